@@ -1,0 +1,52 @@
+#pragma once
+// The one small exception hierarchy of the core. Outcomes (an invalid invoice, a tool that
+// exits non-zero, a missing report) are data, never exceptions; these are for failures to do
+// the work at all. Messages are German because the front ends show them as they are.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace belegwart {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A file that cannot be read, written or created. Carries the path and the system's message.
+class FileError : public Error {
+public:
+    FileError(std::filesystem::path file, const std::string& message)
+        : Error(message), m_file(std::move(file)) {}
+    const std::filesystem::path& file() const { return m_file; }
+
+private:
+    std::filesystem::path m_file;
+};
+
+// A document that is not well-formed XML, or that does not have the shape a step needs.
+class XmlError : public Error {
+public:
+    XmlError(std::string file, int line, const std::string& message)
+        : Error(message), m_file(std::move(file)), m_line(line) {}
+    const std::string& file() const { return m_file; }
+    int line() const { return m_line; }
+
+private:
+    std::string m_file;
+    int m_line;
+};
+
+// A PDF that cannot be loaded or whose attachments cannot be read.
+class PdfError : public Error {
+public:
+    PdfError(std::filesystem::path file, const std::string& message)
+        : Error(message), m_file(std::move(file)) {}
+    const std::filesystem::path& file() const { return m_file; }
+
+private:
+    std::filesystem::path m_file;
+};
+
+} // namespace belegwart

@@ -1,0 +1,48 @@
+#pragma once
+// A private temporary folder for one test, removed with everything in it afterwards.
+
+#include "core/platform/Files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace belegwart::test {
+
+class TempDir {
+public:
+    TempDir() : m_path(platform::MakeTempFolder()) {}
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+}
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The shared real invoices; empty when they are not beside the checkout.
+inline std::filesystem::path TestData() {
+    std::filesystem::path p = BELEGWART_TESTDATA_DIR;
+    return std::filesystem::exists(p / "expected.tsv") ? p : std::filesystem::path();
+}
+
+} // namespace belegwart::test
