@@ -1,0 +1,88 @@
+#pragma once
+// The invoice test run: asks the front end for one invoice (XML, or a ZUGFeRD/Factur-X PDF
+// whose first attachment is taken out), validates it, renders it as HTML and as PDF through
+// three fresh tool runners, logs each tool's output, writes the three content files and lets
+// the front end's browsers show them. Free of any UI: the front end implements
+// IInvoiceTestRunView. Errors of a step (a PDF that cannot be read, a file that cannot be
+// written, an invoice that is not XML) end the run after its closing steps and propagate.
+
+#include "core/runner/IXRechnungValidationHelperJava.h"
+#include "core/workflow/FolderLayout.h"
+#include "core/workflow/IInvoiceTestRunView.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace belegwart::workflow {
+
+inline constexpr const char* InvoiceFileFilter = "E-Rechnung (*.xml)|*.xml|ZugFred-PDF (*.pdf)|*.pdf";
+inline constexpr const char* InvoiceInitialFileName = "*.pdf;*.xml";
+inline constexpr const char* ExtractedInvoiceName = "zugfred.xml";
+inline constexpr const char* DebugSwitchName = "debug.txt";
+inline constexpr const char* ValidationFallbackPage =
+    "<html><body>Validation nicht erfolgreich. Siehe Verzeichnis ./Distribution/Read.Me</body></html>";
+inline constexpr const char* VisualizationFallbackPage =
+    "<html><body>Visualisierung nicht erfolgreich. Siehe Verzeichnis ./Distribution/Read.Me</body></html>";
+inline constexpr const char* SectionSeparator = "================================================";
+
+struct InvoiceTestRunResult {
+    bool Refused = false;   // another run was under way
+    bool Cancelled = false; // the user chose no file
+    std::string ChosenFilename;
+    std::string InvoiceFilename; // the file the tools got: the chosen one or the extracted attachment
+    bool ExtractedFromPdf = false;
+    std::vector<std::string> PdfAttachmentNames; // of a chosen PDF, in the PDF's order
+    std::string ValidationResultAsXML;           // the validator's XML report, when it wrote one
+    std::string ValidateOutput;
+    std::string ToHtmlOutput;
+    std::string ToPdfOutput;
+    bool ValidationFallback = false;       // content.html holds the validation fallback page
+    bool HtmlFallback = false;             // content2.html holds the visualisation fallback page
+    bool PdfFallback = false;              // content.pdf holds the visualisation fallback page as text
+    std::vector<std::string> FilesWritten; // in the order written
+};
+
+class InvoiceTestRun {
+public:
+    using RunnerFactory = std::function<runner::XRechnungValidationHelperJavaPtr()>;
+
+    // layout and view must outlive the object; the run rewrites the layout's
+    // ValidatorConfigurationPath and VisualizationLibPath. The factory gives a fresh runner
+    // per tool run (default: GetXRechnungValidationHelperJava).
+    InvoiceTestRun(FolderLayout& layout, IInvoiceTestRunView& view, RunnerFactory factory = {});
+
+    // One whole run. A call while a run is under way (re-entered from ProcessPendingEvents)
+    // returns at once with Refused set.
+    InvoiceTestRunResult Execute();
+
+    // The run from the file choice on, for a front end that already knows the file: the steps
+    // before the dialog (debug switch, tab, log, browsers) are left to the caller.
+    InvoiceTestRunResult ExecuteFile(const std::string& invoiceFilename);
+
+    // The steps before the dialog: debug switch, first tab, Info log with its tool lines,
+    // three empty browsers.
+    void ResetView();
+
+    bool Running() const { return m_running; }
+    // The result of the last run so far, also after an error ended it.
+    const InvoiceTestRunResult& LastResult() const { return m_result; }
+
+private:
+    void RunFrom(const std::string& chosenFilename);
+    void AppendSection(const std::string& title, const std::string& output);
+    void WriteContentPage(const std::string& html, const std::string& file);
+    bool UblFlag(const std::string& invoiceFilename) const;
+    runner::XRechnungValidationHelperJavaPtr NewRunner() const;
+
+    FolderLayout& m_layout;
+    IInvoiceTestRunView& m_view;
+    RunnerFactory m_factory;
+    bool m_running = false;
+    InvoiceTestRunResult m_result;
+};
+
+// True for a file name whose extension (from the last "." of its last component), lower-cased, is ext.
+bool HasExtension(const std::string& filename, const std::string& lowerExt);
+
+} // namespace belegwart::workflow
