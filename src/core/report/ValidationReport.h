@@ -1,0 +1,35 @@
+#pragma once
+// What a validator's XML report says about an invoice: the assessment (accept or reject) and
+// the number of findings by level. The report is the KoSIT report format ("rep:report" in
+// the namespace http://www.xoev.de/de/validator/varl/1); the verdict is read from
+// rep:report/rep:assessment, never from the tool's exit code or the report's "valid" flag.
+
+#include <string_view>
+
+namespace belegwart::report {
+
+enum class Verdict {
+    None,     // no report, or text that is not a report with an assessment
+    Accepted, // rep:assessment/rep:accept
+    Rejected, // rep:assessment/rep:reject
+};
+
+struct ReportSummary {
+    Verdict verdict = Verdict::None;
+    int errors = 0;   // rep:message with level "error" (or "fatal")
+    int warnings = 0; // rep:message with level "warning"
+};
+
+class ValidationReport {
+public:
+    ValidationReport() = delete;
+
+    // Reads the report text (UTF-8, as the runner hands it back). Empty or broken text is an
+    // outcome, not an error: it gives Verdict::None with no findings counted.
+    static ReportSummary Read(std::string_view _ReportXML);
+
+    // Prepares the XML library for use from several threads; call once before starting them.
+    static void InitForThreads();
+};
+
+} // namespace belegwart::report
