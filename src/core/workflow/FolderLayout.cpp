@@ -1,0 +1,92 @@
+#include "core/workflow/FolderLayout.h"
+
+#include "core/platform/Files.h"
+
+namespace belegwart::workflow {
+
+std::string VersionFolderSuffix(int versionIndex) {
+    return versionIndex == 0 ? "23x" : "30x";
+}
+
+std::string ProgramFolderWithSeparatorOf(const std::string& executablePath) {
+    const auto slash = executablePath.rfind('/');
+    return slash == std::string::npos ? std::string() : executablePath.substr(0, slash + 1);
+}
+
+std::string ProgramFolderOf(const std::string& executablePath) {
+    std::string folder = ProgramFolderWithSeparatorOf(executablePath);
+    // The root, and a run of separators, keep their last "/".
+    if (folder.size() > 1 && folder[folder.size() - 2] != '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+FolderLayout ComposeFolderLayout(const std::string& executablePath, int versionIndex) {
+    FolderLayout layout;
+    const std::string folder = ProgramFolderOf(executablePath);
+    const std::string withSeparator = ProgramFolderWithSeparatorOf(executablePath);
+    const std::string version = VersionFolderSuffix(versionIndex);
+    layout.ProgramFolder = folder;
+    layout.DistributionBasePath = folder + "/" + "Distribution" + "/";
+    layout.JavaRuntimeEnvironmentPath = layout.DistributionBasePath + "java/";
+    layout.ValidatorLibPath = layout.DistributionBasePath + "validator/";
+    layout.ValidatorConfigurationPath =
+        layout.DistributionBasePath + "validator-configuration" + version + "/";
+    layout.VisualizationLibPath = layout.DistributionBasePath + "visualization" + version + "/";
+    layout.FopLibPath = layout.DistributionBasePath + "apache-fop/";
+    layout.TempPath = folder;
+    layout.WebBrowserContentFilename = withSeparator + "content.html";
+    layout.WebBrowserContentFilenameHtml = withSeparator + "content2.html";
+    layout.WebBrowserContentFilenamePdf = withSeparator + "content.pdf";
+    return layout;
+}
+
+void RelocateContentFiles(FolderLayout& layout, const std::string& folder) {
+    std::string base = folder;
+    while (base.size() > 1 && base.back() == '/') {
+        base.pop_back();
+    }
+    const std::string withSeparator = base == "/" ? base : base + "/";
+    layout.TempPath = base;
+    layout.WebBrowserContentFilename = withSeparator + "content.html";
+    layout.WebBrowserContentFilenameHtml = withSeparator + "content2.html";
+    layout.WebBrowserContentFilenamePdf = withSeparator + "content.pdf";
+}
+
+void RecomposeForRun(FolderLayout& layout, int versionIndex) {
+    layout.ValidatorConfigurationPath =
+        layout.DistributionBasePath + "validator-configuration" + VersionFolderSuffix(versionIndex) + "/";
+    // One visualisation folder serves both versions.
+    layout.VisualizationLibPath = layout.DistributionBasePath + "visualization30x" + "/";
+}
+
+std::string JavaLauncherFile(const FolderLayout& layout) {
+    return layout.JavaRuntimeEnvironmentPath + "bin/java";
+}
+
+std::string ValidatorJarFile(const FolderLayout& layout) {
+    return layout.ValidatorLibPath + "validationtool-1.5.0-java8-standalone.jar";
+}
+
+std::string ScenariosFile(const FolderLayout& layout) {
+    return layout.ValidatorConfigurationPath + "scenarios.xml";
+}
+
+bool ToolsPresent(const FolderLayout& layout) {
+    return platform::FileExists(JavaLauncherFile(layout)) && platform::FileExists(ValidatorJarFile(layout)) &&
+           platform::FileExists(ScenariosFile(layout));
+}
+
+std::vector<std::string> ToolLines(const FolderLayout& layout) {
+    auto flag = [](const std::string& file) { return platform::FileExists(file) ? " -1" : " 0"; };
+    return {
+        layout.ProgramFolder,
+        layout.JavaRuntimeEnvironmentPath + flag(JavaLauncherFile(layout)),
+        layout.ValidatorLibPath + flag(ValidatorJarFile(layout)),
+        layout.ValidatorConfigurationPath + flag(ScenariosFile(layout)),
+        layout.VisualizationLibPath,
+    };
+}
+
+} // namespace belegwart::workflow

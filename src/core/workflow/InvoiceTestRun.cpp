@@ -1,0 +1,263 @@
+#include "core/workflow/InvoiceTestRun.h"
+
+#include "core/Error.h"
+#include "core/pdf/PdfAttachments.h"
+#include "core/platform/Files.h"
+#include "core/text/StringList.h"
+#include "core/workflow/FileUrl.h"
+#include "core/workflow/GuidelineRewrite.h"
+#include "core/workflow/StringHelpers.h"
+#include "core/xml/TXRechnungValidationHelper.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace belegwart::workflow {
+
+namespace {
+
+using xml::TXRechnungVersion;
+
+void WriteBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+    }
+    if (!out) {
+        throw FileError(file,
+                        "Die Datei \"" + file + "\" kann nicht geschrieben werden: " + std::strerror(errno));
+    }
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const auto& name : names) {
+        joined += (joined.empty() ? "" : ", ") + ("\"" + name + "\"");
+    }
+    return joined;
+}
+
+// Restores the cursor and hides the progress bar however the run ends.
+class ClosingSteps {
+public:
+    ClosingSteps(IInvoiceTestRunView& view, bool& running) : m_view(view), m_running(running) {}
+    ClosingSteps(const ClosingSteps&) = delete;
+    ClosingSteps& operator=(const ClosingSteps&) = delete;
+    ~ClosingSteps() {
+        m_running = false;
+        // A destructor must not throw; a failing front end call cannot be reported from here.
+        try {
+            m_view.SetBusyCursor(false);
+            m_view.SetProgressVisible(false);
+        } catch (...) {
+        }
+    }
+
+private:
+    IInvoiceTestRunView& m_view;
+    bool& m_running;
+};
+
+} // namespace
+
+bool HasExtension(const std::string& filename, const std::string& lowerExt) {
+    const auto slash = filename.rfind('/');
+    const std::string name = slash == std::string::npos ? filename : filename.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        return false;
+    }
+    std::string ext = name.substr(dot);
+    for (char& c : ext) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return ext == lowerExt;
+}
+
+InvoiceTestRun::InvoiceTestRun(FolderLayout& layout, IInvoiceTestRunView& view, RunnerFactory factory)
+    : m_layout(layout), m_view(view), m_factory(std::move(factory)) {}
+
+void InvoiceTestRun::ResetView() {
+    m_view.SetInfoTabVisible(
+        platform::FileExists(WithTrailingBackslash(m_layout.ProgramFolder) + DebugSwitchName));
+    m_view.SelectFirstTab();
+    m_view.ClearInfoLog();
+    for (const auto& line : ToolLines(m_layout)) {
+        m_view.AppendInfoLog(line);
+    }
+    for (int browser = 1; browser <= 3; ++browser) {
+        m_view.Navigate(browser, "about:blank");
+    }
+}
+
+InvoiceTestRunResult InvoiceTestRun::Execute() {
+    if (m_running) {
+        InvoiceTestRunResult refused;
+        refused.Refused = true;
+        return refused;
+    }
+    m_running = true;
+    m_result = {};
+    {
+        ClosingSteps closing(m_view, m_running);
+        ResetView();
+        const auto chosen = m_view.ChooseInvoiceFile(InvoiceFileFilter, InvoiceInitialFileName);
+        if (!chosen) {
+            m_result.Cancelled = true;
+            return m_result;
+        }
+        RunFrom(*chosen);
+    }
+    return m_result;
+}
+
+InvoiceTestRunResult InvoiceTestRun::ExecuteFile(const std::string& invoiceFilename) {
+    if (m_running) {
+        InvoiceTestRunResult refused;
+        refused.Refused = true;
+        return refused;
+    }
+    m_running = true;
+    m_result = {};
+    {
+        ClosingSteps closing(m_view, m_running);
+        RunFrom(invoiceFilename);
+    }
+    return m_result;
+}
+
+runner::XRechnungValidationHelperJavaPtr InvoiceTestRun::NewRunner() const {
+    return m_factory ? m_factory() : runner::GetXRechnungValidationHelperJava();
+}
+
+void InvoiceTestRun::AppendSection(const std::string& title, const std::string& output) {
+    m_view.AppendInfoLog("");
+    m_view.AppendInfoLog(title);
+    m_view.AppendInfoLog(SectionSeparator);
+    m_view.AppendInfoLog(output);
+}
+
+void InvoiceTestRun::WriteContentPage(const std::string& html, const std::string& file) {
+    text::StringList content;
+    content.setText(html);
+    content.saveToFile(file, text::Encoding::Utf8);
+    m_result.FilesWritten.push_back(file);
+}
+
+bool InvoiceTestRun::UblFlag(const std::string& invoiceFilename) const {
+    TXRechnungVersion version = TXRechnungVersion::XRechnungVersion_Unknown;
+    try {
+        version = xml::TXRechnungValidationHelper::GetXRechnungVersion(invoiceFilename);
+    } catch (const XmlError& e) {
+        // A PDF went to the tools because it carries no XML invoice as its first attachment;
+        // say so instead of reporting the PDF's bytes as broken XML.
+        if (!m_result.ExtractedFromPdf && HasExtension(m_result.ChosenFilename, ".pdf") &&
+            invoiceFilename == m_result.ChosenFilename) {
+            const auto& names = m_result.PdfAttachmentNames;
+            std::string message = "Die PDF-Datei \"" + invoiceFilename +
+                                  "\" enthält als erste Anlage keine XML-Rechnung und kann daher nicht "
+                                  "dargestellt werden.\n";
+            message += names.empty() ? "Die Datei hat keine Anlagen."
+                                     : "Anlagen der Datei, in ihrer Reihenfolge: " + JoinNames(names) + ".";
+            throw XmlError(invoiceFilename, e.line(), message);
+        }
+        throw;
+    }
+    return version == TXRechnungVersion::XRechnungVersion_230_UBL ||
+           version == TXRechnungVersion::XRechnungVersion_30x_UBL;
+}
+
+void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
+    m_result.ChosenFilename = chosenFilename;
+    std::string invoice = chosenFilename;
+
+    if (HasExtension(chosenFilename, ".pdf")) {
+        const auto attachments = pdf::ReadPdfAttachments(chosenFilename);
+        for (const auto& attachment : attachments) {
+            m_result.PdfAttachmentNames.push_back(attachment.FileName);
+        }
+        m_view.LoadPdf(chosenFilename);
+        if (!attachments.empty() && HasExtension(attachments.front().FileName, ".xml")) {
+            const std::string extracted = WithTrailingBackslash(m_layout.TempPath) + ExtractedInvoiceName;
+            WriteBytes(extracted, attachments.front().Bytes);
+            m_result.FilesWritten.push_back(extracted);
+            invoice = extracted;
+            m_result.ExtractedFromPdf = true;
+            m_view.SetVersionIndex(0);
+            RewriteGuidelineLine(extracted);
+        }
+    }
+    m_result.InvoiceFilename = invoice;
+
+    RecomposeForRun(m_layout, m_view.VersionIndex());
+
+    m_view.SetBusyCursor(true);
+    m_view.SetProgressPosition(5);
+    m_view.SetProgressVisible(true);
+    m_view.ProcessPendingEvents();
+
+    {
+        std::string output;
+        std::string html;
+        NewRunner()
+            ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
+            ->SetValidatorLibPath(m_layout.ValidatorLibPath)
+            ->SetValidatorConfigurationPath(m_layout.ValidatorConfigurationPath)
+            ->ValidateFile(invoice, output, m_result.ValidationResultAsXML, html);
+        m_result.ValidateOutput = output;
+        AppendSection("Validate", output);
+        m_result.ValidationFallback = html.empty();
+        WriteContentPage(html.empty() ? ValidationFallbackPage : html, m_layout.WebBrowserContentFilename);
+        m_view.Navigate(1, FileUrlFromPath(m_layout.WebBrowserContentFilename));
+        m_view.SetProgressPosition(50);
+        m_view.ProcessPendingEvents();
+    }
+
+    {
+        std::string output;
+        std::string html;
+        auto helper = NewRunner()
+                          ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
+                          ->SetValidatorLibPath(m_layout.ValidatorLibPath)
+                          ->SetVisualizationLibPath(m_layout.VisualizationLibPath);
+        helper->VisualizeFile(invoice, UblFlag(invoice), output, html);
+        m_result.ToHtmlOutput = output;
+        AppendSection("To HTML", output);
+        m_result.HtmlFallback = html.empty();
+        WriteContentPage(html.empty() ? VisualizationFallbackPage : html,
+                         m_layout.WebBrowserContentFilenameHtml);
+        m_view.Navigate(2, FileUrlFromPath(m_layout.WebBrowserContentFilenameHtml));
+        m_view.SetProgressPosition(80);
+        m_view.ProcessPendingEvents();
+    }
+
+    {
+        std::string output;
+        std::unique_ptr<text::ByteBuffer> pdf;
+        auto helper = NewRunner()
+                          ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
+                          ->SetValidatorLibPath(m_layout.ValidatorLibPath)
+                          ->SetVisualizationLibPath(m_layout.VisualizationLibPath)
+                          ->SetFopLibPath(m_layout.FopLibPath);
+        helper->VisualizeFileAsPdf(invoice, UblFlag(invoice), output, pdf);
+        m_result.ToPdfOutput = output;
+        AppendSection("To PDF", output);
+        m_view.SetProgressPosition(95);
+        m_view.ProcessPendingEvents();
+
+        if (pdf) {
+            WriteBytes(m_layout.WebBrowserContentFilenamePdf, pdf->bytes);
+            m_result.FilesWritten.push_back(m_layout.WebBrowserContentFilenamePdf);
+        } else {
+            m_result.PdfFallback = true;
+            WriteContentPage(VisualizationFallbackPage, m_layout.WebBrowserContentFilenamePdf);
+        }
+        m_view.Navigate(3, FileUrlFromPath(m_layout.WebBrowserContentFilenamePdf));
+    }
+}
+
+} // namespace belegwart::workflow
