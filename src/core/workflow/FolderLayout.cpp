@@ -80,13 +80,17 @@ bool ToolsPresent(const FolderLayout& layout) {
 
 std::vector<std::string> ToolLines(const FolderLayout& layout) {
     auto flag = [](const std::string& file) { return platform::FileExists(file) ? " -1" : " 0"; };
-    return {
+    std::vector<std::string> lines = {
         layout.ProgramFolder,
         layout.JavaRuntimeEnvironmentPath + flag(JavaLauncherFile(layout)),
         layout.ValidatorLibPath + flag(ValidatorJarFile(layout)),
         layout.ValidatorConfigurationPath + flag(ScenariosFile(layout)),
         layout.VisualizationLibPath,
     };
+    if (!layout.ContentFolderNote.empty()) {
+        lines.push_back(layout.ContentFolderNote);
+    }
+    return lines;
 }
 
 } // namespace belegwart::workflow

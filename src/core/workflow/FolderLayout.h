@@ -22,6 +22,8 @@ struct FolderLayout {
     std::string WebBrowserContentFilename;     // content.html: the validation report
     std::string WebBrowserContentFilenameHtml; // content2.html: the HTML rendering
     std::string WebBrowserContentFilenamePdf;  // content.pdf: the PDF rendering
+    // When set, the Info log shows it after the five tool lines (e.g. where the content files went).
+    std::string ContentFolderNote;
 };
 
 // "23x" for version index 0, "30x" for any other index.
@@ -52,7 +54,8 @@ std::string ScenariosFile(const FolderLayout& layout);
 bool ToolsPresent(const FolderLayout& layout);
 
 // The five tool lines of the Info log: the program folder, then Java, validator and
-// configuration folder each with " -1" or " 0" for their key file, then the visualisation folder.
+// configuration folder each with " -1" or " 0" for their key file, then the visualisation folder;
+// then ContentFolderNote when it is set.
 std::vector<std::string> ToolLines(const FolderLayout& layout);
 
 } // namespace belegwart::workflow
