@@ -17,6 +17,8 @@ std::filesystem::path ExecutablePath();
 // Creates an empty file with a unique name starting with "tmp" in the user's temporary
 // folder and returns its full path. Throws FileError when it cannot.
 std::filesystem::path MakeTempFile();
+// The same in the given folder.
+std::filesystem::path MakeTempFile(const std::filesystem::path& folder);
 
 // Creates a private (0700) folder with a unique name in the user's temporary folder.
 // Throws FileError when it cannot.

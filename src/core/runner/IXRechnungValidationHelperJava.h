@@ -35,7 +35,8 @@ public:
     // _VisualizationAsPdf is left untouched unless a PDF was written; then it receives a new
     // buffer positioned at 0, owned by the caller.
     virtual bool VisualizeAsPdf(const std::string& _InvoiceXMLData, bool _TrueIfUBL_FalseIfCII,
-                                std::string& _CmdOutput, std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) = 0;
+                                std::string& _CmdOutput,
+                                std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) = 0;
     virtual bool VisualizeFile(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
                                std::string& _CmdOutput, std::string& _VisualizationAsHTML) = 0;
     virtual bool VisualizeFileAsPdf(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,

@@ -47,11 +47,15 @@ std::vector<char> templateIn(const fs::path& folder) {
 } // namespace
 
 fs::path MakeTempFile() {
-    auto name = templateIn(TempFolder());
+    return MakeTempFile(TempFolder());
+}
+
+fs::path MakeTempFile(const fs::path& folder) {
+    auto name = templateIn(folder);
     int fd = ::mkstemp(name.data());
     if (fd < 0)
-        throw FileError(name.data(), std::string("Temporäre Datei kann nicht angelegt werden: ") +
-                                         std::strerror(errno));
+        throw FileError(name.data(),
+                        std::string("Temporäre Datei kann nicht angelegt werden: ") + std::strerror(errno));
     ::close(fd);
     return fs::path(name.data());
 }
@@ -59,8 +63,8 @@ fs::path MakeTempFile() {
 fs::path MakeTempFolder() {
     auto name = templateIn(TempFolder());
     if (!::mkdtemp(name.data()))
-        throw FileError(name.data(), std::string("Temporärer Ordner kann nicht angelegt werden: ") +
-                                         std::strerror(errno));
+        throw FileError(name.data(),
+                        std::string("Temporärer Ordner kann nicht angelegt werden: ") + std::strerror(errno));
     return fs::path(name.data());
 }
 

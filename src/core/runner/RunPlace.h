@@ -1,0 +1,55 @@
+#pragma once
+// Where a tool run writes its files. Normally beside the invoice. The run moves to a copy of
+// the invoice in a private temporary folder when working beside it would be unsafe or fail:
+// a file of one of the names the run writes is already there (it would be overwritten and
+// deleted), the folder is not writable, or the name holds anything but ASCII letters, digits,
+// ".", "-" and "_" (the validator names its reports from the file's URI, so "Rechnung 1.xml"
+// would come back as "Rechnung%201-report.xml"). The copy gets a safe ASCII form of the name.
+// The private folder goes away with this object; the invoice itself is only ever read.
+
+#include "core/platform/Conventions.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace belegwart::runner {
+
+// A folder of our own (0700) in the user's temporary folder, removed with all it holds.
+class PrivateFolder {
+public:
+    PrivateFolder();
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+class RunPlace {
+public:
+    // The run for an invoice file; suffixes are those of the files that the tools write
+    // (e.g. "-report.xml"), the script name is added by the conventions. Throws FileError when
+    // a copy is needed and cannot be made.
+    RunPlace(const std::filesystem::path& invoice, const std::vector<std::string>& suffixes,
+             const platform::Conventions& conventions);
+
+    // The invoice file I that the run works on: the given one or its private copy.
+    const std::string& invoice() const { return m_invoice; }
+    bool isPrivateCopy() const { return m_folder.has_value(); }
+
+    // True when the name is safe to be written into scripts and URIs as it is.
+    static bool IsSafeName(std::string_view name);
+    // A safe form of the name: umlauts spelt out, anything else unsafe as "_".
+    static std::string SafeName(std::string_view name);
+
+private:
+    std::optional<PrivateFolder> m_folder;
+    std::string m_invoice;
+};
+
+} // namespace belegwart::runner
