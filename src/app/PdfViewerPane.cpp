@@ -1,0 +1,131 @@
+#include "app/PdfViewerPane.h"
+
+#include "core/Error.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeView>
+
+namespace {
+
+// Thumbnails of very long documents would take long to draw; the first pages suffice to navigate.
+constexpr int MaxThumbnails = 100;
+
+} // namespace
+
+PdfViewerPane::PdfViewerPane(QWidget* parent)
+    : QWidget(parent), m_document(new QPdfDocument(this)), m_view(new QPdfView(this)),
+      m_navigation(new QTabWidget(this)), m_attachmentList(new QListWidget(this)),
+      m_bookmarkTree(new QTreeView(this)), m_bookmarks(new QPdfBookmarkModel(this)),
+      m_thumbnails(new QListWidget(this)) {
+    m_view->setDocument(m_document);
+    m_view->setPageMode(QPdfView::PageMode::MultiPage);
+    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+
+    m_bookmarks->setDocument(m_document);
+    m_bookmarkTree->setModel(m_bookmarks);
+    m_bookmarkTree->header()->hide();
+    connect(m_bookmarkTree, &QTreeView::activated, this, [this](const QModelIndex& index) {
+        const int page = index.data(int(QPdfBookmarkModel::Role::Page)).toInt();
+        m_view->pageNavigator()->jump(page, {}, 0);
+    });
+
+    m_thumbnails->setViewMode(QListView::IconMode);
+    m_thumbnails->setFlow(QListView::TopToBottom);
+    m_thumbnails->setWrapping(false);
+    m_thumbnails->setIconSize(QSize(120, 160));
+    m_thumbnails->setMovement(QListView::Static);
+    connect(m_thumbnails, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { m_view->pageNavigator()->jump(m_thumbnails->row(item), {}, 0); });
+
+    m_attachmentList->setToolTip(tr("Doppelklick speichert die Anlage"));
+    connect(m_attachmentList, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { SaveAttachment(m_attachmentList->row(item)); });
+
+    m_navigation->addTab(m_attachmentList, tr("Anlagen"));
+    m_navigation->addTab(m_bookmarkTree, tr("Lesezeichen"));
+    m_navigation->addTab(m_thumbnails, tr("Seiten"));
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(m_navigation);
+    splitter->addWidget(m_view);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 800});
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+}
+
+void PdfViewerPane::LoadFromFile(const QString& file) {
+    const std::string path = QFile::encodeName(file).toStdString();
+    // qpdf decides first, so that a damaged file leaves the shown document alone.
+    auto attachments = belegwart::pdf::ReadPdfAttachments(path);
+    auto* document = new QPdfDocument(this);
+    if (document->load(file) != QPdfDocument::Error::None) {
+        delete document;
+        throw belegwart::PdfError(path,
+                                  "Die PDF-Datei \"" + file.toStdString() + "\" kann nicht geladen werden.");
+    }
+    m_view->setDocument(document);
+    m_bookmarks->setDocument(document);
+    delete m_document;
+    m_document = document;
+    m_attachments = std::move(attachments);
+    m_file = file;
+
+    m_attachmentList->clear();
+    for (const auto& attachment : m_attachments) {
+        m_attachmentList->addItem(QString::fromStdString(attachment.FileName));
+    }
+    m_bookmarkTree->expandAll();
+    FillThumbnails();
+    m_navigation->setCurrentWidget(m_attachments.empty() ? static_cast<QWidget*>(m_thumbnails)
+                                                         : static_cast<QWidget*>(m_attachmentList));
+    m_view->pageNavigator()->jump(0, {}, 0);
+}
+
+void PdfViewerPane::FillThumbnails() {
+    m_thumbnails->clear();
+    const int pages = std::min(m_document->pageCount(), MaxThumbnails);
+    for (int page = 0; page < pages; ++page) {
+        const QSizeF points = m_document->pagePointSize(page);
+        QSize size(110, 150);
+        if (points.width() > 0 && points.height() > 0) {
+            size = (points * (150.0 / points.height())).toSize();
+        }
+        const QImage image = m_document->render(page, size);
+        m_thumbnails->addItem(
+            new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString::number(page + 1)));
+    }
+}
+
+void PdfViewerPane::SaveAttachment(int index) {
+    if (index < 0 || index >= static_cast<int>(m_attachments.size())) {
+        return;
+    }
+    const auto& attachment = m_attachments[static_cast<std::size_t>(index)];
+    const QString name = QFileInfo(QString::fromStdString(attachment.FileName)).fileName();
+    const QString target = QFileDialog::getSaveFileName(this, tr("Anlage speichern"), name);
+    if (target.isEmpty()) {
+        return;
+    }
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(reinterpret_cast<const char*>(attachment.Bytes.data()),
+                  static_cast<qint64>(attachment.Bytes.size())) !=
+            static_cast<qint64>(attachment.Bytes.size())) {
+        QMessageBox::warning(this, tr("Belegwart"),
+                             tr("Die Anlage kann nicht gespeichert werden:\n%1").arg(out.errorString()));
+    }
+}

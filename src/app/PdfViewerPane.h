@@ -1,0 +1,48 @@
+#pragma once
+// The page "Pdf Original": a PDF view with a navigation pane that lists the document's file
+// attachments (read with qpdf, in the order the PDF stores them), its bookmarks and page
+// thumbnails.
+
+#include "core/pdf/PdfAttachments.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QListWidget;
+class QPdfBookmarkModel;
+class QPdfDocument;
+class QPdfView;
+class QTabWidget;
+class QTreeView;
+
+class PdfViewerPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit PdfViewerPane(QWidget* parent = nullptr);
+
+    // Shows the PDF and lists its attachments. Throws PdfError when the file is no readable PDF;
+    // the document shown before stays then.
+    void LoadFromFile(const QString& file);
+
+    const std::vector<belegwart::pdf::PdfAttachment>& FileAttachments() const { return m_attachments; }
+    QString FileName() const { return m_file; }
+    QPdfDocument* Document() const { return m_document; }
+    QListWidget* AttachmentList() const { return m_attachmentList; }
+    QListWidget* ThumbnailList() const { return m_thumbnails; }
+    QTreeView* BookmarkTree() const { return m_bookmarkTree; }
+
+private:
+    void FillThumbnails();
+    void SaveAttachment(int index);
+
+    QPdfDocument* m_document;
+    QPdfView* m_view;
+    QTabWidget* m_navigation;
+    QListWidget* m_attachmentList;
+    QTreeView* m_bookmarkTree;
+    QPdfBookmarkModel* m_bookmarks;
+    QListWidget* m_thumbnails;
+    std::vector<belegwart::pdf::PdfAttachment> m_attachments;
+    QString m_file;
+};

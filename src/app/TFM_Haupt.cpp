@@ -1,0 +1,564 @@
+#include "app/TFM_Haupt.h"
+
+#include "app/PdfViewerPane.h"
+#include "app/WelcomePage.h"
+#include "core/Error.h"
+#include "core/platform/Files.h"
+#include "core/workflow/InstallScript.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+TFM_Haupt* FM_Haupt = nullptr;
+
+namespace {
+
+using namespace belegwart;
+
+const char* const FieldDescriptionDocument = "doku/Uebersichtslisten-Eingabefelder-OZG-RE.pdf";
+const char* const AttachmentProbePdf = "Rechnung118139.pdf";
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string S(const QString& text) {
+    return text.toStdString();
+}
+
+// The maker's logo, drawn here so that the program needs no picture file.
+QPixmap Logo(const QSize& size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, size.height());
+    gradient.setColorAt(0, QColor(0x1c, 0x6e, 0xb5));
+    gradient.setColorAt(1, QColor(0x0b, 0x3f, 0x73));
+    painter.setBrush(gradient);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(2, 2, size.width() - 4, size.height() - 4), 10, 10);
+    // A receipt with a tick.
+    const QRectF sheet(16, 18, 40, size.height() - 36);
+    painter.setBrush(Qt::white);
+    painter.drawRect(sheet);
+    painter.setPen(QPen(QColor(0x9a, 0xa5, 0xb1), 2));
+    for (int i = 0; i < 4; ++i) {
+        const qreal y = sheet.top() + 12 + i * 10;
+        painter.drawLine(QPointF(sheet.left() + 6, y), QPointF(sheet.right() - 6, y));
+    }
+    painter.setPen(QPen(QColor(0x2e, 0xa0, 0x43), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(sheet.left() + 12, sheet.bottom() - 16);
+    tick.lineTo(sheet.left() + 22, sheet.bottom() - 6);
+    tick.lineTo(sheet.right() + 8, sheet.bottom() - 34);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tick);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(19);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(64, 0, size.width() - 68, size.height() - 14), Qt::AlignVCenter,
+                     QStringLiteral("Belegwart"));
+    font.setPixelSize(10);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(QRectF(64, size.height() / 2.0 + 8, size.width() - 68, 20), Qt::AlignLeft,
+                     QStringLiteral("E-Rechnungen prüfen"));
+    return pixmap;
+}
+
+// "E-Rechnung (*.xml)|*.xml|ZugFred-PDF (*.pdf)|*.pdf" -> "E-Rechnung (*.xml);;ZugFred-PDF (*.pdf)"
+QString QtFileFilter(const std::string& filter) {
+    const QStringList parts = Q(filter).split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        entries << parts[i];
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+// Where the content files go when the program folder is not writable (an installed program).
+QString UserDataFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (folder.isEmpty()) {
+        folder = QDir::home().filePath(QStringLiteral(".local/share/Belegwart"));
+    }
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QPushButton* PlacedButton(const QString& caption, QWidget* parent, const QRect& place) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
+TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* parent)
+    : QMainWindow(parent),
+      m_executablePath(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath),
+      m_hooks(std::move(hooks)), m_run(m_layout, *this) {
+    FM_Haupt = this;
+    setWindowTitle(
+        QStringLiteral("Belegwart – E-Rechnungen prüfen · Version %1 · Prüfung mit dem KoSIT-Validator "
+                       "und den XRechnung-Regeln")
+            .arg(QStringLiteral(BELEGWART_VERSION)));
+    QFont font;
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(9);
+    setFont(font);
+    CreateControls();
+    resize(1053, 697);
+    FormCreate(this);
+}
+
+TFM_Haupt::~TFM_Haupt() {
+    FormDestroy(this);
+    if (FM_Haupt == this) {
+        FM_Haupt = nullptr;
+    }
+}
+
+void TFM_Haupt::CreateControls() {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    client->installEventFilter(this);
+
+    auto* panel = new QFrame(client);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1 = panel;
+
+    Image1 = new QLabel(Panel1);
+    Image1->setGeometry(24, 16, 178, 105);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(Logo(QSize(178, 105)));
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setToolTip(Q(HomePageUrl));
+    Image1->installEventFilter(this);
+
+    rbVersion = new QGroupBox(QStringLiteral("Zu prüfende E-Rechnungversion"), Panel1);
+    rbVersion->setGeometry(208, 35, 193, 86);
+    rbVersionButtons = new QButtonGroup(this);
+    auto* versionLayout = new QVBoxLayout(rbVersion);
+    int id = 0;
+    for (const QString& item : {QStringLiteral("2.3.1"), QStringLiteral("3.0.1")}) {
+        auto* radio = new QRadioButton(item, rbVersion);
+        rbVersionButtons->addButton(radio, id++);
+        versionLayout->addWidget(radio);
+    }
+    rbVersionButtons->button(0)->setChecked(true);
+
+    Button1 = PlacedButton(QStringLiteral("Button1"), Panel1, {416, 32, 75, 25});
+    Button1->hide();
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(Button1); }); });
+
+    Action_XRechnung_tst = new QAction(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                                       QStringLiteral("E-Rechnung Prüfer"), this);
+    Action_HTMLView = new QAction(QStringLiteral("Action_HTMLView"), this);
+    Action_Install =
+        new QAction(style()->standardIcon(QStyle::SP_DriveHDIcon), QStringLiteral("Installation"), this);
+    connect(Action_XRechnung_tst, &QAction::triggered, this,
+            [this] { Guarded([this] { Action_XRechnung_tstExecute(Action_XRechnung_tst); }); });
+    connect(Action_Install, &QAction::triggered, this,
+            [this] { Guarded([this] { Action_InstallExecute(Action_Install); }); });
+
+    auto speedButton = [this](QAction* action, const QRect& place) {
+        auto* button = new QToolButton(Panel1);
+        button->setGeometry(place);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(32, 32));
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
+        // The button is shown exactly when its action is.
+        connect(action, &QAction::changed, button,
+                [button, action] { button->setVisible(action->isVisible()); });
+        return button;
+    };
+    SpeedButton1 = speedButton(Action_XRechnung_tst, {511, 8, 209, 49});
+    SpeedButton2 = speedButton(Action_Install, {511, 72, 209, 49});
+
+    ProgressBar1 = new QProgressBar(Panel1);
+    ProgressBar1->setGeometry(552, 72, 121, 17);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->hide();
+
+    PageControl1 = new QTabWidget(client);
+    TabSheet1 = new QWidget;
+    TabSheet2 = new QWidget;
+    TabSheet3 = new QWidget;
+    TabSheet4 = new QWidget;
+    TabSheet5 = new QWidget;
+
+    auto* host1 = CreateBrowserPage(TabSheet1, Panel2, Button3);
+    Button2 = PlacedButton(QStringLiteral("Feldbeschreibung"), Panel2, {152, 10, 173, 25});
+    connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(Button2); }); });
+    Memo1 = new QPlainTextEdit(host1);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setPlainText(QStringLiteral("\n\nE-Rechnung laden ...."));
+    static_cast<QStackedLayout*>(host1->layout())->addWidget(Memo1);
+    CreateBrowserPage(TabSheet2, Panel3, Button5);
+    CreateBrowserPage(TabSheet3, Panel4, Button6);
+
+    dxPDFViewer1 = new PdfViewerPane(TabSheet5);
+    auto* pdfLayout = new QVBoxLayout(TabSheet5);
+    pdfLayout->setContentsMargins(0, 0, 0, 0);
+    pdfLayout->addWidget(dxPDFViewer1);
+
+    Memo3 = new QPlainTextEdit(TabSheet4);
+    Memo3->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo3->setReadOnly(true);
+    Memo3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* infoLayout = new QVBoxLayout(TabSheet4);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    infoLayout->addWidget(Memo3);
+
+    PageControl1->addTab(TabSheet1, QStringLiteral("Prüfprotokoll"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("HTML"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("PDF"));
+    PageControl1->addTab(TabSheet5, QStringLiteral("Pdf Original"));
+    PageControl1->addTab(TabSheet4, QStringLiteral("Info"));
+    PageControl1->setCurrentIndex(0);
+}
+
+// A page with a button bar of height 41 on top and the rest for its browser; returns the rest.
+QWidget* TFM_Haupt::CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButton*& printButton) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    panel = new QWidget(page);
+    panel->setFixedHeight(41);
+    printButton = PlacedButton(QStringLiteral("Drucken"), panel, {12, 10, 109, 25});
+    connect(printButton, &QPushButton::clicked, this,
+            [this, printButton] { Guarded([this, printButton] { Button3Click(printButton); }); });
+    auto* rest = new QWidget(page);
+    rest->setObjectName(page == TabSheet1
+                            ? QStringLiteral("Rest1")
+                            : (page == TabSheet2 ? QStringLiteral("Rest2") : QStringLiteral("Rest3")));
+    new QStackedLayout(rest);
+    layout->addWidget(panel);
+    layout->addWidget(rest, 1);
+    return rest;
+}
+
+QWebEngineView* TFM_Haupt::CreateBrowser(const QString& name) {
+    auto* browser = new QWebEngineView(this);
+    browser->setObjectName(name);
+    // The PDF rendering is shown by the browser's own PDF viewer.
+    browser->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    browser->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    connect(browser, &QWebEngineView::printRequested, this,
+            [this, browser] { Guarded([this, browser] { PrintPage(browser); }); });
+    connect(browser, &QWebEngineView::printFinished, this, [this](bool) { m_printer.reset(); });
+    return browser;
+}
+
+QWebEngineView* TFM_Haupt::BrowserAt(int index) const {
+    switch (index) {
+    case 1:
+        return EdgeBrowser1;
+    case 2:
+        return EdgeBrowser2;
+    case 3:
+        return EdgeBrowser3;
+    default:
+        return nullptr;
+    }
+}
+
+void TFM_Haupt::FormCreate(QObject* Sender) {
+    m_layout = workflow::ComposeFolderLayout(S(m_executablePath), VersionIndex());
+    if (!platform::FolderWritable(m_layout.ProgramFolder)) {
+        const QString folder = UserDataFolder();
+        workflow::RelocateContentFiles(m_layout, S(folder));
+        m_layout.ContentFolderNote =
+            "Programmordner nicht beschreibbar: Inhaltsdateien und zugfred.xml liegen in " + S(folder);
+    }
+
+    const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    move(50, 50);
+    resize(workArea.width() - 100, workArea.height() - 100);
+
+    if (Sender != nullptr) {
+        WebBrowserContent = std::make_unique<text::StringList>();
+    }
+
+    QWebEngineView** browsers[] = {&EdgeBrowser1, &EdgeBrowser2, &EdgeBrowser3};
+    const QString rests[] = {QStringLiteral("Rest1"), QStringLiteral("Rest2"), QStringLiteral("Rest3")};
+    QWidget* pages[] = {TabSheet1, TabSheet2, TabSheet3};
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("EdgeBrowser%1").arg(i + 1);
+        if (Sender != nullptr && *browsers[i] == nullptr) {
+            *browsers[i] = CreateBrowser(name);
+        }
+        QWebEngineView* browser = *browsers[i];
+        browser->setObjectName(name);
+        auto* rest = pages[i]->findChild<QWidget*>(rests[i]);
+        auto* stack = static_cast<QStackedLayout*>(rest->layout());
+        if (browser->parentWidget() != rest) {
+            stack->addWidget(browser);
+        }
+        stack->setCurrentWidget(browser);
+    }
+
+    ClearInfoLog();
+    for (const auto& line : workflow::ToolLines(m_layout)) {
+        AppendInfoLog(line);
+    }
+
+    Action_Install->setVisible(false);
+    Action_XRechnung_tst->setVisible(true);
+    if (!workflow::ToolsPresent(m_layout)) {
+        Action_Install->setVisible(true);
+        Action_XRechnung_tst->setVisible(false);
+    }
+}
+
+void TFM_Haupt::FormShow(QObject*) {
+    PageControl1->setCurrentWidget(TabSheet1);
+    EdgeBrowser1->setHtml(WelcomePageHtml(), QUrl(QStringLiteral("about:blank")));
+}
+
+void TFM_Haupt::FormDestroy(QObject*) {
+    WebBrowserContent.reset();
+}
+
+void TFM_Haupt::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow(this);
+    }
+}
+
+void TFM_Haupt::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+}
+
+bool TFM_Haupt::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        // Panel1 aligned to the top; PageControl1 anchored to all four sides.
+        const QSize size = centralWidget()->size();
+        Panel1->setGeometry(0, 0, size.width(), 153);
+        PageControl1->setGeometry(8, 184, std::max(0, size.width() - 16), std::max(0, size.height() - 192));
+    } else if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+        Guarded([this] { Image1Click(Image1); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFM_Haupt::Guarded(const std::function<void()>& handler) {
+    QString message;
+    try {
+        handler();
+        return;
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unbekannter Fehler.");
+    }
+    m_hooks.showError(this, QStringLiteral("Der Vorgang wurde abgebrochen.\n\n") + message);
+}
+
+void TFM_Haupt::Action_XRechnung_tstExecute(QObject*) {
+    // A second start from the progress points of a running test is refused.
+    if (m_run.Running()) {
+        QApplication::beep();
+        return;
+    }
+    m_run.Execute();
+}
+
+void TFM_Haupt::Action_InstallExecute(QObject*) {
+    Action_Install->setVisible(false);
+    const auto script = workflow::PrepareInstallScript(m_layout.DistributionBasePath, S(UserDataFolder()));
+    QStringList lines;
+    for (const auto& line : script.Lines) {
+        lines << Q(line);
+    }
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    Memo1->setPlainText(Q(script.CommandLine));
+    QStringList arguments;
+    for (const auto& argument : script.Arguments) {
+        arguments << Q(argument);
+    }
+    // A refused elevation or a failed start is not reported: the tool test below tells.
+    m_hooks.startDetached(Q(script.Program), arguments,
+                          QFileInfo::exists(Q(m_layout.DistributionBasePath))
+                              ? Q(m_layout.DistributionBasePath)
+                              : QDir::homePath());
+    m_hooks.showMessage(this, Q(workflow::InstallWaitMessage));
+    FormCreate(nullptr);
+}
+
+void TFM_Haupt::Image1Click(QObject*) {
+    m_hooks.openUrl(Q(HomePageUrl));
+}
+
+void TFM_Haupt::Button1Click(QObject*) {
+    dxPDFViewer1->LoadFromFile(QFileInfo(QString::fromLatin1(AttachmentProbePdf)).absoluteFilePath());
+    const auto& attachments = dxPDFViewer1->FileAttachments();
+    if (!attachments.empty()) {
+        m_hooks.showMessage(this, QString::number(attachments.size()) + QLatin1Char('\r') +
+                                      Q(attachments.front().FileName));
+    }
+}
+
+void TFM_Haupt::Button2Click(QObject*) {
+    const std::string file =
+        workflow::ProgramFolderWithSeparatorOf(S(m_executablePath)) + FieldDescriptionDocument;
+    if (platform::FileExists(file)) {
+        dxPDFViewer1->LoadFromFile(Q(file));
+        PageControl1->setCurrentWidget(TabSheet5);
+    }
+}
+
+void TFM_Haupt::Button3Click(QObject*) {
+    if (QWebEngineView* browser = BrowserAt(PageControl1->currentIndex() + 1)) {
+        browser->page()->runJavaScript(QStringLiteral("window.print();"));
+    }
+}
+
+void TFM_Haupt::PrintPage(QWebEngineView* browser) {
+    if (m_printer) {
+        return; // the engine prints one job at a time
+    }
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!m_hooks.printDialog(browser, *m_printer)) {
+        m_printer.reset();
+        return;
+    }
+    browser->print(m_printer.get());
+}
+
+// The view of the test run.
+
+void TFM_Haupt::ClearInfoLog() {
+    Memo3->clear();
+}
+
+void TFM_Haupt::AppendInfoLog(const std::string& entry) {
+    QString text = Q(entry);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Tool output ends with a line break; the entry's own last line needs none.
+    if (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+    }
+    Memo3->appendPlainText(text);
+}
+
+void TFM_Haupt::SetInfoTabVisible(bool visible) {
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet4), visible);
+}
+
+void TFM_Haupt::SelectFirstTab() {
+    PageControl1->setCurrentIndex(0);
+}
+
+void TFM_Haupt::Navigate(int browserIndex, const std::string& url) {
+    QWebEngineView* browser = BrowserAt(browserIndex);
+    if (browser == nullptr) {
+        return;
+    }
+    QUrl target(Q(url));
+    if (target.isLocalFile()) {
+        QFile file(target.toLocalFile());
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray head = file.peek(5);
+            if (target.path().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+                if (head != "%PDF-") {
+                    // content.pdf then holds the fallback page as text: show it as the page it is.
+                    QByteArray bytes = file.readAll();
+                    if (bytes.startsWith("\xEF\xBB\xBF")) {
+                        bytes.remove(0, 3);
+                    }
+                    browser->setHtml(QString::fromUtf8(bytes), target);
+                    return;
+                }
+                // Without it a PDF loaded into a hidden tab opens at a tiny zoom.
+                target.setFragment(QStringLiteral("view=FitH"));
+            }
+        }
+    }
+    browser->setUrl(target);
+}
+
+void TFM_Haupt::SetProgressPosition(int position) {
+    ProgressBar1->setValue(position);
+}
+
+void TFM_Haupt::SetProgressVisible(bool visible) {
+    ProgressBar1->setVisible(visible);
+}
+
+void TFM_Haupt::ProcessPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+void TFM_Haupt::SetBusyCursor(bool busy) {
+    if (busy && !m_busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        setCursor(Qt::WaitCursor);
+    } else if (!busy && m_busy) {
+        QApplication::restoreOverrideCursor();
+        unsetCursor();
+    }
+    m_busy = busy;
+}
+
+std::optional<std::string> TFM_Haupt::ChooseInvoiceFile(const std::string& filter,
+                                                        const std::string& initialFileName) {
+    const auto chosen = m_hooks.chooseFile(this, QtFileFilter(filter), Q(initialFileName));
+    if (!chosen || chosen->isEmpty()) {
+        return std::nullopt;
+    }
+    return S(QFileInfo(*chosen).absoluteFilePath());
+}
+
+void TFM_Haupt::LoadPdf(const std::string& file) {
+    dxPDFViewer1->LoadFromFile(Q(file));
+}
+
+int TFM_Haupt::VersionIndex() const {
+    return std::max(0, rbVersionButtons->checkedId());
+}
+
+void TFM_Haupt::SetVersionIndex(int index) {
+    if (auto* button = rbVersionButtons->button(index)) {
+        button->setChecked(true);
+    }
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The main window: the version choice, the test command or the installation command, and five
+// pages (validation report, HTML rendering, PDF rendering, the original PDF, the Info log).
+// The test run itself is belegwart::workflow::InvoiceTestRun; the window is its view.
+
+#include "app/WindowHooks.h"
+#include "core/text/StringList.h"
+#include "core/workflow/FolderLayout.h"
+#include "core/workflow/IInvoiceTestRunView.h"
+#include "core/workflow/InvoiceTestRun.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class PdfViewerPane;
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWebEngineView;
+
+class TFM_Haupt : public QMainWindow, public belegwart::workflow::IInvoiceTestRunView {
+    Q_OBJECT
+public:
+    // executablePath: where the program folder is taken from; empty means the running program.
+    explicit TFM_Haupt(const QString& executablePath = {}, WindowHooks hooks = WindowHooks::Defaults(),
+                       QWidget* parent = nullptr);
+    ~TFM_Haupt() override;
+
+    // Handlers. FormCreate with a null sender composes the paths and tests the tools anew but
+    // creates nothing.
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void FormDestroy(QObject* Sender);
+    void Action_XRechnung_tstExecute(QObject* Sender);
+    void Action_InstallExecute(QObject* Sender);
+    void Image1Click(QObject* Sender);
+    void Button1Click(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void Button3Click(QObject* Sender);
+
+    WindowHooks& Hooks() { return m_hooks; }
+    // The result of the last test run (also after an error ended it).
+    const belegwart::workflow::InvoiceTestRunResult& LastRunResult() const { return m_run.LastResult(); }
+    const belegwart::workflow::FolderLayout& Layout() const { return m_layout; }
+    // The executable path the layout is composed from.
+    const QString& ExecutablePath() const { return m_executablePath; }
+
+    // Controls, named as in the form description.
+    QWidget* Panel1;
+    QLabel* Image1;
+    QGroupBox* rbVersion;
+    QButtonGroup* rbVersionButtons;
+    QPushButton* Button1;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton2;
+    QProgressBar* ProgressBar1;
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QWidget* TabSheet3;
+    QWidget* TabSheet4;
+    QWidget* TabSheet5;
+    QWidget* Panel2;
+    QWidget* Panel3;
+    QWidget* Panel4;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* Button5;
+    QPushButton* Button6;
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo3;
+    PdfViewerPane* dxPDFViewer1;
+    QAction* Action_XRechnung_tst;
+    QAction* Action_HTMLView;
+    QAction* Action_Install;
+
+    // Created by FormCreate; owned by the window.
+    QWebEngineView* EdgeBrowser1 = nullptr;
+    QWebEngineView* EdgeBrowser2 = nullptr;
+    QWebEngineView* EdgeBrowser3 = nullptr;
+
+    // The folder layout (public as in the form's fields).
+    const std::string& DistributionBasePath() const { return m_layout.DistributionBasePath; }
+
+    // IInvoiceTestRunView
+    void ClearInfoLog() override;
+    void AppendInfoLog(const std::string& entry) override;
+    void SetInfoTabVisible(bool visible) override;
+    void SelectFirstTab() override;
+    void Navigate(int browserIndex, const std::string& url) override;
+    void SetProgressPosition(int position) override;
+    void SetProgressVisible(bool visible) override;
+    void ProcessPendingEvents() override;
+    void SetBusyCursor(bool busy) override;
+    std::optional<std::string> ChooseInvoiceFile(const std::string& filter,
+                                                 const std::string& initialFileName) override;
+    void LoadPdf(const std::string& file) override;
+    int VersionIndex() const override;
+    void SetVersionIndex(int index) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    QWidget* CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButton*& printButton);
+    QWebEngineView* CreateBrowser(const QString& name);
+    QWebEngineView* BrowserAt(int index) const;
+    void PrintPage(QWebEngineView* browser);
+    // The one error display: runs a handler and shows what it throws in a German message box.
+    void Guarded(const std::function<void()>& handler);
+
+    QString m_executablePath;
+    WindowHooks m_hooks;
+    belegwart::workflow::FolderLayout m_layout;
+    belegwart::workflow::InvoiceTestRun m_run;
+    std::unique_ptr<belegwart::text::StringList> WebBrowserContent;
+    std::unique_ptr<QPrinter> m_printer; // the one print job under way
+    bool m_shownOnce = false;
+    bool m_busy = false;
+};
+
+// The program's one window.
+extern TFM_Haupt* FM_Haupt;

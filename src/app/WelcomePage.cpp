@@ -1,0 +1,27 @@
+#include "app/WelcomePage.h"
+
+QString WelcomePageHtml() {
+    return QStringLiteral(R"(<!DOCTYPE html>
+<html lang="de"><head><meta charset="utf-8"><title>Belegwart</title>
+<style>
+body { font-family: "Segoe UI", "DejaVu Sans", sans-serif; margin: 32px 48px; color: #1f2933; }
+h1 { font-size: 22px; color: #0b4f8a; margin-bottom: 4px; }
+p, li { font-size: 14px; line-height: 1.5; }
+ol { padding-left: 22px; }
+.hint { color: #52606d; font-size: 13px; margin-top: 24px; }
+</style></head>
+<body>
+<h1>Willkommen bei Belegwart</h1>
+<p>Belegwart prüft elektronische Rechnungen nach XRechnung (Version 2.3 und 3.0, Syntax UBL oder CII)
+sowie ZUGFeRD- und Factur-X-PDF-Dateien mit eingebetteter XML-Rechnung.</p>
+<ol>
+<li>Wählen Sie oben die zu prüfende E-Rechnungversion.</li>
+<li>Klicken Sie auf <b>E-Rechnung Prüfer</b> und wählen Sie eine XML- oder PDF-Datei.</li>
+<li>Das Prüfprotokoll erscheint auf dieser Seite, die lesbare Darstellung auf den Seiten
+<b>HTML</b> und <b>PDF</b>, eine gewählte PDF-Datei auf der Seite <b>Pdf Original</b>.</li>
+</ol>
+<p>Mit <b>Drucken</b> drucken Sie die jeweils angezeigte Seite.</p>
+<p class="hint">Fehlen die Prüfwerkzeuge, bietet das Fenster stattdessen die <b>Installation</b> an.</p>
+</body></html>
+)");
+}

@@ -1,0 +1,57 @@
+#include "app/WindowHooks.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+// Qt breaks lines at LF only.
+QString WithQtLineBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+WindowHooks WindowHooks::Defaults() {
+    WindowHooks hooks;
+    hooks.chooseFile = [](QWidget*, const QString& filter,
+                          const QString& initialName) -> std::optional<QString> {
+        // Created without owner, like the window's other modal dialogs of the test run.
+        QFileDialog dialog(nullptr, QObject::tr("E-Rechnung öffnen"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.selectFile(initialName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return std::nullopt;
+        }
+        return dialog.selectedFiles().constFirst();
+    };
+    hooks.showMessage = [](QWidget* parent, const QString& text) {
+        QMessageBox::information(parent, QStringLiteral("Belegwart"), WithQtLineBreaks(text));
+    };
+    hooks.showError = [](QWidget* parent, const QString& text) {
+        QMessageBox::critical(parent, QStringLiteral("Belegwart – Fehler"), WithQtLineBreaks(text));
+    };
+    hooks.printDialog = [](QWidget* browser, QPrinter& printer) {
+        QPrintDialog dialog(&printer, browser);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    hooks.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    hooks.startDetached = [](const QString& program, const QStringList& arguments,
+                             const QString& workingFolder) {
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        process.setWorkingDirectory(workingFolder);
+        return process.startDetached();
+    };
+    return hooks;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The window's contacts with the world outside it: modal dialogs, the system's web browser and
+// the start of the installation. Each has a real default; tests replace them.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+struct WindowHooks {
+    // The open-file dialog; filter in Qt's form ("E-Rechnung (*.xml);;ZugFred-PDF (*.pdf)").
+    std::function<std::optional<QString>(QWidget* parent, const QString& filter, const QString& initialName)>
+        chooseFile;
+    // A message box with an OK button. Texts may carry Windows line breaks (CR LF, or a lone CR).
+    std::function<void(QWidget* parent, const QString& text)> showMessage;
+    // The one error display: a German message box.
+    std::function<void(QWidget* parent, const QString& text)> showError;
+    // The print dialog for the page a browser shows; true when the user wants to print.
+    std::function<bool(QWidget* browser, QPrinter& printer)> printDialog;
+    // Opens an address in the system's web browser.
+    std::function<void(const QString& url)> openUrl;
+    // Starts a program detached; true when it started.
+    std::function<bool(const QString& program, const QStringList& arguments, const QString& workingFolder)>
+        startDetached;
+
+    static WindowHooks Defaults();
+};
