@@ -15,6 +15,7 @@
 //     dist.set(StandinTool::Fop, StandinToolBehaviour().withExit(1).withErr("kaputt\n"));
 //     dist.setVerdict(false, 2, 1);       // reject with two errors and one warning
 //     dist.calls();                       // one entry per tool call, oldest first
+//     dist.lastInput(StandinTool::Validator);  // the bytes of the invoice the validator got
 // An invoice file that contains "STANDIN-REJECT" is always rejected, whatever the verdict.
 
 #include "core/platform/Files.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -172,6 +174,13 @@ public:
         return result;
     }
     void clearCalls() const { platform::DeleteFileQuietly(control() / "calls.log"); }
+
+    // The bytes of the input file of the tool's last call (validator: the invoice, Saxon: the
+    // invoice of its first stage, FOP: the FO file), kept by the stand-in; empty when there was none.
+    std::string lastInput(StandinTool tool) const {
+        std::ifstream in(control() / (name(tool) + ".input"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     // A small valid one-page PDF; the stand-in FOP writes exactly these bytes.
     static std::string SamplePdf() {

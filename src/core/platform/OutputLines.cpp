@@ -44,8 +44,10 @@ void OutputLines::feed(std::string_view bytes) {
 }
 
 void OutputLines::finish() {
-    if (!m_partial.empty())
+    // A rest of nothing but zero bytes is no line (UTF-16 output ends with half a line end).
+    if (m_partial.find_first_not_of('\0') != std::string::npos)
         complete();
+    m_partial.clear();
     m_afterCr = false;
 }
 
