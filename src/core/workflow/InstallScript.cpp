@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/platform/Files.h"
+#include "core/platform/ShellQuoting.h"
 #include "core/text/StringList.h"
 #include "core/workflow/StringHelpers.h"
 
@@ -13,22 +14,7 @@
 namespace belegwart::workflow {
 
 std::string QuoteForShell(const std::string& value) {
-    const auto plain = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               std::strchr("_./:=+,@%-", c) != nullptr;
-    };
-    bool quote = false;
-    for (char c : value) {
-        quote = quote || c == '\0' || !plain(c);
-    }
-    if (!quote) {
-        return value;
-    }
-    std::string quoted = "'";
-    for (char c : value) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
+    return platform::QuotePosix(value);
 }
 
 InstallScript PrepareInstallScript(const std::string& distributionBasePath,
