@@ -25,7 +25,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,7 +40,8 @@ struct StandinToolBehaviour {
     std::optional<std::string> out;
     // Bytes for standard error, written after standard output.
     std::string err;
-    // False: the tool writes none of its files (reports, renderings).
+    // False: the tool writes none of its files (reports, renderings); Saxon and FOP then also
+    // skip the check of their input, so that a stage can succeed without its product.
     bool writeFiles = true;
     // Seconds to sleep before files are written (for time limits).
     int sleepSeconds = 0;
@@ -160,16 +160,19 @@ public:
     std::vector<StandinCall> calls() const {
         std::vector<StandinCall> result;
         std::ifstream in(control() / "calls.log", std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Records end with RS LF and fields are parted by US, so that names may hold tabs and
+        // line breaks.
+        std::size_t start = 0;
+        for (std::size_t end; (end = log.find("\x1e\n", start)) != std::string::npos; start = end + 2) {
             std::vector<std::string> fields;
-            std::istringstream s(line);
-            std::string field;
-            while (std::getline(s, field, '\t'))
-                fields.push_back(field);
-            if (fields.size() < 2)
-                continue;
-            result.push_back({fields[0], fields[1], {fields.begin() + 2, fields.end()}});
+            const std::string record = log.substr(start, end - start);
+            std::size_t from = 0;
+            for (std::size_t sep; (sep = record.find('\x1f', from)) != std::string::npos; from = sep + 1)
+                fields.push_back(record.substr(from, sep - from));
+            fields.push_back(record.substr(from));
+            if (fields.size() >= 2)
+                result.push_back({fields[0], fields[1], {fields.begin() + 2, fields.end()}});
         }
         return result;
     }
