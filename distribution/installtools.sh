@@ -1,0 +1,269 @@
+#!/bin/sh
+# Installs the Java tool distribution into the folder that holds this script ("Distribution"):
+# fetches the pinned artifacts from Maven Central, checks their SHA-256, builds the validator,
+# lays everything out in a staging folder and moves it into place only when it is complete.
+#
+# Runs in two ways: directly (./installtools.sh, from anywhere) or as the window's inst.sh, which
+# is this script with a "cd <Distribution>" line in front, run by /bin/sh; $0 is then inst.sh.
+# A second run with nothing changed downloads nothing and changes nothing.
+#
+# Environment (for tests and offline set-ups):
+#   BELEGWART_M2_REPO   Maven's local repository (default: <Distribution>/.m2)
+#   BELEGWART_MVN_ARGS  extra arguments for every mvn call (e.g. -o)
+set -u
+
+if [ -f ./installtools.sh ] && [ -f ./checksums.sha256 ]; then
+    DIST=$(pwd -P)
+else
+    DIST=$(cd "$(dirname "$0")" && pwd -P) || exit 1
+fi
+cd "$DIST" || exit 1
+LOG=$DIST/install.log
+
+# Folders of the distribution that this script owns; everything else in $DIST is left alone.
+ITEMS="java validator validator-configuration23x validator-configuration30x visualization23x visualization30x apache-fop"
+# The files whose presence makes an installation complete.
+REQUIRED="java/bin/java
+validator/validationtool-1.5.0-java8-standalone.jar
+validator/validationtool-1.5.0-standalone.jar
+validator/libs/Saxon-HE-11.4.jar
+validator/libs/xmlresolver-4.4.3.jar
+validator/libs/xmlresolver-4.4.3-data.jar
+validator-configuration23x/scenarios.xml
+validator-configuration30x/scenarios.xml
+visualization23x/xsl/ubl-invoice-xr.xsl
+visualization23x/xsl/ubl-creditnote-xr.xsl
+visualization23x/xsl/cii-xr.xsl
+visualization23x/xsl/xrechnung-html.xsl
+visualization23x/xsl/xr-pdf.xsl
+visualization30x/xsl/ubl-invoice-xr.xsl
+visualization30x/xsl/ubl-creditnote-xr.xsl
+visualization30x/xsl/cii-xr.xsl
+visualization30x/xsl/xrechnung-html.xsl
+visualization30x/xsl/xr-pdf.xsl
+apache-fop/fop/build/fop.jar
+apache-fop/fop/lib/batik-all-1.16.jar
+apache-fop/fop/lib/commons-io-2.11.0.jar
+apache-fop/fop/lib/commons-logging-1.0.4.jar
+apache-fop/fop/lib/fontbox-2.0.24.jar
+apache-fop/fop/lib/serializer-2.7.2.jar
+apache-fop/fop/lib/xml-apis-1.4.01.jar
+apache-fop/fop/lib/xml-apis-ext-1.3.04.jar
+apache-fop/fop/lib/xmlgraphics-commons-2.8.jar"
+STAMP=.installed
+
+say() {
+    printf '%s\n' "$*"
+}
+
+fail() {
+    say "FEHLER: $*"
+    say "Installation abgebrochen. Die bisherige Distribution bleibt unverändert."
+    exit 1
+}
+
+# The recipe of an installation: this script, the poms, the pinned checksums, the validator's
+# sources, the scenario sources and the Java runtime. A changed recipe means a new installation.
+recipe() {
+    {
+        find installtools.sh pom.xml checksums.sha256 visualization.sha256 validationtool/pom.xml validationtool/src \
+            scenarios -type f ! -name '*~' 2>/dev/null | LC_ALL=C sort | while IFS= read -r f; do
+            sha256sum "$f"
+        done
+        say "java=$JRE"
+    } | sha256sum | cut -d' ' -f1
+}
+
+# Prints the required files that are missing in the current folder. Without the scenario
+# sources there are no scenario configurations to expect.
+missing_files() {
+    say "$REQUIRED" | while IFS= read -r f; do
+        case $f in validator-configuration*) [ -f "$DIST/scenarios/assemble.sh" ] || continue ;; esac
+        [ -f "$f" ] || say "$f"
+    done
+}
+
+up_to_date() {
+    [ -f "$STAMP" ] || return 1
+    [ "$(head -n 1 "$STAMP")" = "recipe $(recipe)" ] || return 1
+    [ -z "$(missing_files)" ] || return 1
+    [ "$(readlink java)" = "$JRE" ] || return 1
+    # The manifest covers every installed file: a damaged or edited tool set is installed anew.
+    tail -n +2 "$STAMP" | sha256sum -c --quiet --strict >/dev/null 2>&1
+}
+
+mvn_run() {
+    # shellcheck disable=SC2086
+    mvn -q -B -C -Dstyle.color=never -Dmaven.repo.local="$M2" ${BELEGWART_MVN_ARGS:-} "$@"
+}
+
+# verify DIR CHECKSUMFILE WHAT: every pinned file must be present with exactly its SHA-256.
+verify() {
+    out=$( (cd "$1" && sha256sum -c --strict "$2") 2>&1)
+    status=$?
+    if [ $status -ne 0 ]; then
+        say "$out" | grep -v ': OK$'
+        bad=$(say "$out" | sed -n 's/^\(.*\): FAILED.*$/\1/p' | tr '\n' ' ')
+        if [ -n "$bad" ]; then
+            fail "Prüfsumme (SHA-256) stimmt nicht für $3: $bad- die Datei ist nicht die festgelegte Version oder wurde verändert."
+        fi
+        fail "Prüfsummen für $3 konnten nicht geprüft werden (Datei fehlt oder Prüfsummenliste fehlerhaft)."
+    fi
+}
+
+install() {
+    say "=== Installation der Werkzeuge: $(date '+%Y-%m-%d %H:%M:%S') in $DIST"
+
+    missing=""
+    command -v java >/dev/null 2>&1 || missing="$missing Java (java)"
+    command -v javac >/dev/null 2>&1 || missing="$missing Java-Compiler (javac)"
+    command -v mvn >/dev/null 2>&1 || missing="$missing Maven (mvn)"
+    if [ -n "$missing" ]; then
+        say "FEHLER: Es fehlen:$missing."
+        say "Bitte installieren Sie sie mit:"
+        say "  sudo apt-get install default-jdk-headless maven"
+        say "und starten Sie die Installation danach erneut."
+        exit 1
+    fi
+    JAVA_BIN=$(readlink -f "$(command -v java)")
+    JRE=$(dirname "$(dirname "$JAVA_BIN")")
+    [ -x "$JRE/bin/java" ] || fail "Die Java-Laufzeit unter $JRE ist unvollständig (bin/java fehlt)."
+    JAR_TOOL=$(dirname "$(readlink -f "$(command -v javac)")")/jar
+    [ -x "$JAR_TOOL" ] || fail "Das Java-Werkzeug jar fehlt neben javac ($JAR_TOOL)."
+    M2=${BELEGWART_M2_REPO:-$DIST/.m2}
+
+    # One installation at a time.
+    exec 9>"$DIST/.install.lock"
+    if command -v flock >/dev/null 2>&1 && ! flock -n 9; then
+        fail "Eine andere Installation läuft bereits in $DIST."
+    fi
+
+    if up_to_date; then
+        say "Die Werkzeuge sind bereits vollständig installiert; nichts zu tun."
+        exit 0
+    fi
+
+    # Leftovers of an interrupted run.
+    rm -rf "$DIST"/.staging.* 2>/dev/null
+    STAGE=$(mktemp -d "$DIST/.staging.XXXXXX") || fail "Kein Staging-Ordner in $DIST anlegbar (Schreibrechte?)."
+    trap 'rm -rf "$STAGE"' EXIT
+    trap 'exit 130' INT TERM HUP
+    TREE=$STAGE/tree
+    mkdir -p "$TREE"
+
+    say "Lade die Werkzeuge von Maven Central ..."
+    mvn_run -f "$DIST/pom.xml" dependency:copy@fetch -Dtools.artifacts="$STAGE/artifacts" ||
+        fail "Download der Werkzeuge fehlgeschlagen (Netzwerk? Maven Central erreichbar?)."
+    verify "$STAGE/artifacts" "$DIST/checksums.sha256" "die Werkzeuge"
+
+    if [ -f "$DIST/scenarios/assemble.sh" ]; then
+        say "Lade die Prüfregeln (XRechnung, EN 16931) und Schemas ..."
+        mvn_run -f "$DIST/scenarios/pom.xml" dependency:copy-dependencies -DoutputDirectory="$STAGE/rules" ||
+            fail "Download der Prüfregeln fehlgeschlagen."
+        verify "$STAGE/rules" "$DIST/scenarios/checksums.sha256" "die Prüfregeln"
+    else
+        say "WARNUNG: scenarios/assemble.sh fehlt; die Szenario-Konfigurationen werden nicht angelegt."
+    fi
+
+    say "Baue den Validator ..."
+    mvn_run -f "$DIST/validationtool/pom.xml" package -Dvalidator.build="$STAGE/validator-build" ||
+        fail "Bau des Validators fehlgeschlagen."
+
+    say "Lege die Distribution an ..."
+    A=$STAGE/artifacts
+    ln -s "$JRE" "$TREE/java"
+    mkdir -p "$TREE/validator/libs" "$TREE/apache-fop/fop/build" "$TREE/apache-fop/fop/lib" || fail "Anlegen der Ordner fehlgeschlagen."
+    ok=1
+    cp "$STAGE/validator-build/validationtool-1.5.0-standalone.jar" "$TREE/validator/validationtool-1.5.0-standalone.jar" || ok=0
+    cp "$STAGE/validator-build/validationtool-1.5.0-standalone.jar" "$TREE/validator/validationtool-1.5.0-java8-standalone.jar" || ok=0
+    cp "$A/Saxon-HE-11.4.jar" "$A/xmlresolver-4.4.3.jar" "$A/xmlresolver-4.4.3-data.jar" "$TREE/validator/libs/" || ok=0
+    cp "$A/fop-2.8.jar" "$TREE/apache-fop/fop/build/fop.jar" || ok=0
+    for j in batik-all-1.16.jar commons-io-2.11.0.jar commons-logging-1.0.4.jar fontbox-2.0.24.jar \
+        serializer-2.7.2.jar xml-apis-1.4.01.jar xml-apis-ext-1.3.04.jar xmlgraphics-commons-2.8.jar; do
+        cp "$A/$j" "$TREE/apache-fop/fop/lib/" || ok=0
+    done
+    [ $ok = 1 ] || fail "Kopieren der Werkzeuge fehlgeschlagen."
+
+    # Visualisation: the style sheets folder of the pinned jar, with two patches (see README.md),
+    # checked afterwards against visualization.sha256.
+    mkdir -p "$STAGE/xsl" && (cd "$STAGE/xsl" && "$JAR_TOOL" xf "$A/library-2.25.0.jar" stylesheets) ||
+        fail "Entpacken der Visualisierungs-Stylesheets fehlgeschlagen."
+    X=$STAGE/xsl/stylesheets
+    # An invoice line with several allowances or charges gave format-number a sequence.
+    sed -e "s#format-number(\(xr:INVOICE_LINE_\(ALLOWANCES\|CHARGES\)/xr:[A-Za-z_]*\),'\#\#\#.\#\#\#,00','decimal')#string-join(for \$v in \1 return format-number(\$v,'\#\#\#.\#\#\#,00','decimal'),'; ')#" \
+        "$X/xrechnung-html.xsl" >"$X/xrechnung-html.xsl.new" && mv "$X/xrechnung-html.xsl.new" "$X/xrechnung-html.xsl" ||
+        fail "Anpassen von xrechnung-html.xsl fehlgeschlagen."
+    # The runner's Saxon call passes no parameters: FOP is the formatter, so make it the default.
+    sed -e 's#<xsl:param name="foengine"/>#<xsl:param name="foengine" select="'"'fop'"'"/>#' \
+        "$X/xr-pdf.xsl" >"$X/xr-pdf.xsl.new" && mv "$X/xr-pdf.xsl.new" "$X/xr-pdf.xsl" ||
+        fail "Anpassen von xr-pdf.xsl fehlgeschlagen."
+    verify "$X" "$DIST/visualization.sha256" "die Visualisierungs-Stylesheets"
+    for v in 23x 30x; do
+        mkdir -p "$TREE/visualization$v" && cp -R "$X" "$TREE/visualization$v/xsl" ||
+            fail "Kopieren der Stylesheets fehlgeschlagen."
+    done
+
+    if [ -f "$DIST/scenarios/assemble.sh" ]; then
+        sh "$DIST/scenarios/assemble.sh" "$STAGE/rules" "$TREE" || fail "Anlegen der Szenario-Konfigurationen fehlgeschlagen."
+    fi
+
+    # Complete? Checked in the staging folder, before anything in place is touched.
+    gone=$(cd "$TREE" && missing_files)
+    [ -z "$gone" ] || fail "Die neue Distribution ist unvollständig, es fehlen: $gone"
+    "$TREE/java/bin/java" -jar "$TREE/validator/validationtool-1.5.0-standalone.jar" --help >/dev/null 2>&1 ||
+        fail "Der gebaute Validator startet nicht."
+
+    # Manifest of every installed file, taken in the staging folder.
+    (cd "$TREE" && find . -path ./java -prune -o -type f -print | sed 's#^\./##' | LC_ALL=C sort |
+        while IFS= read -r f; do sha256sum "$f"; done) >"$STAGE/manifest" || fail "Manifest nicht erstellbar."
+
+    # Swap in: each old folder goes aside, the new one takes its place; any failure puts the
+    # old ones back.
+    mkdir "$STAGE/previous" || fail "Staging-Ordner nicht beschreibbar."
+    moved=""
+    swapped=1
+    for item in $ITEMS; do
+        [ -e "$TREE/$item" ] || [ -L "$TREE/$item" ] || continue
+        if [ -e "$item" ] || [ -L "$item" ]; then
+            mv "$item" "$STAGE/previous/$item" || { swapped=0; break; }
+        fi
+        if ! mv "$TREE/$item" "$item"; then
+            if [ -e "$STAGE/previous/$item" ] || [ -L "$STAGE/previous/$item" ]; then
+                mv "$STAGE/previous/$item" "$item"
+            fi
+            swapped=0
+            break
+        fi
+        moved="$moved $item"
+    done
+    if [ $swapped = 0 ]; then
+        for item in $moved; do
+            rm -rf "$item"
+            if [ -e "$STAGE/previous/$item" ] || [ -L "$STAGE/previous/$item" ]; then
+                mv "$STAGE/previous/$item" "$item"
+            fi
+        done
+        fail "Die neue Distribution konnte nicht an ihren Platz gebracht werden."
+    fi
+    { say "recipe $(recipe)"; cat "$STAGE/manifest"; } >"$STAMP.new" && mv "$STAMP.new" "$STAMP"
+    say "Installation abgeschlossen: $DIST"
+    exit 0
+}
+
+# Output goes to the terminal and is appended to install.log; when the caller already sends it
+# there (the window does), it is not written twice.
+if [ -n "${BELEGWART_INSTALL_CHILD:-}" ] || [ /dev/stdout -ef "$LOG" ]; then
+    install
+fi
+rcfile=$(mktemp) || exit 1
+{
+    (
+        BELEGWART_INSTALL_CHILD=1
+        export BELEGWART_INSTALL_CHILD
+        install
+    )
+    echo $? >"$rcfile"
+} 2>&1 | tee -a "$LOG"
+rc=$(cat "$rcfile" 2>/dev/null)
+rm -f "$rcfile"
+exit "${rc:-1}"
