@@ -1,0 +1,318 @@
+#include "app/PdfViewerPane.h"
+#include "app/TFM_Haupt.h"
+#include "app/WelcomePage.h"
+#include "core/workflow/FileUrl.h"
+
+#include "support/StandinDistribution.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+// Readable failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+using belegwart::test::ReadFile;
+using belegwart::test::StandinDistribution;
+using belegwart::test::TempDir;
+using belegwart::test::TestData;
+using belegwart::test::WriteFile;
+
+// A window whose program folder is a private temporary folder, with every dialog replaced.
+struct Window {
+    TempDir dir;
+    std::optional<StandinDistribution> dist;
+    std::optional<QString> chosen;
+    QStringList messages;
+    QStringList errors;
+    QStringList printedBrowsers;
+    QStringList openedUrls;
+    std::vector<QStringList> started; // program, then arguments
+    std::function<bool(const QString&, const QStringList&)> onStart = [](const QString&, const QStringList&) {
+        return true;
+    };
+    std::unique_ptr<TFM_Haupt> window;
+
+    explicit Window(bool tools = true) {
+        if (tools) {
+            dist.emplace(dir.path());
+        }
+        WindowHooks hooks;
+        hooks.chooseFile = [this](QWidget*, const QString&, const QString&) { return chosen; };
+        hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
+        hooks.showError = [this](QWidget*, const QString& text) { errors << text; };
+        hooks.printDialog = [this](QWidget* browser, QPrinter&) {
+            printedBrowsers << browser->objectName();
+            return false;
+        };
+        hooks.openUrl = [this](const QString& url) { openedUrls << url; };
+        hooks.startDetached = [this](const QString& program, const QStringList& arguments, const QString&) {
+            started.push_back(QStringList{program} + arguments);
+            return onStart(program, arguments);
+        };
+        window = std::make_unique<TFM_Haupt>(QString::fromStdString((dir / "belegwart").string()), hooks);
+    }
+    TFM_Haupt& operator*() { return *window; }
+    TFM_Haupt* operator->() { return window.get(); }
+    QStringList log() const { return window->Memo3->toPlainText().split(QLatin1Char('\n')); }
+    bool offersTest() const { return window->SpeedButton1->isVisibleTo(window.get()); }
+    bool offersInstall() const { return window->SpeedButton2->isVisibleTo(window.get()); }
+};
+
+TEST(Window, ControlsCaptionsAndPlaces) {
+    Window w;
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Belegwart")));
+    EXPECT_EQ(FM_Haupt, w.window.get());
+    const struct {
+        QWidget* control;
+        QRect place;
+    } places[] = {
+        {w->Image1, {24, 16, 178, 105}},       {w->rbVersion, {208, 35, 193, 86}},
+        {w->Button1, {416, 32, 75, 25}},       {w->SpeedButton1, {511, 8, 209, 49}},
+        {w->SpeedButton2, {511, 72, 209, 49}}, {w->ProgressBar1, {552, 72, 121, 17}},
+        {w->Button3, {12, 10, 109, 25}},       {w->Button2, {152, 10, 173, 25}},
+        {w->Button5, {12, 10, 109, 25}},       {w->Button6, {12, 10, 109, 25}},
+    };
+    for (const auto& p : places) {
+        EXPECT_EQ(p.control->geometry(), p.place) << p.control->metaObject()->className();
+    }
+    EXPECT_EQ(w->rbVersion->title(), QStringLiteral("Zu prüfende E-Rechnungversion"));
+    EXPECT_EQ(w->rbVersionButtons->checkedId(), 0);
+    EXPECT_EQ(w->rbVersionButtons->button(1)->text(), QStringLiteral("3.0.1"));
+    EXPECT_FALSE(w->Button1->isVisibleTo(w.window.get()));
+    EXPECT_FALSE(w->ProgressBar1->isVisibleTo(w.window.get()));
+    EXPECT_EQ(w->Action_XRechnung_tst->text(), QStringLiteral("E-Rechnung Prüfer"));
+    EXPECT_EQ(w->Action_Install->text(), QStringLiteral("Installation"));
+    EXPECT_EQ(w->Button2->text(), QStringLiteral("Feldbeschreibung"));
+    for (auto* button : {w->Button3, w->Button5, w->Button6}) {
+        EXPECT_EQ(button->text(), QStringLiteral("Drucken"));
+    }
+    const QStringList tabs = {"Prüfprotokoll", "HTML", "PDF", "Pdf Original", "Info"};
+    ASSERT_EQ(w->PageControl1->count(), tabs.size());
+    for (int i = 0; i < tabs.size(); ++i) {
+        EXPECT_EQ(w->PageControl1->tabText(i), tabs[i]);
+    }
+    EXPECT_EQ(w->PageControl1->widget(3), w->TabSheet5);
+    EXPECT_EQ(w->PageControl1->widget(4), w->TabSheet4);
+    EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("\n\nE-Rechnung laden ...."));
+    EXPECT_EQ(w->EdgeBrowser1->objectName(), QStringLiteral("EdgeBrowser1"));
+    EXPECT_TRUE(w->TabSheet3->isAncestorOf(w->EdgeBrowser3));
+
+    // The page control grows with the window.
+    w->resize(1200, 900);
+    w->show();
+    QTRY_COMPARE(w->PageControl1->geometry(),
+                 QRect(8, 184, w->centralWidget()->width() - 16, w->centralWidget()->height() - 192));
+}
+
+TEST(Window, StartUpOffersOneCommandFromTheThreeToolFiles) {
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        Window w(true);
+        EXPECT_TRUE(w.offersTest());
+        EXPECT_FALSE(w.offersInstall());
+        const QStringList log = w.log();
+        ASSERT_EQ(log.size(), 5);
+        EXPECT_EQ(log[0], QString::fromStdString(w.dir.path().string()));
+        EXPECT_TRUE(log[1].endsWith(QStringLiteral("/Distribution/java/ -1")));
+        EXPECT_TRUE(log[2].endsWith(QStringLiteral("/Distribution/validator/ -1")));
+        EXPECT_TRUE(log[3].endsWith(QStringLiteral("/Distribution/validator-configuration23x/ -1")));
+        EXPECT_TRUE(log[4].endsWith(QStringLiteral("/Distribution/visualization23x/")));
+        EXPECT_EQ(w->pos(), QPoint(50, 50));
+        EXPECT_EQ(w->size(), QSize(workArea.width() - 100, workArea.height() - 100));
+    }
+    Window w(false);
+    EXPECT_FALSE(w.offersTest());
+    EXPECT_TRUE(w.offersInstall());
+    EXPECT_TRUE(w.log()[1].endsWith(QStringLiteral(" 0")));
+    EXPECT_TRUE(w.log()[3].endsWith(QStringLiteral(" 0")));
+
+    // A second FormCreate without sender creates nothing and recomposes from the version choice.
+    auto* browser = w->EdgeBrowser1;
+    StandinDistribution dist(w.dir.path());
+    w->rbVersionButtons->button(1)->setChecked(true);
+    w->move(300, 300);
+    w->FormCreate(nullptr);
+    EXPECT_EQ(w->EdgeBrowser1, browser);
+    EXPECT_EQ(w->findChildren<QWebEngineView*>().size(), 3);
+    EXPECT_EQ(w->pos(), QPoint(50, 50));
+    EXPECT_TRUE(w.offersTest());
+    EXPECT_FALSE(w.offersInstall());
+    EXPECT_TRUE(w.log()[3].endsWith(QStringLiteral("validator-configuration30x/ -1")));
+}
+
+TEST(Window, ShowOpensTheBuiltInWelcomePage) {
+    Window w;
+    w->PageControl1->setCurrentIndex(2);
+    w->show();
+    EXPECT_EQ(w->PageControl1->currentIndex(), 0);
+    QString html;
+    QTRY_VERIFY_WITH_TIMEOUT((w->EdgeBrowser1->page()->toHtml([&html](const QString& text) { html = text; }),
+                              html.contains(QStringLiteral("Willkommen bei Belegwart"))),
+                             20000);
+    QTest::mouseClick(w->Image1, Qt::LeftButton);
+    EXPECT_EQ(w.openedUrls, QStringList{QString::fromLatin1(HomePageUrl)});
+}
+
+TEST(Window, ZugferdRunThroughTheWindow) {
+    if (TestData().empty()) {
+        GTEST_SKIP() << "shared test data missing";
+    }
+    Window w;
+    w->rbVersionButtons->button(1)->setChecked(true);
+    const QString pdf =
+        QString::fromStdString((TestData() / "zugferd-pdf/zugferd_2p1_BASIC_Taxifahrt.pdf").string());
+    w.chosen = pdf;
+    w->show();
+    w->Action_XRechnung_tst->trigger();
+
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(w->rbVersionButtons->checkedId(), 0);
+    EXPECT_TRUE(std::filesystem::exists(w.dir / "zugfred.xml"));
+    EXPECT_EQ(w->dxPDFViewer1->FileName(), QFileInfo(pdf).absoluteFilePath());
+    ASSERT_EQ(w->dxPDFViewer1->AttachmentList()->count(), 1);
+    EXPECT_EQ(w->dxPDFViewer1->AttachmentList()->item(0)->text(), QStringLiteral("factur-x.xml"));
+    EXPECT_GT(w->dxPDFViewer1->ThumbnailList()->count(), 0);
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(w->EdgeBrowser1->url().toString().toStdString(),
+              belegwart::workflow::FileUrlFromPath(w.dir / "content.html"));
+    EXPECT_EQ(w->EdgeBrowser3->url().fragment(), QStringLiteral("view=FitH"));
+    EXPECT_FALSE(w->PageControl1->isTabVisible(4)); // no debug.txt
+    const QStringList log = w.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("To PDF")));
+}
+
+TEST(Window, StepErrorsShowOneGermanMessageAndTheWindowGoesOn) {
+    Window w;
+    WriteFile(w.dir / "kaputt.pdf", "%PDF-1.4 kaputt");
+    w.chosen = QString::fromStdString((w.dir / "kaputt.pdf").string());
+    w->Action_XRechnung_tst->trigger();
+    ASSERT_EQ(w.errors.size(), 1);
+    EXPECT_TRUE(w.errors[0].startsWith(QStringLiteral("Der Vorgang wurde abgebrochen.")));
+    EXPECT_TRUE(w.errors[0].contains(QStringLiteral("kann nicht gelesen werden")))
+        << w.errors[0].toStdString();
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A cancelled run afterwards is quiet.
+    w.chosen.reset();
+    w->Action_XRechnung_tst->trigger();
+    EXPECT_EQ(w.errors.size(), 1);
+}
+
+TEST(Window, InstallationWritesInstShAndOffersTheTestWhenDone) {
+    Window w(false);
+    const std::string base = (w.dir / "Distribution").string() + "/";
+    // The script lays out the stand-in tools, as the real one lays out the real ones.
+    WriteFile(base + "installtools.sh",
+              "mkdir -p java/bin validator validator-configuration23x\n"
+              "touch java/bin/java validator/validationtool-1.5.0-java8-standalone.jar "
+              "validator-configuration23x/scenarios.xml\necho fertig\n");
+    w.onStart = [](const QString& program, const QStringList& arguments) {
+        return QProcess::execute(program, arguments) == 0;
+    };
+    ASSERT_TRUE(w.offersInstall());
+    w->Action_Install->trigger();
+
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(w.started.size(), 1u);
+    EXPECT_EQ(w.started[0][0], QStringLiteral("/bin/sh"));
+    EXPECT_EQ(w.messages,
+              QStringList{QStringLiteral("Warten Sie bis die Installation abgeschlossen ist!\r\n\r\n"
+                                         "Danach klicken Sie auf ok und können ERechnungen prüfen")});
+    EXPECT_TRUE(w->Memo1->toPlainText().contains(QString::fromStdString(base + "inst.sh")));
+    EXPECT_EQ(ReadFile(base + "inst.sh").rfind("cd " + base + "\n", 0), 0u);
+    EXPECT_EQ(ReadFile(base + "install.log"), "fertig\n");
+    EXPECT_TRUE(w.offersTest());
+    EXPECT_FALSE(w.offersInstall());
+}
+
+TEST(Window, RefusedInstallationOffersInstallationAgain) {
+    Window w(false);
+    WriteFile((w.dir / "Distribution/installtools.sh"), "true\n");
+    w.onStart = [](const QString&, const QStringList&) { return false; };
+    w->Action_Install->trigger();
+    EXPECT_EQ(w.messages.size(), 1);
+    EXPECT_TRUE(w.offersInstall());
+    EXPECT_FALSE(w.offersTest());
+
+    // Without the source script the command ends with the error; neither command is offered.
+    std::filesystem::remove(w.dir / "Distribution/installtools.sh");
+    w->Action_Install->trigger();
+    EXPECT_EQ(w.errors.size(), 1);
+    EXPECT_FALSE(w.offersInstall());
+    EXPECT_FALSE(w.offersTest());
+}
+
+TEST(Window, PrintAsksOnlyTheShownPagesBrowser) {
+    Window w;
+    w->show();
+    for (auto* browser : {w->EdgeBrowser1, w->EdgeBrowser2, w->EdgeBrowser3}) {
+        QSignalSpy loaded(browser, &QWebEngineView::loadFinished);
+        browser->setHtml(QStringLiteral("<html><body>Seite</body></html>"));
+        ASSERT_TRUE(loaded.wait(20000));
+    }
+    w->PageControl1->setCurrentIndex(1);
+    w->Button5->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.printedBrowsers, QStringList{QStringLiteral("EdgeBrowser2")}, 20000);
+    QTest::qWait(300);
+    EXPECT_EQ(w.printedBrowsers.size(), 1);
+    // On the page "Pdf Original" nothing is printed.
+    w->PageControl1->setCurrentIndex(3);
+    w->Button5->click();
+    QTest::qWait(300);
+    EXPECT_EQ(w.printedBrowsers.size(), 1);
+}
+
+TEST(Window, FieldDescriptionAndAttachmentProbe) {
+    Window w;
+    w->Button2->click();
+    EXPECT_EQ(w->PageControl1->currentIndex(), 0); // no "doku" folder: nothing happens
+
+    WriteFile(w.dir / "doku/Uebersichtslisten-Eingabefelder-OZG-RE.pdf", StandinDistribution::SamplePdf());
+    w->Button2->click();
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet5);
+    EXPECT_TRUE(
+        w->dxPDFViewer1->FileName().endsWith(QStringLiteral("Uebersichtslisten-Eingabefelder-OZG-RE.pdf")));
+
+    if (TestData().empty()) {
+        GTEST_SKIP() << "shared test data missing";
+    }
+    // The probe reads "Rechnung118139.pdf" from the current folder.
+    std::filesystem::copy_file(TestData() / "zugferd-pdf/facturx-invoice_EN16931.pdf",
+                               w.dir / "Rechnung118139.pdf");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(w.dir.path());
+    w->Button1->click();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(w.messages, QStringList{QStringLiteral("2\rBon_de_livraison.pdf")});
+}
+
+} // namespace
