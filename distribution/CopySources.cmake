@@ -8,7 +8,7 @@ foreach(f installtools.sh pom.xml checksums.sha256 visualization.sha256 LIESMICH
 endforeach()
 foreach(dir validationtool scenarios)
     file(GLOB_RECURSE wanted RELATIVE ${SRC}/${dir} ${SRC}/${dir}/*)
-    list(FILTER wanted EXCLUDE REGEX "(^|/)(target|README\\.md)(/|$)|~$")
+    list(FILTER wanted EXCLUDE REGEX "(^|/)target(/|$)|~$")
     if(EXISTS ${DST}/${dir})
         file(GLOB_RECURSE present RELATIVE ${DST}/${dir} ${DST}/${dir}/*)
         foreach(f IN LISTS present)

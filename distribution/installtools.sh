@@ -67,7 +67,7 @@ fail() {
 recipe() {
     {
         find installtools.sh pom.xml checksums.sha256 visualization.sha256 validationtool/pom.xml validationtool/src \
-            scenarios -type f ! -name '*~' 2>/dev/null | LC_ALL=C sort | while IFS= read -r f; do
+            scenarios -type f ! -name '*~' ! -name README.md 2>/dev/null | LC_ALL=C sort | while IFS= read -r f; do
             sha256sum "$f"
         done
         say "java=$JRE"
