@@ -102,14 +102,17 @@
     <xsl:param name="error" as="element(in:xmlSyntaxError)"/>
     <xsl:param name="id" as="xs:string"/>
     <xsl:param name="code" as="xs:string"/>
-    <rep:message id="{$id}" level="{bw:syntax-level($error)}" code="{$code}" xpathLocation="">
+    <!-- A schema error names its constraint (cvc-...) at the start of the message: that is its rule id. -->
+    <xsl:variable name="text" select="normalize-space($error/in:message)"/>
+    <xsl:variable name="constraint" select="if (matches($text, '^cvc-[A-Za-z0-9.-]+:')) then substring-before($text, ':') else ''"/>
+    <rep:message id="{$id}" level="{bw:syntax-level($error)}" code="{if ($constraint != '') then $constraint else $code}" xpathLocation="">
       <xsl:if test="$error/in:rowNumber">
         <xsl:attribute name="lineNumber" select="$error/in:rowNumber"/>
       </xsl:if>
       <xsl:if test="$error/in:columnNumber">
         <xsl:attribute name="columnNumber" select="$error/in:columnNumber"/>
       </xsl:if>
-      <xsl:value-of select="normalize-space($error/in:message)"/>
+      <xsl:value-of select="$text"/>
     </rep:message>
   </xsl:function>
 
