@@ -35,7 +35,7 @@
   <xsl:variable name="scenario" select="$input/s:scenario"/>
   <xsl:variable name="custom-levels" select="$scenario/s:createReport/s:customLevel"/>
 
-  <!-- All findings, levelled, in report order; built once and copied into the steps. -->
+  <!-- The validation steps with their levelled findings; built once for the report and the HTML. -->
   <xsl:variable name="steps" as="element(rep:validationStepResult)*">
     <xsl:for-each select="$input/in:validationResultsWellformedness">
       <rep:validationStepResult id="val-xml" valid="{if (in:xmlSyntaxError[bw:syntax-level(.) = 'error']) then 'false' else 'true'}">
