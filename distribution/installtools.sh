@@ -67,7 +67,7 @@ fail() {
 recipe() {
     {
         find installtools.sh pom.xml checksums.sha256 visualization.sha256 validationtool/pom.xml validationtool/src \
-            scenarios -type f ! -name '*~' ! -name README.md 2>/dev/null | LC_ALL=C sort | while IFS= read -r f; do
+            sheets scenarios -type f ! -name '*~' ! -name README.md 2>/dev/null | LC_ALL=C sort | while IFS= read -r f; do
             sha256sum "$f"
         done
         say "java=$JRE"
@@ -92,9 +92,14 @@ up_to_date() {
     tail -n +2 "$STAMP" | sha256sum -c --quiet --strict >/dev/null 2>&1
 }
 
+# Maven's own messages, without the colour codes that Debian's Maven writes even in batch mode.
 mvn_run() {
+    mvn_out=$STAGE/mvn.out
     # shellcheck disable=SC2086
-    mvn -q -B -C -Dstyle.color=never -Dmaven.repo.local="$M2" ${BELEGWART_MVN_ARGS:-} "$@"
+    mvn -q -B -C -Dstyle.color=never -Dmaven.repo.local="$M2" ${BELEGWART_MVN_ARGS:-} "$@" >"$mvn_out" 2>&1
+    mvn_status=$?
+    sed 's/\x1b\[[0-9;]*m//g' "$mvn_out" | grep -v '^[[:space:]]*$'
+    return $mvn_status
 }
 
 # verify DIR CHECKSUMFILE WHAT: every pinned file must be present with exactly its SHA-256.
@@ -197,6 +202,10 @@ install() {
     sed -e 's#<xsl:param name="foengine"/>#<xsl:param name="foengine" select="'"'fop'"'"/>#' \
         "$X/xr-pdf.xsl" >"$X/xr-pdf.xsl.new" && mv "$X/xr-pdf.xsl.new" "$X/xr-pdf.xsl" ||
         fail "Anpassen von xr-pdf.xsl fehlgeschlagen."
+    # The runner renders every UBL document with ubl-invoice-xr.xsl: ours dispatches on the root
+    # element, the original keeps its content under another name.
+    mv "$X/ubl-invoice-xr.xsl" "$X/ubl-invoice-only-xr.xsl" && cp "$DIST/sheets/ubl-invoice-xr.xsl" "$X/ubl-invoice-xr.xsl" ||
+        fail "Einsetzen von ubl-invoice-xr.xsl fehlgeschlagen."
     verify "$X" "$DIST/visualization.sha256" "die Visualisierungs-Stylesheets"
     for v in 23x 30x; do
         mkdir -p "$TREE/visualization$v" && cp -R "$X" "$TREE/visualization$v/xsl" ||
