@@ -37,9 +37,6 @@ bool NeedsWindowsQuotes(unsigned char c) {
     case ')':
     case '!':
     case '"':
-    case ',':
-    case ';':
-    case '=':
     case '%':
         return true;
     default:

@@ -12,8 +12,9 @@ namespace belegwart::platform {
 std::string QuotePosix(std::string_view value);
 
 // Windows batch: a value with a blank, a control character or a batch metacharacter
-// (& | < > ^ ( ) ! " , ; = %) or any non-ASCII character goes into double quotes; every % is
-// doubled (a batch line expands %...% even inside quotes) and an inner " is doubled. Line
+// (& | < > ^ ( ) ! " %) or any non-ASCII character goes into double quotes; every % is doubled
+// (a batch line expands %...% even inside quotes) and an inner " is doubled. ";", "," and "="
+// only part words and cannot start a command, so a class path keeps its plain form. Line
 // breaks, which no Windows file name holds, are dropped. An empty value stays empty.
 std::string QuoteWindows(std::string_view value);
 

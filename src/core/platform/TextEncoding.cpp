@@ -1,6 +1,7 @@
 #include "core/platform/TextEncoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace belegwart::platform {
 
@@ -8,37 +9,32 @@ namespace {
 
 constexpr std::string_view Replacement = "\xEF\xBF\xBD";
 
-// Length of the valid UTF-8 sequence at the start of s, 0 when it is invalid.
-std::size_t SequenceLength(std::string_view s) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char c = b(0);
+// Length of the valid UTF-8 sequence at p (n bytes left, n > 0), 0 when it is invalid.
+std::size_t SequenceLength(const unsigned char* p, std::size_t n) {
+    const unsigned char c = p[0];
     if (c < 0x80)
         return 1;
-    std::size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0)
-            lo = 0xA0; // overlong
-        if (c == 0xED)
-            hi = 0x9F; // surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0)
-            lo = 0x90;
-        if (c == 0xF4)
-            hi = 0x8F; // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (s.size() < n || b(1) < lo || b(1) > hi)
-        return 0;
-    for (std::size_t i = 2; i < n; ++i)
-        if (b(i) < 0x80 || b(i) > 0xBF)
+    if (c >= 0xC2 && c <= 0xDF)
+        return n >= 2 && (p[1] & 0xC0) == 0x80 ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (n < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
             return 0;
-    return n;
+        if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F)) // overlong, surrogate
+            return 0;
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (n < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80)
+            return 0;
+        if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F)) // overlong, above U+10FFFF
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+std::size_t SequenceLength(std::string_view s) {
+    return SequenceLength(reinterpret_cast<const unsigned char*>(s.data()), s.size());
 }
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
@@ -68,12 +64,22 @@ void AppendUnit(std::string& out, std::uint32_t unit, bool bigEndian) {
 } // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size;) {
+        // Tool output is mostly ASCII: skip it eight bytes at a time.
+        while (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
         }
-        const std::size_t n = SequenceLength(bytes.substr(i));
+        while (i < size && p[i] < 0x80)
+            ++i;
+        if (i >= size)
+            break;
+        const std::size_t n = SequenceLength(p + i, size - i);
         if (n == 0)
             return false;
         i += n;

@@ -56,6 +56,9 @@ public:
     const std::string& fopLibPath() const { return FopLibPath; }
 
 private:
+    // Tests and the benchmark reach ExecuteCmd and CmdOutput through this.
+    friend class ExecuteCmdProbe;
+
     // Runs the script _Command with /bin/sh (_Parameters, when not empty, as one more argument)
     // in the executable's folder and fills CmdOutput. True when it ended with exit code 0.
     bool ExecuteCmd(const std::string& _Command, const std::string& _Parameters);

@@ -135,6 +135,8 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
     Fd writeEnd(AboveStandard(pipeFds[1]));
     if (readEnd.get() < 0 || writeEnd.get() < 0)
         return result;
+    // A larger pipe means fewer stalls of a talkative tool; the default size is fine too.
+    ::fcntl(writeEnd.get(), F_SETPIPE_SZ, 1 << 20);
 
     SpawnActions actions;
     // dup2 leaves the new descriptors without close-on-exec; everything else above 2 is closed.
