@@ -291,6 +291,26 @@ TEST(VersionDetection, StreamIsReadFromItsBeginningAndPositionRestored) {
     EXPECT_EQ(broken.tellg(), std::streampos(9));
 }
 
+TEST(VersionDetection, StreamWithExceptionMaskOrWithoutPositioning) {
+    std::istringstream in(UblId(k30));
+    in.exceptions(std::ios::failbit | std::ios::badbit);
+    in.seekg(5);
+    EXPECT_EQ(TXRechnungValidationHelper::GetXRechnungVersion(in), V::XRechnungVersion_30x_UBL);
+    EXPECT_EQ(in.tellg(), std::streampos(5));
+    EXPECT_EQ(in.exceptions(), std::ios::failbit | std::ios::badbit);
+    EXPECT_EQ(XmlDocument::LoadFromStream(in).DocumentElement().QualifiedName(), "Invoice");
+
+    // A stream buffer that cannot seek.
+    struct Forward : std::streambuf {
+        explicit Forward(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
+    };
+    std::string text = UblId(k30);
+    Forward buffer(text);
+    std::istream forward(&buffer);
+    EXPECT_THROW(TXRechnungValidationHelper::GetXRechnungVersion(forward), XmlError);
+    EXPECT_THROW(XmlDocument::LoadFromStream(forward), XmlError);
+}
+
 TEST(VersionDetection, DocumentForm) {
     EXPECT_EQ(TXRechnungValidationHelper::GetXRechnungVersion(XmlDocument()), V::XRechnungVersion_Unknown);
     EXPECT_THROW(TXRechnungValidationHelper::GetXRechnungVersion(XmlDocument::Create()), XmlError);

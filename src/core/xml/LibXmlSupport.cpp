@@ -56,7 +56,15 @@ int StreamInput::Read(void* self, char* buffer, int len) {
     auto* input = static_cast<StreamInput*>(self);
     if (len <= 0)
         return 0;
-    input->m_in.read(buffer, len);
+    // Nothing may be thrown through libxml2's C frames. A caller's exception mask on failbit
+    // fires at the mere end of the data, so only badbit counts as a read error.
+    try {
+        input->m_in.read(buffer, len);
+    } catch (const std::ios_base::failure&) {
+    } catch (...) {
+        input->m_failed = true;
+        return -1;
+    }
     if (input->m_in.bad()) {
         input->m_failed = true;
         return -1;

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/platform/Files.h"
+#include "core/xml/StreamPositionGuard.h"
 #include "core/xml/StreamingVersionReader.h"
 #include "core/xml/TXRechnungXMLHelper.h"
 #include "core/xml/VersionRules.h"
@@ -60,22 +61,8 @@ TXRechnungVersion TXRechnungValidationHelper::GetXRechnungVersion(const XmlDocum
 }
 
 TXRechnungVersion TXRechnungValidationHelper::GetXRechnungVersion(std::istream& _Stream) {
-    // Same positioning rules as loading a document from a stream.
-    const std::ios::iostate state = _Stream.rdstate();
-    _Stream.clear();
-    const std::streampos position = _Stream.tellg();
-    struct Restore {
-        std::istream& stream;
-        std::ios::iostate state;
-        std::streampos position;
-        ~Restore() {
-            stream.clear();
-            if (position != std::streampos(-1))
-                stream.seekg(position);
-            stream.setstate(state);
-        }
-    } restore{_Stream, state, position};
-    if (position == std::streampos(-1) || !_Stream.seekg(0))
+    detail::StreamPositionGuard guard(_Stream);
+    if (!guard.positioned() || !_Stream.seekg(0))
         throw XmlError("", 0, "Der Datenstrom lässt sich nicht an seinen Anfang setzen");
     return detail::DetectVersionStreaming(_Stream, "", "Der Datenstrom");
 }

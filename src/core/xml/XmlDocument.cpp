@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/xml/DocumentData.h"
+#include "core/xml/StreamPositionGuard.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,29 +19,6 @@ std::shared_ptr<detail::DocumentData> NewData(libxml::DocPtr doc, std::string so
     data->sourceName = std::move(sourceName);
     return data;
 }
-
-// Puts the caller's stream back where it stood, with the state it had, however loading ends.
-class StreamPositionGuard {
-public:
-    explicit StreamPositionGuard(std::istream& stream) : m_stream(stream), m_state(stream.rdstate()) {
-        m_stream.clear();
-        m_position = m_stream.tellg();
-    }
-    ~StreamPositionGuard() {
-        m_stream.clear();
-        if (m_position != std::streampos(-1))
-            m_stream.seekg(m_position);
-        m_stream.setstate(m_state);
-    }
-    StreamPositionGuard(const StreamPositionGuard&) = delete;
-    StreamPositionGuard& operator=(const StreamPositionGuard&) = delete;
-    bool positioned() const { return m_position != std::streampos(-1); }
-
-private:
-    std::istream& m_stream;
-    std::ios::iostate m_state;
-    std::streampos m_position;
-};
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -88,7 +66,7 @@ XmlDocument XmlDocument::LoadFromFile(const std::filesystem::path& file) {
 }
 
 XmlDocument XmlDocument::LoadFromStream(std::istream& stream) {
-    StreamPositionGuard guard(stream);
+    detail::StreamPositionGuard guard(stream);
     if (!guard.positioned() || !stream.seekg(0))
         throw XmlError("", 0, "Der Datenstrom lässt sich nicht an seinen Anfang setzen");
     return XmlDocument(NewData(libxml::ParseStream(stream, "", "Der Datenstrom"), ""));
