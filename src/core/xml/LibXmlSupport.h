@@ -18,7 +18,9 @@ namespace belegwart::xml::libxml {
 
 // Initialises libxml2 once per process and installs an entity loader that refuses everything:
 // an invoice is outside input, so no DTD, external entity or network resource is ever fetched.
-// Documents themselves are handed to libxml2 as bytes, never as a path or URL.
+// Documents themselves are handed to libxml2 as bytes, never as a path or URL. The loader is
+// process-wide: other code in the process that uses libxml2 must parse from memory or through
+// I/O callbacks as well (xmlReadFile would be refused).
 void EnsureInitialised();
 
 // No network, no entity substitution, no DTD loading, libxml2's default limits (no

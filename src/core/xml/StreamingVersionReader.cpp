@@ -46,7 +46,7 @@ public:
         if (m_capture) {
             if (type == XML_READER_TYPE_END_ELEMENT && depth == m_capture->depth)
                 finishCapture();
-            else if (depth == m_capture->depth + 1)
+            else if (depth == m_capture->depth + 1 && type != XML_READER_TYPE_END_ELEMENT)
                 countChild(type);
             return;
         }
