@@ -1,0 +1,86 @@
+// Runs the window on one invoice and saves what it shows, one PNG per page:
+//     belegwart_screenshot INVOICE OUT.png [EXECUTABLE [VERSION]]
+// EXECUTABLE names the program whose folder holds "Distribution" (default: the built program);
+// VERSION is the version choice, "2.3.1" (default) or "3.0.1".
+// OUT.png shows the page "Prüfprotokoll"; OUT-html.png, OUT-pdf.png, OUT-original.png and
+// OUT-info.png the other pages.
+
+#include "app/TFM_Haupt.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QWebEngineView>
+
+#include <cstdio>
+
+namespace {
+
+void Wait(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication::setApplicationName(QStringLiteral("Belegwart"));
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 3) {
+        std::fprintf(stderr, "Aufruf: belegwart_screenshot RECHNUNG AUSGABE.png [PROGRAMM]\n");
+        return 2;
+    }
+    const QString invoice = QFileInfo(arguments[1]).absoluteFilePath();
+    const QString out = arguments[2];
+    const QString executable =
+        arguments.size() > 3 ? arguments[3] : QStringLiteral(BELEGWART_BIN_DIR "/belegwart");
+
+    WindowHooks hooks = WindowHooks::Defaults();
+    hooks.chooseFile = [invoice](QWidget*, const QString&, const QString&) {
+        return std::optional<QString>(invoice);
+    };
+    QStringList errors;
+    hooks.showError = [&errors](QWidget*, const QString& text) { errors << text; };
+    TFM_Haupt window(QFileInfo(executable).absoluteFilePath(), hooks);
+    window.SetVersionIndex(arguments.size() > 4 && arguments[4] == QStringLiteral("3.0.1") ? 1 : 0);
+    window.show();
+    Wait(1500);
+    window.Action_XRechnung_tst->trigger();
+    // The browsers load their pages after the run; the PDF page takes longest.
+    Wait(8000);
+    for (const QString& error : errors) {
+        std::fprintf(stderr, "Fehler: %s\n", error.toLocal8Bit().constData());
+    }
+
+    const struct {
+        QWidget* page;
+        const char* suffix;
+    } pages[] = {{window.TabSheet1, ""},
+                 {window.TabSheet2, "-html"},
+                 {window.TabSheet3, "-pdf"},
+                 {window.TabSheet5, "-original"},
+                 {window.TabSheet4, "-info"}};
+    QString base = out;
+    if (base.endsWith(QStringLiteral(".png"))) {
+        base.chop(4);
+    }
+    for (const auto& p : pages) {
+        window.PageControl1->setTabVisible(window.PageControl1->indexOf(p.page), true);
+        window.PageControl1->setCurrentWidget(p.page);
+        Wait(2500);
+        const QString file = base + QString::fromLatin1(p.suffix) + QStringLiteral(".png");
+        if (!window.grab().save(file)) {
+            std::fprintf(stderr, "Kann %s nicht schreiben\n", file.toLocal8Bit().constData());
+            return 1;
+        }
+        std::printf("%s\n", file.toLocal8Bit().constData());
+    }
+    window.PageControl1->setCurrentIndex(0);
+    return errors.isEmpty() ? 0 : 1;
+}
