@@ -1,0 +1,66 @@
+#!/bin/sh
+# installtools.sh: a second run changes nothing; a wrong pinned checksum stops the run and leaves
+# the previous distribution untouched; a machine without Java is told so in German.
+# The last two run on a copy, offline against the installed Maven repository.
+# Usage: install_test.sh DISTRIBUTION TESTDATA FIXTURES
+DIST=$1
+. "$(dirname "$0")/common.sh"
+skip_unless_installed
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# Every file of the distribution with its content and time, the log and Maven's files aside.
+snapshot() {
+    (cd "$1" && find . -path ./.m2 -prune -o ! -name install.log ! -name .install.lock -print | LC_ALL=C sort |
+        while IFS= read -r f; do
+            if [ -f "$f" ] && [ ! -L "$f" ]; then
+                echo "$f $(sha256sum <"$f" | cut -d' ' -f1) $(stat -c %Y "$f")"
+            else
+                echo "$f $(readlink "$f")"
+            fi
+        done)
+}
+
+snapshot "$DIST" >"$WORK/before"
+(cd "$WORK" && "$DIST/installtools.sh" >"$WORK/second.out" 2>&1)
+check "zweiter Lauf: Rückgabewert 0" test $? -eq 0
+snapshot "$DIST" >"$WORK/after"
+check "zweiter Lauf ändert nichts" cmp -s "$WORK/before" "$WORK/after"
+check "zweiter Lauf lädt nichts" sh -c '! grep -q "Lade" "$1"' _ "$WORK/second.out"
+check "zweiter Lauf schreibt in install.log" sh -c 'tail -n 1 "$1" | grep -q "nichts zu tun"' _ "$DIST/install.log"
+
+# A copy of the installed distribution (without its Maven repository).
+COPY=$WORK/Distribution
+mkdir "$COPY"
+(cd "$DIST" && find . -mindepth 1 -maxdepth 1 ! -name .m2 ! -name install.log -exec cp -a {} "$COPY/" \;)
+
+# No Java on the search path: every command of /usr/bin and /bin except the Java ones and Maven.
+NOJAVA=$WORK/nojava-bin
+mkdir "$NOJAVA"
+for d in /usr/local/bin /usr/bin /bin; do
+    for f in "$d"/*; do
+        n=${f##*/}
+        case $n in java | javac | jar | mvn | mvnDebug) continue ;; esac
+        [ -e "$NOJAVA/$n" ] || ln -s "$f" "$NOJAVA/$n"
+    done
+done
+(cd "$COPY" && PATH=$NOJAVA sh ./installtools.sh >"$WORK/nojava.out" 2>&1)
+check "ohne Java: Rückgabewert nicht 0" test $? -ne 0
+check "ohne Java: deutsche Meldung nennt Java" grep -q "Es fehlen: Java (java)" "$WORK/nojava.out"
+check "ohne Java: Meldung sagt, wie es zu installieren ist" grep -q "sudo apt-get install default-jdk-headless maven" "$WORK/nojava.out"
+check "ohne Java: Meldung steht in install.log" grep -q "Es fehlen: Java (java)" "$COPY/install.log"
+
+# A wrong pinned checksum for FOP: the run stops, the copy stays as it was.
+sed 's/^[0-9a-f]\{64\}\(  fop-2\.8\.jar\)$/0000000000000000000000000000000000000000000000000000000000000000\1/' \
+    "$COPY/checksums.sha256" >"$WORK/sums" && cat "$WORK/sums" >"$COPY/checksums.sha256"
+check "Prüfsumme in der Kopie verfälscht" grep -q "^0\{64\}  fop-2.8.jar" "$COPY/checksums.sha256"
+snapshot "$COPY" >"$WORK/copy-before"
+(cd "$COPY" && BELEGWART_M2_REPO=$DIST/.m2 BELEGWART_MVN_ARGS=-o ./installtools.sh >"$WORK/badsum.out" 2>&1)
+check "falsche Prüfsumme: Rückgabewert nicht 0" test $? -ne 0
+check "falsche Prüfsumme: Meldung nennt die Datei" grep -q "Prüfsumme (SHA-256) stimmt nicht.*fop-2\.8\.jar" "$WORK/badsum.out"
+check "falsche Prüfsumme: bisherige Distribution bleibt" grep -q "bisherige Distribution bleibt unverändert" "$WORK/badsum.out"
+snapshot "$COPY" >"$WORK/copy-after"
+check "falsche Prüfsumme: Kopie unverändert" cmp -s "$WORK/copy-before" "$WORK/copy-after"
+check "falsche Prüfsumme: kein Staging-Ordner bleibt" sh -c '! ls -d "$1"/.staging.* >/dev/null 2>&1' _ "$COPY"
+[ "$failed" -eq 0 ] || { echo "--- Ausgaben"; cat "$WORK/second.out" "$WORK/nojava.out" "$WORK/badsum.out"; }
+finish
