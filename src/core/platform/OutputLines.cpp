@@ -65,7 +65,12 @@ std::vector<std::string> OutputLines::takeLines() {
 void OutputLines::complete() {
     if (std::memchr(m_partial.data(), '\0', m_partial.size()))
         m_partial.erase(std::remove(m_partial.begin(), m_partial.end(), '\0'), m_partial.end());
-    if (LocaleIsUtf8() && IsValidUtf8(m_partial))
+    // Every locale's set agrees with ASCII, so elsewhere only lines with other bytes are converted.
+    const bool asIs =
+        LocaleIsUtf8() ? IsValidUtf8(m_partial) : std::all_of(m_partial.begin(), m_partial.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        });
+    if (asIs)
         m_lines.push_back(std::move(m_partial));
     else
         m_lines.push_back(FromLocale(m_partial));
