@@ -70,8 +70,9 @@ int MillisecondsUntil(Clock::time_point when) {
 // id of its process group, cannot be taken by another process before we signal the group.
 bool HasEnded(pid_t pid) {
     siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == pid;
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return errno == ECHILD; // already reaped (SIGCHLD ignored): it has ended, exit code unknown
+    return info.si_pid == pid;
 }
 
 // Waits until the process has ended or the time is up; true when it has ended.
