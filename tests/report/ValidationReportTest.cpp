@@ -39,6 +39,11 @@ struct Case {
     int warnings;
 };
 
+// Test names in CTest show the case name, not the bytes of the case.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReadCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReadCase, VerdictAndCounts) {
