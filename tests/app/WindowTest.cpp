@@ -85,6 +85,20 @@ struct Window {
     bool offersInstall() const { return window->SpeedButton2->isVisibleTo(window.get()); }
 };
 
+// True once the browser's page holds the text (within 20 s). The page answers asynchronously,
+// possibly after this returns, so the answer goes to shared storage.
+bool PageShows(QWebEngineView* browser, const QString& text) {
+    auto html = std::make_shared<QString>();
+    for (int i = 0; i < 200; ++i) {
+        browser->page()->toHtml([html](const QString& page) { *html = page; });
+        QTest::qWait(100);
+        if (html->contains(text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(Window, ControlsCaptionsAndPlaces) {
     Window w;
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Belegwart")));
@@ -172,10 +186,7 @@ TEST(Window, ShowOpensTheBuiltInWelcomePage) {
     w->PageControl1->setCurrentIndex(2);
     w->show();
     EXPECT_EQ(w->PageControl1->currentIndex(), 0);
-    QString html;
-    QTRY_VERIFY_WITH_TIMEOUT((w->EdgeBrowser1->page()->toHtml([&html](const QString& text) { html = text; }),
-                              html.contains(QStringLiteral("Willkommen bei Belegwart"))),
-                             20000);
+    EXPECT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("Willkommen bei Belegwart")));
     QTest::mouseClick(w->Image1, Qt::LeftButton);
     EXPECT_EQ(w.openedUrls, QStringList{QString::fromLatin1(HomePageUrl)});
 }
@@ -313,6 +324,27 @@ TEST(Window, FieldDescriptionAndAttachmentProbe) {
     w->Button1->click();
     std::filesystem::current_path(previous);
     EXPECT_EQ(w.messages, QStringList{QStringLiteral("2\rBon_de_livraison.pdf")});
+}
+
+} // namespace
+
+namespace {
+
+TEST(Window, FailingToolsShowTheFallbackPages) {
+    Window w;
+    for (auto tool : {belegwart::test::StandinTool::Validator, belegwart::test::StandinTool::Saxon,
+                      belegwart::test::StandinTool::Fop}) {
+        w.dist->set(tool, belegwart::test::StandinToolBehaviour().withExit(1).withoutFiles());
+    }
+    WriteFile(w.dir / "debug.txt", "");
+    WriteFile(w.dir / "in/r.xml", "<?xml version=\"1.0\"?><Invoice/>");
+    w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
+    w->show();
+    w->Action_XRechnung_tst->trigger();
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(w->PageControl1->isTabVisible(4));
+    // content.pdf holds the fallback page as text; the browser shows it as a page.
+    EXPECT_TRUE(PageShows(w->EdgeBrowser3, QStringLiteral("Visualisierung nicht erfolgreich")));
 }
 
 } // namespace
