@@ -119,34 +119,40 @@ verify() {
 install() {
     say "=== Installation der Werkzeuge: $(date '+%Y-%m-%d %H:%M:%S') in $DIST"
 
+    # The Java runtime that java/ points to: the one on the search path.
+    JRE=""
+    if command -v java >/dev/null 2>&1; then
+        JRE=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")
+    fi
+
+    # One installation at a time.
+    (: >>"$DIST/.install.lock") 2>/dev/null || fail "Der Ordner $DIST ist nicht beschreibbar."
+    exec 9>>"$DIST/.install.lock"
+    if command -v flock >/dev/null 2>&1 && ! flock -n 9; then
+        fail "Eine andere Installation läuft bereits in $DIST."
+    fi
+
+    # An installed, unchanged distribution needs neither Maven nor the compiler.
+    if [ -n "$JRE" ] && up_to_date; then
+        say "Die Werkzeuge sind bereits vollständig installiert; nichts zu tun."
+        exit 0
+    fi
+
     missing=""
-    command -v java >/dev/null 2>&1 || missing="$missing Java (java)"
-    command -v javac >/dev/null 2>&1 || missing="$missing Java-Compiler (javac)"
-    command -v mvn >/dev/null 2>&1 || missing="$missing Maven (mvn)"
+    command -v java >/dev/null 2>&1 || missing="$missing, Java (java)"
+    command -v javac >/dev/null 2>&1 || missing="$missing, Java-Compiler (javac)"
+    command -v mvn >/dev/null 2>&1 || missing="$missing, Maven (mvn)"
     if [ -n "$missing" ]; then
-        say "FEHLER: Es fehlen:$missing."
+        say "FEHLER: Es fehlen: ${missing#, }."
         say "Bitte installieren Sie sie mit:"
         say "  sudo apt-get install default-jdk-headless maven"
         say "und starten Sie die Installation danach erneut."
         exit 1
     fi
-    JAVA_BIN=$(readlink -f "$(command -v java)")
-    JRE=$(dirname "$(dirname "$JAVA_BIN")")
     [ -x "$JRE/bin/java" ] || fail "Die Java-Laufzeit unter $JRE ist unvollständig (bin/java fehlt)."
     JAR_TOOL=$(dirname "$(readlink -f "$(command -v javac)")")/jar
     [ -x "$JAR_TOOL" ] || fail "Das Java-Werkzeug jar fehlt neben javac ($JAR_TOOL)."
     M2=${BELEGWART_M2_REPO:-$DIST/.m2}
-
-    # One installation at a time.
-    exec 9>"$DIST/.install.lock"
-    if command -v flock >/dev/null 2>&1 && ! flock -n 9; then
-        fail "Eine andere Installation läuft bereits in $DIST."
-    fi
-
-    if up_to_date; then
-        say "Die Werkzeuge sind bereits vollständig installiert; nichts zu tun."
-        exit 0
-    fi
 
     # Leftovers of an interrupted run.
     rm -rf "$DIST"/.staging.* 2>/dev/null

@@ -29,6 +29,20 @@ check "zweiter Lauf ändert nichts" cmp -s "$WORK/before" "$WORK/after"
 check "zweiter Lauf lädt nichts" sh -c '! grep -q "Lade" "$1"' _ "$WORK/second.out"
 check "zweiter Lauf schreibt in install.log" sh -c 'tail -n 1 "$1" | grep -q "nichts zu tun"' _ "$DIST/install.log"
 
+# Java alone suffices for a complete distribution: no Maven, no compiler on the search path.
+NOMAVEN=$WORK/nomaven-bin
+mkdir "$NOMAVEN"
+for d in /usr/local/bin /usr/bin /bin; do
+    for f in "$d"/*; do
+        n=${f##*/}
+        case $n in javac | jar | mvn | mvnDebug) continue ;; esac
+        [ -e "$NOMAVEN/$n" ] || ln -s "$f" "$NOMAVEN/$n"
+    done
+done
+(cd "$WORK" && PATH=$NOMAVEN sh "$DIST/installtools.sh" >"$WORK/nomaven.out" 2>&1)
+check "ohne Maven und javac: vollständige Distribution bleibt, Rückgabewert 0" test $? -eq 0
+check "ohne Maven und javac: nichts zu tun" grep -q "nichts zu tun" "$WORK/nomaven.out"
+
 # A copy of the installed distribution (without its Maven repository).
 COPY=$WORK/Distribution
 mkdir "$COPY"
