@@ -363,10 +363,6 @@ void TFM_Haupt::showEvent(QShowEvent* event) {
     }
 }
 
-void TFM_Haupt::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-}
-
 bool TFM_Haupt::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         // Panel1 aligned to the top; PageControl1 anchored to all four sides.
