@@ -18,23 +18,29 @@ else
         src/core/platform/posix/*.cpp src/core/text/*.cpp src/core/runner/*.cpp
 fi
 
-# A tool-like script: some work and a few hundred lines on both streams.
+# A tool-like script: some work, 300 lines on standard output and 30 on standard error.
 cat >"$WORK/tool.sh" <<'SCRIPT'
 i=0
-while [ $i -lt 300 ]; do
-    echo "Zeile $i: Prüfung der Rechnung läuft"
-    [ $((i % 10)) = 0 ] && echo "Hinweis $i" >&2
+while [ $i -lt 3000 ]; do
+    [ $((i % 10)) = 0 ] && echo "Zeile $i: Prüfung der Rechnung läuft"
+    [ $((i % 100)) = 0 ] && echo "Hinweis $i" >&2
     i=$((i + 1))
 done
 SCRIPT
+
+# The least a run can cost: a script that does nearly nothing and prints nothing.
+printf 'exit 0\n' >"$WORK/empty.sh"
 
 # 100 MB (104857600 bytes) in lines of 80 bytes with umlauts.
 cat >"$WORK/big.sh" <<'SCRIPT'
 yes 'Zeile der Ausgabe eines Werkzeugs mit Umlauten: Größe, Maße, Übergröße 0123' | head -c 104857600
 SCRIPT
 
-echo "== ExecuteCmd against /bin/sh (one script, 300 lines) =="
+echo "== ExecuteCmd against /bin/sh: tool-like script (330 lines) =="
 "$BENCH" ratio "$WORK/tool.sh" 41
+echo
+echo "== ExecuteCmd against /bin/sh: empty script (the fixed cost of a run) =="
+"$BENCH" ratio "$WORK/empty.sh" 101
 echo
 echo "== Capture of 100 MB =="
 "$BENCH" capture "$WORK/big.sh"

@@ -62,27 +62,36 @@ double RunDirectly(const std::string& script) {
     return seconds;
 }
 
+// /bin/sh SCRIPT into a pipe that a plain loop reads and throws away: what any capture pays.
+double RunIntoPipe(const std::string& script) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    std::vector<char*> argv = {const_cast<char*>("/bin/sh"), const_cast<char*>(script.c_str()), nullptr};
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ) == 0;
+    close(fds[1]);
+    char buffer[65536];
+    while (read(fds[0], buffer, sizeof buffer) > 0) {
+    }
+    if (started) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    const double seconds = Seconds(start);
+    close(fds[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    return seconds;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-int Ratio(const std::string& script, int runs) {
-    auto runner = std::make_shared<TXRechnungValidationHelperJava>();
-    std::vector<double> cmd, direct;
-    for (int i = 0; i < runs; ++i) {
-        // Interleaved, so that a busy moment hurts both sides alike.
-        const auto start = Clock::now();
-        ExecuteCmdProbe::Run(*runner, script);
-        cmd.push_back(Seconds(start));
-        direct.push_back(RunDirectly(script));
-    }
-    const double a = Median(cmd), b = Median(direct);
-    std::printf("ExecuteCmd median:      %8.2f ms (%d runs, %zu lines captured)\n", a * 1000, runs,
-                ExecuteCmdProbe::Output(*runner).count());
-    std::printf("/bin/sh direct median:  %8.2f ms\n", b * 1000);
-    std::printf("ratio:                  %8.3f   (target <= 1.05)\n", a / b);
-    return 0;
 }
 
 double CpuSeconds() {
@@ -90,6 +99,31 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int Ratio(const std::string& script, int runs) {
+    auto runner = std::make_shared<TXRechnungValidationHelperJava>();
+    std::vector<double> cmd, direct, piped;
+    double cpu = 0;
+    for (int i = 0; i < runs; ++i) {
+        // Interleaved, so that a busy moment hurts both sides alike.
+        const auto start = Clock::now();
+        const double cpuBefore = CpuSeconds();
+        ExecuteCmdProbe::Run(*runner, script);
+        cpu += CpuSeconds() - cpuBefore;
+        cmd.push_back(Seconds(start));
+        direct.push_back(RunDirectly(script));
+        piped.push_back(RunIntoPipe(script));
+    }
+    const double a = Median(cmd), b = Median(direct);
+    std::printf("ExecuteCmd median:      %8.2f ms (%d runs, %zu lines captured)\n", a * 1000, runs,
+                ExecuteCmdProbe::Output(*runner).count());
+    std::printf("/bin/sh direct median:  %8.2f ms\n", b * 1000);
+    std::printf("/bin/sh into a pipe:    %8.2f ms (a plain read loop, for comparison)\n",
+                Median(piped) * 1000);
+    std::printf("ratio:                  %8.3f   (ExecuteCmd / direct; target <= 1.05)\n", a / b);
+    std::printf("our CPU per run:        %8.2f ms (reading, decoding, starting)\n", cpu / runs * 1000);
+    return 0;
 }
 
 long PeakRssKb() {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -179,6 +180,7 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
     bool ended = false;
     bool eof = false;
     char buffer[65536];
+    long pauseNs = 100000;
 
     while (!eof) {
         if (!ended && HasEnded(pid)) {
@@ -199,9 +201,20 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
         if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
         const ssize_t n = ::read(readEnd.get(), buffer, sizeof buffer);
-        if (n > 0)
+        if (n > 0) {
             output.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+            // The pipe is empty now. A tool writing line by line would wake us for every line,
+            // which costs more than its own work; a pause lets the output pile up. It grows
+            // while output keeps trickling in, up to a millisecond, so the end of a run is
+            // seen at most that late.
+            if (static_cast<std::size_t>(n) < sizeof buffer && !ended) {
+                const timespec pause{0, pauseNs};
+                ::nanosleep(&pause, nullptr);
+                pauseNs = std::min(pauseNs * 2, 1000000L);
+            } else {
+                pauseNs = 100000;
+            }
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN))
             eof = true;
     }
 
