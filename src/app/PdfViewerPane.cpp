@@ -14,6 +14,7 @@
 #include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -61,7 +62,9 @@ PdfViewerPane::PdfViewerPane(QWidget* parent)
     splitter->addWidget(m_navigation);
     splitter->addWidget(m_view);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 800});
+    // Wide enough for the three tab captions side by side.
+    m_navigation->setMinimumWidth(m_navigation->tabBar()->sizeHint().width() + 12);
+    splitter->setSizes({m_navigation->minimumWidth(), 800});
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);

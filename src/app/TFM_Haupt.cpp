@@ -182,9 +182,13 @@ void TFM_Haupt::CreateControls() {
 
     Action_XRechnung_tst = new QAction(style()->standardIcon(QStyle::SP_DialogApplyButton),
                                        QStringLiteral("E-Rechnung Prüfer"), this);
+    Action_XRechnung_tst->setToolTip(
+        QStringLiteral("E-Rechnung (XRechnung-XML oder ZUGFeRD-/Factur-X-PDF) auswählen und prüfen"));
     Action_HTMLView = new QAction(QStringLiteral("Action_HTMLView"), this);
     Action_Install =
         new QAction(style()->standardIcon(QStyle::SP_DriveHDIcon), QStringLiteral("Installation"), this);
+    Action_Install->setToolTip(
+        QStringLiteral("Die Prüfwerkzeuge in den Ordner \"Distribution\" installieren"));
     connect(Action_XRechnung_tst, &QAction::triggered, this,
             [this] { Guarded([this] { Action_XRechnung_tstExecute(Action_XRechnung_tst); }); });
     connect(Action_Install, &QAction::triggered, this,
