@@ -155,7 +155,10 @@ bool TXRechnungValidationHelperJava::ExecuteCmd(const std::string& _Command, con
     // A script that is not there cannot be started; the shell would only complain about it.
     if (!FileExists(_Command))
         return false;
-    std::vector<std::string> arguments = {"/bin/sh", _Command};
+    // The tool runs in another folder, so a relative name must not reach it as such.
+    std::error_code ec;
+    const fs::path script = fs::absolute(_Command, ec);
+    std::vector<std::string> arguments = {"/bin/sh", ec ? _Command : script.string()};
     if (!_Parameters.empty())
         arguments.push_back(_Parameters);
     platform::ProcessOptions options;
