@@ -20,6 +20,7 @@ TEST(Conventions, QuotesEveryWordSoThatTheInterpreterReadsItBack) {
          "/opt/belegwart/Distribution/java/bin/java"},
         {"C:\\cfg\\scenarios.xml", "'C:\\cfg\\scenarios.xml'", "C:\\cfg\\scenarios.xml"},
         {"a-b_c.d:e=f+g,h@i%j", "a-b_c.d:e=f+g,h@i%j", "\"a-b_c.d:e=f+g,h@i%%j\""},
+        {"C:\\v\\a.jar;C:\\v\\b.jar", "'C:\\v\\a.jar;C:\\v\\b.jar'", "C:\\v\\a.jar;C:\\v\\b.jar"},
         {"/a b/c", "'/a b/c'", "\"/a b/c\""},
         {"\"quoted name\"", "'\"quoted name\"'", "\"\"\"quoted name\"\"\""},
         {"it's", "'it'\\''s'", "it's"},
