@@ -132,7 +132,7 @@ install() {
         fail "Eine andere Installation läuft bereits in $DIST."
     fi
 
-    # An installed, unchanged distribution needs neither Maven nor the compiler.
+    # An installed, unchanged distribution does not need Maven.
     if [ -n "$JRE" ] && up_to_date; then
         say "Die Werkzeuge sind bereits vollständig installiert; nichts zu tun."
         exit 0
@@ -140,18 +140,15 @@ install() {
 
     missing=""
     command -v java >/dev/null 2>&1 || missing="$missing, Java (java)"
-    command -v javac >/dev/null 2>&1 || missing="$missing, Java-Compiler (javac)"
     command -v mvn >/dev/null 2>&1 || missing="$missing, Maven (mvn)"
     if [ -n "$missing" ]; then
         say "FEHLER: Es fehlen: ${missing#, }."
         say "Bitte installieren Sie sie mit:"
-        say "  sudo apt-get install default-jdk-headless maven"
+        say "  sudo apt-get install default-jre-headless maven"
         say "und starten Sie die Installation danach erneut."
         exit 1
     fi
     [ -x "$JRE/bin/java" ] || fail "Die Java-Laufzeit unter $JRE ist unvollständig (bin/java fehlt)."
-    JAR_TOOL=$(dirname "$(readlink -f "$(command -v javac)")")/jar
-    [ -x "$JAR_TOOL" ] || fail "Das Java-Werkzeug jar fehlt neben javac ($JAR_TOOL)."
     M2=${BELEGWART_M2_REPO:-$DIST/.m2}
 
     # Leftovers of an interrupted run.
@@ -163,7 +160,8 @@ install() {
     mkdir -p "$TREE"
 
     say "Lade die Werkzeuge von Maven Central ..."
-    mvn_run -f "$DIST/pom.xml" dependency:copy@fetch -Dtools.artifacts="$STAGE/artifacts" ||
+    mvn_run -f "$DIST/pom.xml" dependency:copy@fetch dependency:unpack@stylesheets \
+        -Dtools.artifacts="$STAGE/artifacts" -Dtools.stylesheets="$STAGE/xsl" ||
         fail "Download der Werkzeuge fehlgeschlagen (Netzwerk? Maven Central erreichbar?)."
     verify "$STAGE/artifacts" "$DIST/checksums.sha256" "die Werkzeuge"
 
@@ -197,8 +195,6 @@ install() {
 
     # Visualisation: the style sheets folder of the pinned jar, with two patches (see README.md),
     # checked afterwards against visualization.sha256.
-    mkdir -p "$STAGE/xsl" && (cd "$STAGE/xsl" && "$JAR_TOOL" xf "$A/library-2.25.0.jar" stylesheets) ||
-        fail "Entpacken der Visualisierungs-Stylesheets fehlgeschlagen."
     X=$STAGE/xsl/stylesheets
     # An invoice line with several allowances or charges gave format-number a sequence.
     sed -e "s#format-number(\(xr:INVOICE_LINE_\(ALLOWANCES\|CHARGES\)/xr:[A-Za-z_]*\),'\#\#\#.\#\#\#,00','decimal')#string-join(for \$v in \1 return format-number(\$v,'\#\#\#.\#\#\#,00','decimal'),'; ')#" \
