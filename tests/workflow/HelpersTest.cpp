@@ -1,4 +1,5 @@
 #include "core/workflow/FileUrl.h"
+#include "core/workflow/InvoiceTestRun.h"
 #include "core/workflow/StringHelpers.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,20 @@ TEST(Helpers, FindLineContaining) {
     // Only a to z are upper-cased: "ä" and "Ä" stay different.
     lines.setText("Straße\nSTRÄSSE\n");
     EXPECT_EQ(FindLineContaining(lines, "strä", 0), -1);
+}
+
+TEST(Helpers, HasExtensionLooksAtTheLastComponentInAnyCase) {
+    const struct {
+        const char* file;
+        bool pdf;
+    } cases[] = {
+        {"/in/Rechnung.PDF", true}, {"/in/r.xml.pdf", true}, {"/in.pdf/r", false},
+        {"/in/r.pdfx", false},      {"/in/pdf", false},      {"/in/.Pdf", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasExtension(c.file, ".pdf"), c.pdf) << c.file;
+    }
+    EXPECT_TRUE(HasExtension("FACTUR-X.XML", ".xml"));
 }
 
 TEST(Helpers, FileUrlIsPercentEncodedAndAbsolute) {

@@ -241,6 +241,18 @@ TEST(InvoiceTestRun, StepErrorsEndTheRunAfterTheClosingSteps) {
     }
 }
 
+TEST(InvoiceTestRun, ExecuteFileSkipsTheDialogForOtherFrontEnds) {
+    Program p;
+    p.run.ResetView();
+    const auto result = p.run.ExecuteFile(p.invoice("r.xml", UblInvoice));
+    EXPECT_TRUE(p.view.chooserArguments.empty());
+    EXPECT_EQ(SectionTitles(p.view.log), (std::vector<std::string>{"Validate", "To HTML", "To PDF"}));
+    EXPECT_EQ(result.FilesWritten, (std::vector<std::string>{p.layout.WebBrowserContentFilename,
+                                                             p.layout.WebBrowserContentFilenameHtml,
+                                                             p.layout.WebBrowserContentFilenamePdf}));
+    EXPECT_FALSE(result.ValidationResultAsXML.empty());
+}
+
 TEST(InvoiceTestRun, SecondStartDuringARunIsRefused) {
     Program p;
     p.view.chosenFile = p.invoice("r.xml", UblInvoice);
