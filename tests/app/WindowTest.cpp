@@ -348,3 +348,19 @@ TEST(Window, FailingToolsShowTheFallbackPages) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Window, PrintOnThePdfPage) {
+    Window w;
+    w->show();
+    WriteFile(w.dir / "content.pdf", StandinDistribution::SamplePdf());
+    QSignalSpy loaded(w->EdgeBrowser3, &QWebEngineView::loadFinished);
+    w->Navigate(3, belegwart::workflow::FileUrlFromPath(w.dir / "content.pdf"));
+    ASSERT_TRUE(loaded.wait(20000));
+    w->PageControl1->setCurrentIndex(2);
+    w->Button6->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.printedBrowsers, QStringList{QStringLiteral("EdgeBrowser3")}, 20000);
+}
+
+} // namespace
