@@ -12,12 +12,17 @@
 #   BELEGWART_MVN_ARGS  extra arguments for every mvn call (e.g. -o)
 set -u
 
-if [ -f ./installtools.sh ] && [ -f ./checksums.sha256 ]; then
-    DIST=$(pwd -P)
-else
-    DIST=$(cd "$(dirname "$0")" && pwd -P) || exit 1
-fi
+# Run as itself, the script lies in the distribution folder; run as inst.sh (or from standard
+# input), its "cd" line has already moved there.
+case ${0##*/} in
+    installtools.sh) DIST=$(cd "$(dirname "$0")" && pwd -P) || exit 1 ;;
+    *) DIST=$(pwd -P) ;;
+esac
 cd "$DIST" || exit 1
+if [ ! -f installtools.sh ] || [ ! -f checksums.sha256 ]; then
+    echo "FEHLER: $DIST ist kein Distributionsordner (installtools.sh oder checksums.sha256 fehlt)." >&2
+    exit 1
+fi
 LOG=$DIST/install.log
 
 # Folders of the distribution that this script owns; everything else in $DIST is left alone.
@@ -161,7 +166,7 @@ install() {
 
     say "Lade die Werkzeuge von Maven Central ..."
     mvn_run -f "$DIST/pom.xml" dependency:copy@fetch dependency:unpack@stylesheets \
-        -Dtools.artifacts="$STAGE/artifacts" -Dtools.stylesheets="$STAGE/xsl" ||
+        -Dtools.artifacts="$STAGE/artifacts" -Dtools.stylesheets="$STAGE/xsl" -Dtools.build="$STAGE/mvn-target" ||
         fail "Download der Werkzeuge fehlgeschlagen (Netzwerk? Maven Central erreichbar?)."
     verify "$STAGE/artifacts" "$DIST/checksums.sha256" "die Werkzeuge"
 

@@ -76,5 +76,16 @@ check "falsche Prüfsumme: bisherige Distribution bleibt" grep -q "bisherige Dis
 snapshot "$COPY" >"$WORK/copy-after"
 check "falsche Prüfsumme: Kopie unverändert" cmp -s "$WORK/copy-before" "$WORK/copy-after"
 check "falsche Prüfsumme: kein Staging-Ordner bleibt" sh -c '! ls -d "$1"/.staging.* >/dev/null 2>&1' _ "$COPY"
-[ "$failed" -eq 0 ] || { echo "--- Ausgaben"; cat "$WORK/second.out" "$WORK/nojava.out" "$WORK/badsum.out"; }
+
+# With the right checksums again, the copy is installed anew over its previous tools (offline,
+# from the installed repository): the swap of every folder, and the no-op run after it.
+cp "$DIST/checksums.sha256" "$COPY/checksums.sha256"
+rm -f "$COPY/validator/validationtool-1.5.0-standalone.jar"
+(cd "$COPY" && BELEGWART_M2_REPO=$DIST/.m2 BELEGWART_MVN_ARGS=-o ./installtools.sh >"$WORK/again.out" 2>&1)
+check "Neuinstallation über die bisherige: Rückgabewert 0" test $? -eq 0
+check "Neuinstallation: Validator wieder da" test -f "$COPY/validator/validationtool-1.5.0-standalone.jar"
+check "Neuinstallation: keine Reste im Ordner" sh -c 'test -z "$(ls -A "$1" | grep -e "^\.staging" -e "^target$")"' _ "$COPY"
+(cd "$COPY" && ./installtools.sh >"$WORK/again2.out" 2>&1)
+check "danach: nichts zu tun" grep -q "nichts zu tun" "$WORK/again2.out"
+[ "$failed" -eq 0 ] || { echo "--- Ausgaben"; cat "$WORK/second.out" "$WORK/nojava.out" "$WORK/badsum.out" "$WORK/again.out" "$WORK/again2.out"; }
 finish
