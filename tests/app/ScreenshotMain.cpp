@@ -3,7 +3,7 @@
 // EXECUTABLE names the program whose folder holds "Distribution" (default: the built program);
 // VERSION is the version choice, "2.3.1" (default) or "3.0.1".
 // OUT.png shows the page "Prüfprotokoll"; OUT-html.png, OUT-pdf.png, OUT-original.png and
-// OUT-info.png the other pages.
+// OUT-info.png the other pages; OUT-start.png the window before the run.
 
 #include "app/TFM_Haupt.h"
 
@@ -50,7 +50,12 @@ int main(int argc, char* argv[]) {
     TFM_Haupt window(QFileInfo(executable).absoluteFilePath(), hooks);
     window.SetVersionIndex(arguments.size() > 4 && arguments[4] == QStringLiteral("3.0.1") ? 1 : 0);
     window.show();
-    Wait(1500);
+    Wait(3000);
+    QString base = out;
+    if (base.endsWith(QStringLiteral(".png"))) {
+        base.chop(4);
+    }
+    window.grab().save(base + QStringLiteral("-start.png"));
     window.Action_XRechnung_tst->trigger();
     // The browsers load their pages after the run; the PDF page takes longest.
     Wait(8000);
@@ -66,10 +71,6 @@ int main(int argc, char* argv[]) {
                  {window.TabSheet3, "-pdf"},
                  {window.TabSheet5, "-original"},
                  {window.TabSheet4, "-info"}};
-    QString base = out;
-    if (base.endsWith(QStringLiteral(".png"))) {
-        base.chop(4);
-    }
     for (const auto& p : pages) {
         window.PageControl1->setTabVisible(window.PageControl1->indexOf(p.page), true);
         window.PageControl1->setCurrentWidget(p.page);
