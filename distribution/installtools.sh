@@ -198,7 +198,7 @@ install() {
     done
     [ $ok = 1 ] || fail "Kopieren der Werkzeuge fehlgeschlagen."
 
-    # Visualisation: the style sheets folder of the pinned jar, with two patches (see README.md),
+    # Visualisation: the style sheets folder of the pinned jar, with three changes (see README.md),
     # checked afterwards against visualization.sha256.
     X=$STAGE/xsl/stylesheets
     # An invoice line with several allowances or charges gave format-number a sequence.
@@ -234,8 +234,9 @@ install() {
         while IFS= read -r f; do sha256sum "$f"; done) >"$STAGE/manifest" || fail "Manifest nicht erstellbar."
 
     # Swap in: each old folder goes aside, the new one takes its place; any failure puts the
-    # old ones back.
+    # old ones back. An interruption is held off until the swap is over.
     mkdir "$STAGE/previous" || fail "Staging-Ordner nicht beschreibbar."
+    trap '' INT TERM HUP
     moved=""
     swapped=1
     for item in $ITEMS; do
