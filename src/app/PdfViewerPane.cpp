@@ -26,15 +26,15 @@ constexpr int MaxThumbnails = 100;
 } // namespace
 
 PdfViewerPane::PdfViewerPane(QWidget* parent)
-    : QWidget(parent), m_document(new QPdfDocument(this)), m_view(new QPdfView(this)),
+    : QWidget(parent), m_document(std::make_unique<QPdfDocument>()), m_view(new QPdfView(this)),
       m_navigation(new QTabWidget(this)), m_attachmentList(new QListWidget(this)),
       m_bookmarkTree(new QTreeView(this)), m_bookmarks(new QPdfBookmarkModel(this)),
       m_thumbnails(new QListWidget(this)) {
-    m_view->setDocument(m_document);
+    m_view->setDocument(m_document.get());
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
     m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
 
-    m_bookmarks->setDocument(m_document);
+    m_bookmarks->setDocument(m_document.get());
     m_bookmarkTree->setModel(m_bookmarks);
     m_bookmarkTree->header()->hide();
     connect(m_bookmarkTree, &QTreeView::activated, this, [this](const QModelIndex& index) {
@@ -70,20 +70,25 @@ PdfViewerPane::PdfViewerPane(QWidget* parent)
     layout->addWidget(splitter);
 }
 
+PdfViewerPane::~PdfViewerPane() {
+    // The document is a member, the view a child that goes later: detach it first.
+    m_view->setDocument(nullptr);
+    m_bookmarks->setDocument(nullptr);
+}
+
 void PdfViewerPane::LoadFromFile(const QString& file) {
     const std::string path = QFile::encodeName(file).toStdString();
     // qpdf decides first, so that a damaged file leaves the shown document alone.
     auto attachments = belegwart::pdf::ReadPdfAttachments(path);
-    auto* document = new QPdfDocument(this);
+    auto document = std::make_unique<QPdfDocument>();
     if (document->load(file) != QPdfDocument::Error::None) {
-        delete document;
         throw belegwart::PdfError(path,
                                   "Die PDF-Datei \"" + file.toStdString() + "\" kann nicht geladen werden.");
     }
-    m_view->setDocument(document);
-    m_bookmarks->setDocument(document);
-    delete m_document;
-    m_document = document;
+    // The view and the bookmarks let go of the old document before it goes.
+    m_view->setDocument(document.get());
+    m_bookmarks->setDocument(document.get());
+    m_document = std::move(document);
     m_attachments = std::move(attachments);
     m_file = file;
 

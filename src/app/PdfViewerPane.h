@@ -5,13 +5,14 @@
 
 #include "core/pdf/PdfAttachments.h"
 
+#include <QPdfDocument>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QListWidget;
 class QPdfBookmarkModel;
-class QPdfDocument;
 class QPdfView;
 class QTabWidget;
 class QTreeView;
@@ -20,6 +21,7 @@ class PdfViewerPane : public QWidget {
     Q_OBJECT
 public:
     explicit PdfViewerPane(QWidget* parent = nullptr);
+    ~PdfViewerPane() override;
 
     // Shows the PDF and lists its attachments. Throws PdfError when the file is no readable PDF;
     // the document shown before stays then.
@@ -27,7 +29,7 @@ public:
 
     const std::vector<belegwart::pdf::PdfAttachment>& FileAttachments() const { return m_attachments; }
     QString FileName() const { return m_file; }
-    QPdfDocument* Document() const { return m_document; }
+    QPdfDocument* Document() const { return m_document.get(); }
     QListWidget* AttachmentList() const { return m_attachmentList; }
     QListWidget* ThumbnailList() const { return m_thumbnails; }
     QTreeView* BookmarkTree() const { return m_bookmarkTree; }
@@ -36,7 +38,7 @@ private:
     void FillThumbnails();
     void SaveAttachment(int index);
 
-    QPdfDocument* m_document;
+    std::unique_ptr<QPdfDocument> m_document;
     QPdfView* m_view;
     QTabWidget* m_navigation;
     QListWidget* m_attachmentList;

@@ -328,6 +328,9 @@ void TFM_Haupt::FormCreate(QObject* Sender) {
             *browsers[i] = CreateBrowser(name);
         }
         QWebEngineView* browser = *browsers[i];
+        if (browser == nullptr) {
+            continue;
+        }
         browser->setObjectName(name);
         auto* rest = pages[i]->findChild<QWidget*>(rests[i]);
         auto* stack = static_cast<QStackedLayout*>(rest->layout());
