@@ -145,6 +145,18 @@ TEST(InvoiceTestRun, XmlRunValidatesRendersAndWritesTheContentFiles) {
     EXPECT_EQ(p.view.log[4], p.dist.root().string() + "/visualization30x/");
 }
 
+TEST(InvoiceTestRun, ViewerStyleSheetAndScriptGoBesideTheHtmlPage) {
+    Program p;
+    test::WriteFile(p.dist.root() / "visualization30x/xsl/xrechnung-viewer.css", "body{}");
+    p.view.chosenFile = p.invoice("r.xml", UblInvoice);
+    const auto result = p.run.Execute();
+    EXPECT_EQ(ReadFile(p.dir / "xrechnung-viewer.css"), "body{}");
+    EXPECT_FALSE(std::filesystem::exists(p.dir / "xrechnung-viewer.js")); // not there, not copied
+    EXPECT_NE(std::find(result.FilesWritten.begin(), result.FilesWritten.end(),
+                        (p.dir / "xrechnung-viewer.css").string()),
+              result.FilesWritten.end());
+}
+
 TEST(InvoiceTestRun, FailingToolsGiveFallbackPagesAndEmptySections) {
     Program p;
     for (auto tool : {StandinTool::Validator, StandinTool::Saxon, StandinTool::Fop}) {

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace belegwart::workflow {
@@ -148,6 +149,27 @@ void InvoiceTestRun::WriteContentPage(const std::string& html, const std::string
     m_result.FilesWritten.push_back(file);
 }
 
+void InvoiceTestRun::CopyViewerFiles() {
+    // The rendering links its style sheet and script by bare name; beside the page they are found.
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(m_layout.WebBrowserContentFilenameHtml).parent_path();
+    for (const char* name : ViewerFileNames) {
+        for (const std::string& folder :
+             {m_layout.VisualizationLibPath, m_layout.VisualizationLibPath + "xsl/"}) {
+            if (!platform::FileExists(folder + name)) {
+                continue;
+            }
+            std::error_code ec;
+            fs::copy_file(folder + name, target / name, fs::copy_options::overwrite_existing, ec);
+            // Without them the page still shows, only plainer; that is no reason to stop the run.
+            if (!ec) {
+                m_result.FilesWritten.push_back((target / name).string());
+            }
+            break;
+        }
+    }
+}
+
 bool InvoiceTestRun::UblFlag(const std::string& invoiceFilename) const {
     TXRechnungVersion version = TXRechnungVersion::XRechnungVersion_Unknown;
     try {
@@ -230,6 +252,9 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_result.HtmlFallback = html.empty();
         WriteContentPage(html.empty() ? VisualizationFallbackPage : html,
                          m_layout.WebBrowserContentFilenameHtml);
+        if (!html.empty()) {
+            CopyViewerFiles();
+        }
         m_view.Navigate(2, FileUrlFromPath(m_layout.WebBrowserContentFilenameHtml));
         m_view.SetProgressPosition(80);
         m_view.ProcessPendingEvents();

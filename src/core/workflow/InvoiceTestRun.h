@@ -24,6 +24,9 @@ inline constexpr const char* ValidationFallbackPage =
     "<html><body>Validation nicht erfolgreich. Siehe Verzeichnis ./Distribution/Read.Me</body></html>";
 inline constexpr const char* VisualizationFallbackPage =
     "<html><body>Visualisierung nicht erfolgreich. Siehe Verzeichnis ./Distribution/Read.Me</body></html>";
+// Style sheet and script that the HTML rendering links by bare name; when the visualisation
+// folder (or its "xsl" folder) holds them, they are copied beside content2.html.
+inline constexpr const char* ViewerFileNames[] = {"xrechnung-viewer.css", "xrechnung-viewer.js"};
 inline constexpr const char* SectionSeparator = "================================================";
 
 struct InvoiceTestRunResult {
@@ -72,6 +75,7 @@ private:
     void RunFrom(const std::string& chosenFilename);
     void AppendSection(const std::string& title, const std::string& output);
     void WriteContentPage(const std::string& html, const std::string& file);
+    void CopyViewerFiles();
     bool UblFlag(const std::string& invoiceFilename) const;
     runner::XRechnungValidationHelperJavaPtr NewRunner() const;
 
