@@ -54,21 +54,15 @@ awk -F'\t' 'NR > 1 && $5 == "accept" && $1 ~ /\.xml$/ && $4 ~ /XRechnungVersion_
 printf 'JVM-Start (validator --help, Median aus 3): %ss\n\n' "$JVM_START"
 printf '%-48s %-24s %-24s %-24s\n' "Rechnung" "Prüfung Runner/bar/Verh." "HTML Runner/bar/Verh." "PDF Runner/bar/Verh."
 : >"$WORK/totals"
-while IFS="$(printf '\t')" read -r path kind; do
-    case $kind in *23x*) v=23x ;; *) v=30x ;; esac
-    case $kind in *UBL) syntax=ubl; sheet=ubl-invoice-xr.xsl ;; *) syntax=cii; sheet=cii-xr.xsl ;; esac
-    S=$DIST/validator-configuration$v/
-    dir=$WORK/run
-    rm -rf "$dir" && mkdir "$dir"
-    base=$(basename "$path" .xml)
-    cp "$DATA/$path" "$dir/$base.xml"
-
+through_runner() {
     "$BENCH" "$DIST" "$dir/$base.xml" "$syntax" "$v" >"$WORK/runner.out" 2>/dev/null
     r_val=$(awk '$1 == "validate" { print $2 }' "$WORK/runner.out")
     r_html=$(awk '$1 == "html" { print $2 }' "$WORK/runner.out")
     r_pdf=$(awk '$1 == "pdf" { print $2 }' "$WORK/runner.out")
     products=$(awk '{ s += $3 } END { print s + 0 }' "$WORK/runner.out")
+}
 
+bare() {
     cd "$dir"
     t0=$(now)
     "$J" -classpath "${V}libs" -jar "${V}validationtool-1.5.0-standalone.jar" -s "${S}scenarios.xml" -r "${S%/}" -h "$base.xml" >/dev/null 2>&1 || true
@@ -82,8 +76,30 @@ while IFS="$(printf '\t')" read -r path kind; do
     "$J" -cp "$SAXON_CP" net.sf.saxon.Transform -s:"$base-xr.xml" -xsl:"${X}xsl/xr-pdf.xsl" -o:"$base-.fo" >/dev/null 2>&1 || true
     "$J" -cp "$FOP_CP" org.apache.fop.cli.Main "$base-.fo" "$base-.pdf" >/dev/null 2>&1 || true
     b_pdf=$(secs "$t0" "$(now)")
+    # What the bare runs wrote would send the runner to a private copy of the invoice.
+    find . -mindepth 1 ! -name "$base.xml" -exec rm -rf {} +
     cd "$ROOT"
+}
 
+n=0
+while IFS="$(printf '\t')" read -r path kind; do
+    case $kind in *23x*) v=23x ;; *) v=30x ;; esac
+    case $kind in *UBL) syntax=ubl; sheet=ubl-invoice-xr.xsl ;; *) syntax=cii; sheet=cii-xr.xsl ;; esac
+    S=$DIST/validator-configuration$v/
+    dir=$WORK/run
+    rm -rf "$dir" && mkdir "$dir"
+    base=$(basename "$path" .xml)
+    cp "$DATA/$path" "$dir/$base.xml"
+
+    # Runner and bare runs take turns going first, so that neither always meets a warm cache.
+    n=$((n + 1))
+    if [ $((n % 2)) = 1 ]; then
+        through_runner
+        bare
+    else
+        bare
+        through_runner
+    fi
     echo "$r_val $b_val $r_html $b_html $r_pdf $b_pdf" >>"$WORK/totals"
     echo "$path $r_val $b_val $r_html $b_html $r_pdf $b_pdf $products" | awk '{
         printf "%-48s %6.2f/%6.2f/%5.3f     %6.2f/%6.2f/%5.3f     %6.2f/%6.2f/%5.3f%s\n",
