@@ -21,6 +21,9 @@ snapshot() {
         done)
 }
 
+# A first run brings the installation up to date with the current sources (a no-op after set-up).
+(cd "$WORK" && "$DIST/installtools.sh" >"$WORK/first.out" 2>&1)
+check "erster Lauf: Rückgabewert 0" test $? -eq 0
 snapshot "$DIST" >"$WORK/before"
 (cd "$WORK" && "$DIST/installtools.sh" >"$WORK/second.out" 2>&1)
 check "zweiter Lauf: Rückgabewert 0" test $? -eq 0
@@ -87,5 +90,5 @@ check "Neuinstallation: Validator wieder da" test -f "$COPY/validator/validation
 check "Neuinstallation: keine Reste im Ordner" sh -c 'test -z "$(ls -A "$1" | grep -e "^\.staging" -e "^target$")"' _ "$COPY"
 (cd "$COPY" && ./installtools.sh >"$WORK/again2.out" 2>&1)
 check "danach: nichts zu tun" grep -q "nichts zu tun" "$WORK/again2.out"
-[ "$failed" -eq 0 ] || { echo "--- Ausgaben"; cat "$WORK/second.out" "$WORK/nojava.out" "$WORK/badsum.out" "$WORK/again.out" "$WORK/again2.out"; }
+[ "$failed" -eq 0 ] || { echo "--- Ausgaben"; cat "$WORK/first.out" "$WORK/second.out" "$WORK/nojava.out" "$WORK/badsum.out" "$WORK/again.out" "$WORK/again2.out"; }
 finish
