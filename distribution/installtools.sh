@@ -213,6 +213,9 @@ install() {
     # element, the original keeps its content under another name.
     mv "$X/ubl-invoice-xr.xsl" "$X/ubl-invoice-only-xr.xsl" && cp "$DIST/sheets/ubl-invoice-xr.xsl" "$X/ubl-invoice-xr.xsl" ||
         fail "Einsetzen von ubl-invoice-xr.xsl fehlgeschlagen."
+    # The HTML rendering links the viewer's style sheet and script by bare name.
+    mv "$STAGE/xsl/xrechnung-viewer.css" "$STAGE/xsl/xrechnung-viewer.js" "$X/" ||
+        fail "Style und Skript der HTML-Ansicht fehlen im Visualisierungspaket."
     verify "$X" "$DIST/visualization.sha256" "die Visualisierungs-Stylesheets"
     for v in 23x 30x; do
         mkdir -p "$TREE/visualization$v" && cp -R "$X" "$TREE/visualization$v/xsl" ||
