@@ -2,6 +2,7 @@
 // The options of belegwart-cli. Parsing is kept apart from running so that further modes can
 // be added here without touching main().
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,15 +15,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+inline constexpr int MaxJobs = 64;
+
 struct CliOptions {
-    enum class Mode { Help, OnlyVersion };
+    enum class Mode { Help, OnlyVersion, Check };
     Mode mode = Mode::Help;
     std::vector<std::string> files; // as given
+
+    // The check (every option below belongs to it).
+    bool json = false;
+    std::optional<int> forcedVersionIndex; // --xrechnung: 0 = "2.3.1", 1 = "3.0.1"
+    std::string distribution;              // --distribution; empty: "Distribution" beside the program
+    std::string outFolder;                 // --out; empty: nothing is kept
+    int jobs = 1;
 };
 
 class CommandLine {
 public:
-    // `args` without the program name. Throws UsageError.
+    // `args` without the program name; options and files may be mixed, "--" ends the options.
+    // Options with a value take it as the next argument or after "=". Throws UsageError.
     static CliOptions Parse(const std::vector<std::string>& args);
     static std::string UsageText();
 };

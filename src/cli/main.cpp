@@ -1,6 +1,8 @@
 // belegwart-cli: a thin front end on the core. Parses the command line, runs one job and maps
-// what goes wrong to an exit status: 0 done, 1 a file could not be read, 2 a usage error.
+// what goes wrong to an exit status: 0 done (every invoice accepted), 1 a file could not be
+// read or an invoice was not accepted, 2 a usage error or a missing tool distribution.
 
+#include "cli/CheckJob.h"
 #include "cli/CommandLine.h"
 #include "cli/OnlyVersionJob.h"
 
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
             return 0;
         case CliOptions::Mode::OnlyVersion:
             return OnlyVersionJob(options.files).Run(std::cout, std::cerr);
+        case CliOptions::Mode::Check:
+            return CheckJob(options).Run(std::cout, std::cerr);
         }
         return 2;
     } catch (const UsageError& e) {

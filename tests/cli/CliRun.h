@@ -3,6 +3,7 @@
 
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -19,9 +20,16 @@ struct CliResult {
     std::string err;
 };
 
-inline CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& workdir = {}) {
+inline std::filesystem::path CliExecutable() {
+    return std::filesystem::path(BELEGWART_BIN_DIR) / "belegwart-cli";
+}
+
+// workdir: the child's working folder (empty: ours). tempFolder: the child's TMPDIR (empty:
+// ours), so that a test can see what a run leaves behind.
+inline CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& workdir = {},
+                        const std::filesystem::path& tempFolder = {}) {
     TempDir capture;
-    const std::string exe = std::string(BELEGWART_BIN_DIR) + "/belegwart-cli";
+    const std::string exe = CliExecutable().string();
     const std::string outFile = (capture / "out").string();
     const std::string errFile = (capture / "err").string();
     std::vector<std::string> all{exe};
@@ -31,6 +39,17 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::filesys
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (tempFolder.empty() || std::string(*e).rfind("TMPDIR=", 0) != 0)
+            env.emplace_back(*e);
+    if (!tempFolder.empty())
+        env.push_back("TMPDIR=" + tempFolder.string());
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -39,9 +58,10 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::filesys
         posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
     pid_t pid = 0;
     CliResult result;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
+        while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+        }
         result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     }
     posix_spawn_file_actions_destroy(&actions);

@@ -137,17 +137,17 @@ TEST(OnlyVersion, IdentifierWithoutSingleTextIsAnErrorLine) {
 
 TEST(OnlyVersion, UsageErrorsGiveTwo) {
     const std::vector<std::vector<std::string>> wrong = {
-        {}, {"--only-version"}, {"--bogus"}, {"file.xml"}, {"--only-version", "--only-version", "a.xml"}};
+        {}, {"--only-version"}, {"--bogus"}, {"--only-version", "--only-version", "a.xml"}};
     for (const auto& args : wrong) {
         const CliResult run = RunCli(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("Aufruf: belegwart-cli --only-version DATEI..."), std::string::npos)
-            << run.err;
+        EXPECT_NE(run.err.find("belegwart-cli --only-version DATEI..."), std::string::npos) << run.err;
     }
     const CliResult help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Aufruf: belegwart-cli --only-version DATEI...", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Aufruf: belegwart-cli ", 0), 0u);
+    EXPECT_NE(help.out.find("belegwart-cli --only-version DATEI..."), std::string::npos);
     EXPECT_EQ(help.err, "");
 
     // "--" ends the options, so a file may start with a dash.

@@ -1,0 +1,38 @@
+#pragma once
+// The checking job of belegwart-cli: finds the tool distribution, runs every file through the
+// invoice test run (several at a time with --jobs), prints one line per file in the order
+// given and answers the exit status.
+
+#include "cli/CommandLine.h"
+#include "core/workflow/FolderLayout.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace belegwart::cli {
+
+inline constexpr int ExitAllAccepted = 0;
+inline constexpr int ExitSomeNotAccepted = 1;
+inline constexpr int ExitUsage = 2;
+
+// The tool folders, beside the executable or in the given distribution folder.
+workflow::FolderLayout DistributionLayout(const std::string& distribution);
+
+// The key files of either rule set that are missing, in a fixed order; empty when complete.
+std::vector<std::string> MissingToolFiles(const workflow::FolderLayout& layout);
+
+// The out folder name of every file: its name, and " (2)", " (3)" … for repeats.
+std::vector<std::string> OutFolderNames(const std::vector<std::string>& files);
+
+class CheckJob {
+public:
+    explicit CheckJob(CliOptions options) : m_options(std::move(options)) {}
+    // ExitAllAccepted, ExitSomeNotAccepted, or ExitUsage for a missing distribution or out folder.
+    int Run(std::ostream& out, std::ostream& err) const;
+
+private:
+    CliOptions m_options;
+};
+
+} // namespace belegwart::cli

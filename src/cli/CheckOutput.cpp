@@ -1,0 +1,136 @@
+#include "cli/CheckOutput.h"
+
+#include <cstdio>
+
+namespace belegwart::cli {
+
+namespace {
+
+// The length of the UTF-8 sequence at text[i], or 0 when it is not a valid one.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    std::size_t n = 0;
+    unsigned min = 0;
+    if (c < 0x80)
+        return 1;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size())
+        return 0;
+    unsigned code = c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+std::string Counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A file name with a tab or line break must not split the line.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        switch (c) {
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += c;
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+const char* VerdictText(report::Verdict verdict) {
+    switch (verdict) {
+    case report::Verdict::Accepted:
+        return "akzeptiert";
+    case report::Verdict::Rejected:
+        return "abgelehnt";
+    case report::Verdict::None:
+        break;
+    }
+    return "Prüfung nicht möglich";
+}
+
+std::string FormatTextLine(const CheckOutcome& outcome) {
+    return OneLine(outcome.File) + "\t" + std::string(xml::ToString(outcome.Version)) + "\tRegelwerk " +
+           RuleSetName(outcome.VersionIndex) + "\t" + VerdictText(outcome.Report.verdict) + "\t" +
+           Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
+           Counted(outcome.Report.warnings, "Warnung", "Warnungen");
+}
+
+std::string JsonString(std::string_view text) {
+    std::string json = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += static_cast<char>(c);
+        } else if (c == '\n') {
+            json += "\\n";
+        } else if (c == '\r') {
+            json += "\\r";
+        } else if (c == '\t') {
+            json += "\\t";
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            json += escaped;
+        } else if (c < 0x80) {
+            json += static_cast<char>(c);
+        } else if (std::size_t n = Utf8Length(text, i)) {
+            json.append(text.substr(i, n));
+            i += n;
+            continue;
+        } else {
+            json += "\\ufffd";
+        }
+        ++i;
+    }
+    return json + "\"";
+}
+
+std::string FormatJsonLine(const CheckOutcome& outcome) {
+    std::string accepted = "null";
+    if (outcome.Report.verdict == report::Verdict::Accepted)
+        accepted = "true";
+    else if (outcome.Report.verdict == report::Verdict::Rejected)
+        accepted = "false";
+    std::string written;
+    for (const auto& path : outcome.Written)
+        written += (written.empty() ? "" : ",") + JsonString(path);
+    return "{\"file\":" + JsonString(outcome.File) +
+           ",\"version\":" + JsonString(xml::ToString(outcome.Version)) +
+           ",\"ruleset\":" + JsonString(RuleSetName(outcome.VersionIndex)) + ",\"accepted\":" + accepted +
+           ",\"errors\":" + std::to_string(outcome.Report.errors) +
+           ",\"warnings\":" + std::to_string(outcome.Report.warnings) + ",\"written\":[" + written + "]}";
+}
+
+} // namespace belegwart::cli

@@ -1,0 +1,49 @@
+#pragma once
+// One invoice through the invoice test run, the way the command line does it: in a private
+// temporary folder that holds a copy of the invoice, the content files and an extracted
+// attachment, so that runs side by side never meet. The rule set follows the invoice's
+// detected version unless one is forced; the verdict comes from the validator's XML report.
+
+#include "core/report/ValidationReport.h"
+#include "core/workflow/FolderLayout.h"
+#include "core/xml/XRechnungVersion.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace belegwart::cli {
+
+// The version choice of the window: 0 = "2.3.1", 1 = "3.0.1".
+inline constexpr int RuleSet231 = 0;
+inline constexpr int RuleSet301 = 1;
+
+// "2.3.1" or "3.0.1".
+const char* RuleSetName(int versionIndex);
+// 2.3 invoices get the 2.3 rules, 3.0 invoices and everything else the 3.0 rules.
+int RuleSetFor(xml::TXRechnungVersion version);
+
+struct CheckSettings {
+    workflow::FolderLayout Layout;         // tool folders; the content files move per run
+    std::optional<int> ForcedVersionIndex; // from --xrechnung
+    std::filesystem::path OutFolder;       // empty: nothing is kept
+};
+
+struct CheckOutcome {
+    std::string File; // as given
+    xml::TXRechnungVersion Version = xml::TXRechnungVersion::XRechnungVersion_Unknown;
+    int VersionIndex = RuleSet301;
+    report::ReportSummary Report;
+    std::vector<std::string> Written; // paths below the out folder
+    std::vector<std::string> Errors;  // German, one entry per problem, for standard error
+
+    // Accepted, and nothing went wrong on the way.
+    bool Passed() const { return Report.verdict == report::Verdict::Accepted && Errors.empty(); }
+};
+
+// Runs the whole test run for one file; outName is the folder name below OutFolder. Every
+// failure ends up in the outcome; nothing is thrown.
+CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings, const std::string& outName);
+
+} // namespace belegwart::cli
