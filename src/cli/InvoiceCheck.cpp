@@ -98,7 +98,10 @@ void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::st
                  const CheckSettings& settings, const std::string& outName) {
     const fs::path target = settings.OutFolder / outName;
     fs::create_directories(target);
-    for (const char* name : ContentNames) {
+    std::vector<const char*> names(std::begin(ContentNames), std::end(ContentNames));
+    // The HTML rendering links these by bare name; beside it, the kept page looks as in the window.
+    names.insert(names.end(), std::begin(workflow::ViewerFileNames), std::end(workflow::ViewerFileNames));
+    for (const char* name : names) {
         // Files of an earlier run in this folder would pass for results of this one.
         fs::remove(target / name);
         if (platform::FileExists(runFolder / name)) {

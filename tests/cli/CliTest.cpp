@@ -353,6 +353,8 @@ TEST_F(CliTest, JobsKeepSameNamedFilesApart) {
 // The out folder of an XML invoice and of a ZUGFeRD PDF, file by file.
 TEST_F(CliTest, OutFolderLayout) {
     Put("rechnung.xml", Ubl30());
+    // The viewer's style sheet, when the distribution has one, goes beside the HTML rendering.
+    WriteFile(dist.root() / "visualization30x/xsl/xrechnung-viewer.css", "body { margin: 0 }\n");
     std::vector<std::string> args = {"--out", "aus", "rechnung.xml"};
     const bool withPdf = !TestData().empty();
     if (withPdf) {
@@ -365,8 +367,8 @@ TEST_F(CliTest, OutFolderLayout) {
     ASSERT_EQ(lines.size(), withPdf ? 2u : 1u);
 
     const fs::path xmlOut = work / "aus/rechnung.xml";
-    EXPECT_EQ(Entries(xmlOut),
-              (std::set<std::string>{"content.html", "content2.html", "content.pdf", "info.log"}));
+    EXPECT_EQ(Entries(xmlOut), (std::set<std::string>{"content.html", "content2.html", "content.pdf",
+                                                      "xrechnung-viewer.css", "info.log"}));
     EXPECT_EQ(ReadFile(xmlOut / "content.html").rfind("\xEF\xBB\xBF<html><body><h1>Prüfbericht", 0), 0u);
     EXPECT_NE(ReadFile(xmlOut / "content2.html").find("Stand-in-Rechnung"), std::string::npos);
     EXPECT_EQ(ReadFile(xmlOut / "content.pdf"), StandinDistribution::SamplePdf());
@@ -384,8 +386,9 @@ TEST_F(CliTest, OutFolderLayout) {
                   "taxi.pdf\tXRechnungVersion_230_UNCEFACT\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 "
                   "Warnungen");
         const fs::path pdfOut = work / "aus/taxi.pdf";
-        EXPECT_EQ(Entries(pdfOut), (std::set<std::string>{"content.html", "content2.html", "content.pdf",
-                                                          "zugfred.xml", "info.log"}));
+        EXPECT_EQ(Entries(pdfOut),
+                  (std::set<std::string>{"content.html", "content2.html", "content.pdf", "zugfred.xml",
+                                         "xrechnung-viewer.css", "info.log"}));
         EXPECT_NE(ReadFile(pdfOut / "zugfred.xml").find("xrechnung_2.3</ram:ID>"), std::string::npos);
     }
 
