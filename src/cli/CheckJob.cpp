@@ -96,6 +96,7 @@ int CheckJob::Run(std::ostream& out, std::ostream& err) const {
     CheckSettings settings;
     settings.Layout = DistributionLayout(options.distribution);
     settings.ForcedVersionIndex = options.forcedVersionIndex;
+    settings.ValidateOnly = options.validateOnly;
     if (const auto missing = MissingToolFiles(settings.Layout); !missing.empty()) {
         PrintMissingDistribution(settings.Layout, missing, err);
         return ExitUsage;

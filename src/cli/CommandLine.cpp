@@ -83,6 +83,10 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--out") {
             options.outFolder = takeValue();
             checkOption = true;
+        } else if (name == "--validate-only") {
+            noValue();
+            options.validateOnly = true;
+            checkOption = true;
         } else if (name == "--jobs") {
             options.jobs = ParseJobs(takeValue());
             checkOption = true;
@@ -101,7 +105,7 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
 
 std::string CommandLine::UsageText() {
     return "Aufruf: belegwart-cli [--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--json]\n"
-           "                      [--jobs N] DATEI...\n"
+           "                      [--jobs N] [--validate-only] DATEI...\n"
            "        belegwart-cli --only-version DATEI...\n"
            "        belegwart-cli --help\n"
            "\n"
@@ -127,6 +131,8 @@ std::string CommandLine::UsageText() {
            "                           ruleset, accepted (true, false oder null), errors, warnings, written\n"
            "  --jobs N                 N Dateien gleichzeitig prüfen (1 bis 64, Standard 1); die Zeilen\n"
            "                           bleiben in der Reihenfolge der Dateien\n"
+           "  --validate-only          nur validieren, ohne HTML- und PDF-Darstellung (schneller, wenn\n"
+           "                           nur das Urteil zählt)\n"
            "  --only-version           erkennt nur Version und Syntax jeder XML-Datei, ohne Werkzeuge, und\n"
            "                           gibt je Datei eine Zeile aus: Dateiname, Tabulator, Ergebnis\n"
            "                           (z. B. XRechnungVersion_30x_UBL)\n"

@@ -28,6 +28,7 @@ struct CliOptions {
     std::string distribution;              // --distribution; empty: "Distribution" beside the program
     std::string outFolder;                 // --out; empty: nothing is kept
     int jobs = 1;
+    bool validateOnly = false; // --validate-only: no HTML and PDF rendering
 };
 
 class CommandLine {

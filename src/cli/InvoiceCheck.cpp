@@ -159,6 +159,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         workflow::FolderLayout layout = settings.Layout;
         workflow::RelocateContentFiles(layout, folder.path().string());
         workflow::InvoiceTestRun run(layout, view);
+        run.SetValidateOnly(settings.ValidateOnly);
         run.ResetView();
         try {
             run.ExecuteFile(copy.string());

@@ -28,6 +28,7 @@ struct CheckSettings {
     workflow::FolderLayout Layout;         // tool folders; the content files move per run
     std::optional<int> ForcedVersionIndex; // from --xrechnung
     std::filesystem::path OutFolder;       // empty: nothing is kept
+    bool ValidateOnly = false;             // from --validate-only
 };
 
 struct CheckOutcome {

@@ -1,5 +1,7 @@
 // belegwart-cli with the real tool distribution beside it: every invoice of the shared test
-// data whose source states a KoSIT verdict gets that verdict.
+// data whose source states a KoSIT verdict gets that verdict (validation only: the verdict comes
+// from the validator alone, and the renderings would triple the time), and a sample of each
+// syntax and a ZUGFeRD PDF goes through the whole run.
 
 #include "CliRun.h"
 #include "support/TempDir.h"
@@ -44,18 +46,25 @@ std::string Field(const std::string& json, const std::string& key) {
     return json.substr(begin, json.find_first_of(",}", begin) - begin);
 }
 
-TEST(CliRealTools, EveryStatedVerdictOfTheTestData) {
+// Empty when the real tools and the shared test data are there, else why not.
+std::string WhyNot() {
     const fs::path distribution = CliExecutable().parent_path() / "Distribution";
     if (!fs::exists(distribution / "validator/validationtool-1.5.0-standalone.jar") ||
         !fs::exists(distribution / "java/bin/java"))
-        GTEST_SKIP() << "Werkzeug-Distribution nicht installiert (" << distribution
-                     << "); ./start.sh oder installtools.sh richtet sie ein";
+        return "Werkzeug-Distribution nicht installiert (" + distribution.string() +
+               "); ./start.sh oder installtools.sh richtet sie ein";
     if (TestData().empty())
-        GTEST_SKIP() << "gemeinsame Testdaten fehlen";
+        return "gemeinsame Testdaten fehlen";
+    return "";
+}
+
+TEST(CliRealTools, EveryStatedVerdictOfTheTestData) {
+    if (const std::string why = WhyNot(); !why.empty())
+        GTEST_SKIP() << why;
 
     const auto expected = ExpectedVerdicts(TestData());
     ASSERT_GT(expected.size(), 100u);
-    std::vector<std::string> args = {"--jobs", "2", "--json"};
+    std::vector<std::string> args = {"--jobs", "2", "--json", "--validate-only"};
     for (const auto& row : expected)
         args.push_back((TestData() / row.path).string());
     TempDir work;
@@ -77,6 +86,29 @@ TEST(CliRealTools, EveryStatedVerdictOfTheTestData) {
                      Field(lines[i], "ruleset") + ")\n";
     }
     EXPECT_EQ(wrong, "") << "Abweichende Urteile:\n" << wrong;
+    EXPECT_TRUE(fs::is_empty(work / "tmp"));
+}
+
+TEST(CliRealTools, WholeRunOnASample) {
+    if (const std::string why = WhyNot(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::vector<std::string> sample = {"xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml",
+                                             "xrechnung-2.3/cii/01.02a-INVOICE_uncefact.xml",
+                                             "zugferd-pdf/zugferd_2p1_BASIC_Taxifahrt.pdf"};
+    std::vector<std::string> args = {"--jobs", "2", "--out", "aus"};
+    for (const auto& file : sample)
+        args.push_back((TestData() / file).string());
+    TempDir work;
+    fs::create_directories(work / "tmp");
+    const CliResult r = RunCli(args, work.path(), work / "tmp");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (const auto& file : sample) {
+        const fs::path out = work / "aus" / fs::path(file).filename();
+        EXPECT_NE(ReadFile(out / "content.html").find("Prüfbericht"), std::string::npos) << file;
+        EXPECT_EQ(ReadFile(out / "content2.html").find("Visualisierung nicht erfolgreich"), std::string::npos)
+            << file;
+        EXPECT_EQ(ReadFile(out / "content.pdf").rfind("%PDF", 0), 0u) << file;
+    }
     EXPECT_TRUE(fs::is_empty(work / "tmp"));
 }
 

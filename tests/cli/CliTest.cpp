@@ -126,8 +126,9 @@ TEST(CliHelp, IsGermanAndNamesEveryOption) {
     const CliResult r = RunCli({"--help"}, dir.path(), dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* text : {"Aufruf: belegwart-cli", "--xrechnung 2.3.1|3.0.1", "--distribution ORDNER",
-                             "--out ORDNER", "--json", "--jobs N", "--only-version", "Rückgabewert"})
+    for (const char* text :
+         {"Aufruf: belegwart-cli", "--xrechnung 2.3.1|3.0.1", "--distribution ORDNER", "--out ORDNER",
+          "--json", "--jobs N", "--validate-only", "--only-version", "Rückgabewert"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
 
@@ -398,6 +399,19 @@ TEST_F(CliTest, OutFolderLayout) {
     const CliResult again = Run({"--out", "aus", "rechnung.xml"});
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(Entries(xmlOut), (std::set<std::string>{"content.html", "info.log"}));
+}
+
+TEST_F(CliTest, ValidateOnlyRunsTheValidatorAlone) {
+    Put("rechnung.xml", Ubl30());
+    const CliResult r = Run({"--validate-only", "--out", "aus", "rechnung.xml"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "rechnung.xml\tXRechnungVersion_30x_UBL\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 "
+                     "Warnungen\n");
+    EXPECT_EQ(Entries(work / "aus/rechnung.xml"), (std::set<std::string>{"content.html", "info.log"}));
+    std::vector<std::string> tools;
+    for (const auto& call : dist.calls())
+        tools.push_back(call.tool);
+    EXPECT_EQ(tools, std::vector<std::string>{"validator"});
 }
 
 } // namespace

@@ -238,6 +238,8 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_view.SetProgressPosition(50);
         m_view.ProcessPendingEvents();
     }
+    if (m_validateOnly)
+        return;
 
     {
         std::string output;

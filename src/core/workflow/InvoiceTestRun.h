@@ -67,6 +67,10 @@ public:
     // three empty browsers.
     void ResetView();
 
+    // Validation only: the two renderings are left out (content2.html and content.pdf are not
+    // written). For front ends that need the verdict alone; the window always renders.
+    void SetValidateOnly(bool validateOnly) { m_validateOnly = validateOnly; }
+
     bool Running() const { return m_running; }
     // The result of the last run so far, also after an error ended it.
     const InvoiceTestRunResult& LastResult() const { return m_result; }
@@ -83,6 +87,7 @@ private:
     IInvoiceTestRunView& m_view;
     RunnerFactory m_factory;
     bool m_running = false;
+    bool m_validateOnly = false;
     InvoiceTestRunResult m_result;
 };
 
