@@ -34,9 +34,9 @@ PdfAttachment ReadOne(const std::string& key, QPDFObjectHandle fileSpec) {
         attachment.FileName = key;
         return attachment;
     }
-    QPDFFileSpecObjectHelper spec(fileSpec);
-    attachment.FileName = spec.getFilename();
-    QPDFObjectHandle stream = spec.getEmbeddedFileStream();
+    QPDFFileSpecObjectHelper fileSpecHelper(fileSpec);
+    attachment.FileName = fileSpecHelper.getFilename();
+    QPDFObjectHandle stream = fileSpecHelper.getEmbeddedFileStream();
     if (stream.isStream()) {
         // The size comes from the data itself; a declared /Size may be wrong.
         std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_all);

@@ -96,27 +96,22 @@ void InvoiceTestRun::ResetView() {
 }
 
 InvoiceTestRunResult InvoiceTestRun::Execute() {
-    if (m_running) {
-        InvoiceTestRunResult refused;
-        refused.Refused = true;
-        return refused;
-    }
-    m_running = true;
-    m_result = {};
-    {
-        ClosingSteps closing(m_view, m_running);
+    return Guarded([this] {
         ResetView();
         const auto chosen = m_view.ChooseInvoiceFile(InvoiceFileFilter, InvoiceInitialFileName);
         if (!chosen) {
             m_result.Cancelled = true;
-            return m_result;
+            return;
         }
         RunFrom(*chosen);
-    }
-    return m_result;
+    });
 }
 
 InvoiceTestRunResult InvoiceTestRun::ExecuteFile(const std::string& invoiceFilename) {
+    return Guarded([&] { RunFrom(invoiceFilename); });
+}
+
+InvoiceTestRunResult InvoiceTestRun::Guarded(const std::function<void()>& steps) {
     if (m_running) {
         InvoiceTestRunResult refused;
         refused.Refused = true;
@@ -126,7 +121,7 @@ InvoiceTestRunResult InvoiceTestRun::ExecuteFile(const std::string& invoiceFilen
     m_result = {};
     {
         ClosingSteps closing(m_view, m_running);
-        RunFrom(invoiceFilename);
+        steps();
     }
     return m_result;
 }

@@ -76,6 +76,9 @@ public:
     const InvoiceTestRunResult& LastResult() const { return m_result; }
 
 private:
+    // The steps of one run with the closing steps after them, also when a step throws; a call
+    // while a run is under way is refused.
+    InvoiceTestRunResult Guarded(const std::function<void()>& steps);
     void RunFrom(const std::string& chosenFilename);
     void AppendSection(const std::string& title, const std::string& output);
     void WriteContentPage(const std::string& html, const std::string& file);
