@@ -101,7 +101,14 @@ TEST(CliRealTools, WholeRunOnASample) {
     TempDir work;
     fs::create_directories(work / "tmp");
     const CliResult r = RunCli(args, work.path(), work / "tmp");
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    // The two XML invoices are valid; the PDF's verdict is not stated by its source, but it
+    // must get one.
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), sample.size()) << r.out << r.err;
+    EXPECT_NE(lines[0].find("\takzeptiert\t"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\takzeptiert\t"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2].find("Prüfung nicht möglich"), std::string::npos) << lines[2];
+    EXPECT_EQ(r.err, "");
     for (const auto& file : sample) {
         const fs::path out = work / "aus" / fs::path(file).filename();
         EXPECT_NE(ReadFile(out / "content.html").find("Prüfbericht"), std::string::npos) << file;
