@@ -21,6 +21,16 @@ ProcessResult Sh(const std::string& script, ProcessOptions options = {}) {
     return RunProcess({"/bin/sh", "-c", script}, options);
 }
 
+// Whether the process has ended (it may take a moment after its group was signalled).
+bool GoneWithinTwoSeconds(pid_t pid) {
+    for (int i = 0; i < 100; ++i) {
+        if (::kill(pid, 0) != 0)
+            return true;
+        ::usleep(20000);
+    }
+    return false;
+}
+
 TEST(Process, BothStreamsInOneInOrderWithTheExitCode) {
     const ProcessResult r = Sh("echo eins; echo zwei >&2; printf 'drei'; exit 3");
     EXPECT_TRUE(r.started);
@@ -90,14 +100,7 @@ TEST(Process, AChildHoldingThePipeDoesNotKeepUsWaiting) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.lines, (Lines{"vorher"}));
     // The straggler was ended with the process group.
-    const pid_t child = std::stoi(test::ReadFile(pidFile));
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-        gone = ::kill(child, 0) != 0;
-        if (!gone)
-            ::usleep(20000);
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(GoneWithinTwoSeconds(std::stoi(test::ReadFile(pidFile))));
 }
 
 TEST(Process, TheTimeLimitEndsTheWholeGroup) {
@@ -113,14 +116,7 @@ TEST(Process, TheTimeLimitEndsTheWholeGroup) {
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.exited);
     EXPECT_EQ(r.lines, (Lines{"los"}));
-    const pid_t child = std::stoi(test::ReadFile(pidFile));
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-        gone = ::kill(child, 0) != 0;
-        if (!gone)
-            ::usleep(20000);
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(GoneWithinTwoSeconds(std::stoi(test::ReadFile(pidFile))));
 }
 
 TEST(Process, AProgramThatClosesItsOutputAndHangsIsEndedToo) {
