@@ -103,12 +103,15 @@ TEST(CliRealTools, WholeRunOnASample) {
     const CliResult r = RunCli(args, work.path(), work / "tmp");
     // The two XML invoices are valid; the PDF's verdict is not stated by its source, but it
     // must get one.
-    const auto lines = Lines(r.out);
+    std::vector<std::string> lines; // without the finding lines
+    for (const auto& line : Lines(r.out))
+        if (line.rfind("  ", 0) != 0)
+            lines.push_back(line);
     ASSERT_EQ(lines.size(), sample.size()) << r.out << r.err;
     EXPECT_NE(lines[0].find("\takzeptiert\t"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("\takzeptiert\t"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2].find("Prüfung nicht möglich"), std::string::npos) << lines[2];
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err; // the summary
     for (const auto& file : sample) {
         const fs::path out = work / "aus" / fs::path(file).filename();
         EXPECT_NE(ReadFile(out / "content.html").find("Prüfbericht"), std::string::npos) << file;
