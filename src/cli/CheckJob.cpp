@@ -140,6 +140,11 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         err << "belegwart-cli: " << problem << "\n";
         status = ExitSomeNotAccepted;
     }
+    if (inputs.files.empty() && inputs.problems.empty()) {
+        // An empty list (standard input or --files-from) is as worth a word as an empty folder.
+        err << "belegwart-cli: Die Dateiliste enthält keine Datei.\n";
+        status = ExitSomeNotAccepted;
+    }
     const auto& files = inputs.files;
     const auto outNames = OutFolderNames(files);
     std::vector<std::optional<CheckOutcome>> outcomes(files.size());

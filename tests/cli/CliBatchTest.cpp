@@ -128,6 +128,7 @@ TEST_F(CliBatch, FoldersListsAndStandardInput) {
          "",
          1},
         {"FilesFromStandardInput", {"--files-from=-"}, "einzeln.xml\n", {"einzeln.xml"}, "", 0},
+        {"EmptyList", {"-"}, "\n", {}, "belegwart-cli: Die Dateiliste enthält keine Datei.", 1},
         {"EmptyFolder",
          {"leer", "einzeln.xml"},
          "",
