@@ -269,9 +269,9 @@ std::string BashCompletion() {
            "\" -- \"$cur\"))\n"
            "        return\n"
            "    fi\n"
-           "    # Invoices and folders.\n"
+           "    # Invoices (*.xml, *.pdf in any letter case; no extglob needed) and folders.\n"
            "    compopt -o filenames\n"
-           "    COMPREPLY=($(compgen -d -- \"$cur\"; compgen -f -X '!*.@(xml|XML|pdf|PDF)' -- \"$cur\"))\n"
+           "    COMPREPLY=($(compgen -d -- \"$cur\"; compgen -f -X '!*.[xXpP][mMdD][lLfF]' -- \"$cur\"))\n"
            "}\n"
            "complete -F _belegwart_cli belegwart-cli\n";
 }
