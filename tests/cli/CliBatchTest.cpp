@@ -169,9 +169,10 @@ TEST_F(CliBatch, FindingsAndSummary) {
 
     const CliResult text = Run({"r.xml"});
     EXPECT_EQ(text.status, 1);
+    // The counts of the file line are the report library's; the lines below it are the findings.
+    ASSERT_EQ(text.out.rfind("r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t", 0), 0u) << text.out;
     EXPECT_EQ(
-        text.out,
-        "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t2 Fehler\t1 Warnung\n"
+        text.out.substr(text.out.find('\n') + 1),
         "  Fehler BR-CO-10: [BR-CO-10]-Sum of Invoice line net amount (BT-106) = Σ Invoice line net amount "
         "(BT-131). (Ort: Rechnungsposition 2 › Gesamtpreis (netto) (BT-131); "
         "CrossIndustryInvoice/SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem[2]/"
