@@ -8,10 +8,12 @@
 
 namespace belegwart::cli {
 
-// "FILE<TAB>VERSION<TAB>Regelwerk 3.0.1<TAB>akzeptiert<TAB>0 Fehler<TAB>1 Warnung", no line end.
+// "FILE<TAB>VERSION<TAB>Regelwerk 3.0.1<TAB>akzeptiert<TAB>0 Fehler<TAB>1 Warnung", no line end;
+// for a profile that is no EN 16931 invoice one more field: its German message.
 std::string FormatTextLine(const CheckOutcome& outcome);
 
-// {"file":…,"version":…,"ruleset":…,"accepted":true|false|null,"errors":…,"warnings":…,"written":[…]}
+// {"file":…,"version":…,"ruleset":…,"accepted":true|false|null,"errors":…,"warnings":…,"written":[…]};
+// for a profile that is no EN 16931 invoice "profile" and "profileMessage" before "written".
 std::string FormatJsonLine(const CheckOutcome& outcome);
 
 // A JSON string literal; bytes that are not UTF-8 become U+FFFD.

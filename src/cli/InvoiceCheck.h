@@ -6,6 +6,7 @@
 
 #include "core/report/ValidationReport.h"
 #include "core/workflow/FolderLayout.h"
+#include "core/workflow/InvoiceProfile.h"
 #include "core/xml/XRechnungVersion.h"
 
 #include <filesystem>
@@ -36,8 +37,9 @@ struct CheckOutcome {
     xml::TXRechnungVersion Version = xml::TXRechnungVersion::XRechnungVersion_Unknown;
     int VersionIndex = RuleSet301;
     report::ReportSummary Report;
-    std::vector<std::string> Written; // paths below the out folder
-    std::vector<std::string> Errors;  // German, one entry per problem, for standard error
+    workflow::InvoiceProfile Profile = workflow::InvoiceProfile::None; // one that is no EN 16931 invoice
+    std::vector<std::string> Written;                                  // paths below the out folder
+    std::vector<std::string> Errors; // German, one entry per problem, for standard error
 
     // Accepted, and nothing went wrong on the way.
     bool Passed() const { return Report.verdict == report::Verdict::Accepted && Errors.empty(); }
