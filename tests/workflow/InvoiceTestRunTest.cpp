@@ -176,6 +176,71 @@ TEST(InvoiceTestRun, FailingToolsGiveFallbackPagesAndEmptySections) {
                                               SectionSeparator, "", "", "To PDF", SectionSeparator, ""}));
 }
 
+// The rendering sheet follows the root element's namespace and local name, whatever the prefix
+// or the guideline identifier; any other document keeps the fallback pages without a tool run.
+TEST(InvoiceTestRun, RenderingSheetFollowsTheRootElement) {
+    const std::string ublNs = "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2";
+    const std::string cbc =
+        R"( xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2")";
+    const auto ubl = [&](const std::string& open, const std::string& close, const std::string& id) {
+        return "<?xml version=\"1.0\"?>\n" + open + "\n<cbc:CustomizationID>" + id +
+               "</cbc:CustomizationID>\n" + close + "\n";
+    };
+    const std::string xr30 = "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* sheet; // nullptr: no rendering
+    };
+    const Case cases[] = {
+        {"ubl: prefix", ubl("<ubl:Invoice xmlns:ubl=\"" + ublNs + "\"" + cbc + ">", "</ubl:Invoice>", xr30),
+         "ubl-invoice-xr.xsl"},
+        {"ns0: prefix", ubl("<ns0:Invoice xmlns:ns0=\"" + ublNs + "\"" + cbc + ">", "</ns0:Invoice>", xr30),
+         "ubl-invoice-xr.xsl"},
+        {"default namespace", ubl("<Invoice xmlns=\"" + ublNs + "\"" + cbc + ">", "</Invoice>", xr30),
+         "ubl-invoice-xr.xsl"},
+        {"credit note",
+         ubl("<CreditNote xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2\"" + cbc + ">",
+             "</CreditNote>", xr30),
+         "ubl-invoice-xr.xsl"},
+        {"CVD extension",
+         ubl("<ubl:Invoice xmlns:ubl=\"" + ublNs + "\"" + cbc + ">", "</ubl:Invoice>",
+             xr30 + "#conformant#urn:xeinkauf.de:kosit:extension:xrechnung_3.0"),
+         "ubl-invoice-xr.xsl"},
+        {"XRechnung 2.2 UBL",
+         ubl("<ubl:Invoice xmlns:ubl=\"" + ublNs + "\"" + cbc + ">", "</ubl:Invoice>",
+             "urn:cen.eu:en16931:2017#compliant#urn:xoev-de:kosit:standard:xrechnung_2.2"),
+         "ubl-invoice-xr.xsl"},
+        {"CII", R"(<?xml version="1.0"?>
+<x:CrossIndustryInvoice xmlns:x="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"/>)",
+         "cii-xr.xsl"},
+        {"Invoice without namespace", "<Invoice><ID>1</ID></Invoice>", nullptr},
+        {"unknown root", "<r:Rechnung xmlns:r=\"urn:example:rechnung\"/>", nullptr},
+    };
+    for (const auto& c : cases) {
+        Program p;
+        p.run.ResetView();
+        const auto result = p.run.ExecuteFile(p.invoice("r.xml", c.bytes));
+        const auto& log = p.view.log;
+        const bool noFormatLine = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("Kein Rechnungsformat erkannt: Wurzelelement „", 0) == 0;
+        });
+        if (c.sheet != nullptr) {
+            EXPECT_TRUE(p.calledWith("saxon", c.sheet)) << c.name;
+            EXPECT_FALSE(result.HtmlFallback || result.PdfFallback) << c.name;
+            EXPECT_FALSE(noFormatLine) << c.name;
+        } else {
+            EXPECT_EQ(p.toolsCalled(), std::vector<std::string>{"validator"}) << c.name;
+            EXPECT_TRUE(result.HtmlFallback && result.PdfFallback) << c.name;
+            EXPECT_TRUE(noFormatLine) << c.name;
+            EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenameHtml),
+                      Bom + VisualizationFallbackPage + "\r\n")
+                << c.name;
+        }
+        EXPECT_EQ(SectionTitles(log), (std::vector<std::string>{"Validate", "To HTML", "To PDF"})) << c.name;
+    }
+}
+
 bool Logged(const std::vector<std::string>& log, const std::string& entry) {
     return std::find(log.begin(), log.end(), entry) != log.end();
 }

@@ -9,12 +9,14 @@
 #include "core/workflow/GuidelineRewrite.h"
 #include "core/workflow/ReportPageNotes.h"
 #include "core/workflow/StringHelpers.h"
+#include "core/xml/InvoiceSyntax.h"
 #include "core/xml/TXRechnungValidationHelper.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace belegwart::workflow {
 
@@ -80,6 +82,12 @@ private:
     IInvoiceTestRunView& m_view;
     bool& m_running;
 };
+
+std::string NoInvoiceFormatLine(const xml::RootElement& root) {
+    std::string line = "Kein Rechnungsformat erkannt: Wurzelelement „" + root.QualifiedName + "“";
+    line += root.NamespaceUri.empty() ? " ohne Namensraum" : " im Namensraum „" + root.NamespaceUri + "“";
+    return line + "; keine Darstellung als HTML und PDF.";
+}
 
 } // namespace
 
@@ -185,10 +193,13 @@ void InvoiceTestRun::CopyViewerFiles() {
     }
 }
 
-bool InvoiceTestRun::UblFlag(const std::string& invoiceFilename) const {
-    TXRechnungVersion version = TXRechnungVersion::XRechnungVersion_Unknown;
+std::optional<bool> InvoiceTestRun::RenderAsUbl(const std::string& invoiceFilename) {
+    xml::RootElement root;
     try {
-        version = xml::TXRechnungValidationHelper::GetXRechnungVersion(invoiceFilename);
+        // The version detection reads the whole document, so an invoice that is not XML ends the
+        // run here as before; the sheet itself follows the root element.
+        xml::TXRechnungValidationHelper::GetXRechnungVersion(invoiceFilename);
+        root = xml::ReadRootElement(invoiceFilename);
     } catch (const XmlError& e) {
         // A PDF went to the tools because it carries no XML attachment; say so instead of
         // reporting the PDF's bytes as broken XML.
@@ -204,8 +215,19 @@ bool InvoiceTestRun::UblFlag(const std::string& invoiceFilename) const {
         }
         throw;
     }
-    return version == TXRechnungVersion::XRechnungVersion_230_UBL ||
-           version == TXRechnungVersion::XRechnungVersion_30x_UBL;
+    m_result.RenderingSyntax = root.Syntax;
+    switch (root.Syntax) {
+    case xml::InvoiceSyntax::UblInvoice:
+    case xml::InvoiceSyntax::UblCreditNote:
+        return true;
+    case xml::InvoiceSyntax::Cii:
+        return false;
+    case xml::InvoiceSyntax::None:
+        break;
+    }
+    m_view.AppendInfoLog("");
+    m_view.AppendInfoLog(NoInvoiceFormatLine(root));
+    return std::nullopt;
 }
 
 void InvoiceTestRun::TakeInvoiceFromPdf(const std::string& pdfFile, std::string& invoice) {
@@ -278,6 +300,8 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
     if (m_validateOnly)
         return;
 
+    const std::optional<bool> asUbl = RenderAsUbl(invoice);
+
     {
         std::string output;
         std::string html;
@@ -285,7 +309,8 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                           ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
                           ->SetValidatorLibPath(m_layout.ValidatorLibPath)
                           ->SetVisualizationLibPath(m_layout.VisualizationLibPath);
-        helper->VisualizeFile(invoice, UblFlag(invoice), output, html);
+        if (asUbl)
+            helper->VisualizeFile(invoice, *asUbl, output, html);
         m_result.ToHtmlOutput = output;
         AppendSection("To HTML", output);
         m_result.HtmlFallback = html.empty();
@@ -307,7 +332,8 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                           ->SetValidatorLibPath(m_layout.ValidatorLibPath)
                           ->SetVisualizationLibPath(m_layout.VisualizationLibPath)
                           ->SetFopLibPath(m_layout.FopLibPath);
-        helper->VisualizeFileAsPdf(invoice, UblFlag(invoice), output, pdf);
+        if (asUbl)
+            helper->VisualizeFileAsPdf(invoice, *asUbl, output, pdf);
         m_result.ToPdfOutput = output;
         AppendSection("To PDF", output);
         m_view.SetProgressPosition(95);

@@ -10,8 +10,10 @@
 #include "core/workflow/FolderLayout.h"
 #include "core/workflow/IInvoiceTestRunView.h"
 #include "core/workflow/InvoiceProfile.h"
+#include "core/xml/InvoiceSyntax.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,8 @@ struct InvoiceTestRunResult {
     bool HtmlFallback = false;             // content2.html holds the visualisation fallback page
     bool PdfFallback = false;              // content.pdf holds the visualisation fallback page as text
     std::vector<std::string> FilesWritten; // in the order written
+    // The syntax the renderings went by (the root element); None also when nothing was rendered.
+    xml::InvoiceSyntax RenderingSyntax = xml::InvoiceSyntax::None;
 };
 
 class InvoiceTestRun {
@@ -90,7 +94,9 @@ private:
     void AppendSection(const std::string& title, const std::string& output);
     void WriteContentPage(const std::string& html, const std::string& file);
     void CopyViewerFiles();
-    bool UblFlag(const std::string& invoiceFilename) const;
+    // True for a UBL document, false for CII; none (with a line in the Info log) for a
+    // document of neither syntax, which keeps the fallback pages.
+    std::optional<bool> RenderAsUbl(const std::string& invoiceFilename);
     runner::XRechnungValidationHelperJavaPtr NewRunner() const;
 
     FolderLayout& m_layout;
