@@ -65,6 +65,20 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
+// Only for a profile that is no EN 16931 invoice, so that every other line stays as it was.
+std::string ProfileField(const CheckOutcome& outcome, const char* separator) {
+    return outcome.Profile == workflow::InvoiceProfile::None
+               ? std::string()
+               : separator + OneLine(workflow::ProfileMessage(outcome.Profile));
+}
+
+std::string ProfileJson(const CheckOutcome& outcome) {
+    if (outcome.Profile == workflow::InvoiceProfile::None)
+        return {};
+    return ",\"profile\":" + JsonString(workflow::ProfileName(outcome.Profile)) +
+           ",\"profileMessage\":" + JsonString(workflow::ProfileMessage(outcome.Profile));
+}
+
 } // namespace
 
 const char* VerdictText(report::Verdict verdict) {
@@ -144,7 +158,7 @@ std::string FormatTextLine(const CheckOutcome& outcome) {
     return OneLine(outcome.File) + "\t" + VersionName(outcome.Version) + "\tRegelwerk " +
            RuleSetName(outcome.VersionIndex) + "\t" + VerdictText(outcome.Report.verdict) + "\t" +
            Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
-           Counted(outcome.Report.warnings, "Warnung", "Warnungen");
+           Counted(outcome.Report.warnings, "Warnung", "Warnungen") + ProfileField(outcome, "\t");
 }
 
 std::string JsonString(std::string_view text) {
@@ -195,8 +209,8 @@ std::string FormatJsonLine(const CheckOutcome& outcome) {
            ",\"versionMember\":" + JsonString(xml::ToString(outcome.Version)) +
            ",\"ruleset\":" + JsonString(RuleSetName(outcome.VersionIndex)) + ",\"accepted\":" + accepted +
            ",\"errors\":" + std::to_string(outcome.Report.errors) +
-           ",\"warnings\":" + std::to_string(outcome.Report.warnings) + ",\"findings\":[" + findings +
-           "],\"written\":[" + written + "]}";
+           ",\"warnings\":" + std::to_string(outcome.Report.warnings) + ProfileJson(outcome) +
+           ",\"findings\":[" + findings + "],\"written\":[" + written + "]}";
 }
 
 } // namespace belegwart::cli

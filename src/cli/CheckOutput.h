@@ -9,7 +9,7 @@
 namespace belegwart::cli {
 
 // "FILE<TAB>XRechnung 3.0 (UBL)<TAB>Regelwerk 3.0.1<TAB>akzeptiert<TAB>0 Fehler<TAB>1 Warnung", no
-// line end.
+// line end; for a profile that is no EN 16931 invoice one more field: its German message.
 std::string FormatTextLine(const CheckOutcome& outcome);
 
 // One line per finding, each ending in "\n": errors and warnings, with `details` information
@@ -18,7 +18,8 @@ std::string FormatTextLine(const CheckOutcome& outcome);
 std::string FormatFindingLines(const CheckOutcome& outcome, bool details);
 
 // {"file":…,"version":"XRechnung 3.0 (UBL)","versionMember":"XRechnungVersion_30x_UBL","ruleset":…,
-//  "accepted":true|false|null,"errors":…,"warnings":…,"findings":[…],"written":[…]}
+//  "accepted":true|false|null,"errors":…,"warnings":…,"findings":[…],"written":[…]};
+// for a profile that is no EN 16931 invoice "profile" and "profileMessage" before "written".
 std::string FormatJsonLine(const CheckOutcome& outcome);
 
 // {"rule":…,"level":"error","message":…,"location":"Invoice/…","field":"BT-131"|null,"fieldName":…|null}

@@ -187,13 +187,14 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         const auto& result = run.LastResult();
         if (isPdf && result.ExtractedFromPdf)
             outcome.Version = DetectQuietly(result.InvoiceFilename);
-        // A PDF attachment switches to the 2.3 rules, as in the window.
+        // A PDF attachment sets the rule set its identifier calls for, as in the window.
         outcome.VersionIndex = view.VersionIndex();
         outcome.Report = report::ValidationReport::Read(result.ValidationResultAsXML);
         for (auto& finding : report::ReadFindings(result.ValidationResultAsXML)) {
             auto place = report::MakeReadablePlace(finding.location, finding.message, settings.Terms);
             outcome.Findings.push_back({std::move(finding), std::move(place)});
         }
+        outcome.Profile = result.Profile;
 
         if (!settings.OutFolder.empty()) {
             try {

@@ -9,6 +9,7 @@
 #include "core/report/ReadablePlace.h"
 #include "core/report/ValidationReport.h"
 #include "core/workflow/FolderLayout.h"
+#include "core/workflow/InvoiceProfile.h"
 #include "core/xml/XRechnungVersion.h"
 
 #include <filesystem>
@@ -46,9 +47,10 @@ struct CheckOutcome {
     int VersionIndex = RuleSet301;
     report::ReportSummary Report;
     std::vector<PlacedFinding> Findings; // every message of the report, in its order
-    std::vector<std::string> Written;    // paths below the out folder
-    std::filesystem::path KeptIn;        // the file's folder below the out folder; empty: none
-    std::vector<std::string> Errors;     // German, one entry per problem, for standard error
+    workflow::InvoiceProfile Profile = workflow::InvoiceProfile::None; // one that is no EN 16931 invoice
+    std::vector<std::string> Written;                                  // paths below the out folder
+    std::filesystem::path KeptIn;    // the file's folder below the out folder; empty: none
+    std::vector<std::string> Errors; // German, one entry per problem, for standard error
 
     // Accepted, and nothing went wrong on the way.
     bool Passed() const { return Report.verdict == report::Verdict::Accepted && Errors.empty(); }

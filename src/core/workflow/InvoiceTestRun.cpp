@@ -1,11 +1,13 @@
 #include "core/workflow/InvoiceTestRun.h"
 
 #include "core/Error.h"
+#include "core/pdf/InvoiceAttachment.h"
 #include "core/pdf/PdfAttachments.h"
 #include "core/platform/Files.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/GuidelineRewrite.h"
+#include "core/workflow/ReportPageNotes.h"
 #include "core/workflow/StringHelpers.h"
 #include "core/xml/InvoiceSyntax.h"
 #include "core/xml/TXRechnungValidationHelper.h"
@@ -40,6 +42,24 @@ std::string JoinNames(const std::vector<std::string>& names) {
         joined += (joined.empty() ? "" : ", ") + ("\"" + name + "\"");
     }
     return joined;
+}
+
+std::string Quoted(const std::string& text) {
+    return "„" + text + "“";
+}
+
+// The chosen PDF named where the report page names the extracted file; the profile on top.
+ReportPageNotes ReportNotes(const InvoiceTestRunResult& result) {
+    ReportPageNotes notes;
+    if (result.ExtractedFromPdf) {
+        notes.ValidatedName = ExtractedInvoiceName;
+        notes.ShownName = std::filesystem::path(result.ChosenFilename).filename().string() + " (Anlage " +
+                          Quoted(result.PdfInvoiceAttachment) + ")";
+    }
+    if (result.Profile != InvoiceProfile::None) {
+        notes.Lines.push_back(ProfileMessage(result.Profile));
+    }
+    return notes;
 }
 
 // Restores the cursor and hides the progress bar however the run ends.
@@ -181,13 +201,13 @@ std::optional<bool> InvoiceTestRun::RenderAsUbl(const std::string& invoiceFilena
         xml::TXRechnungValidationHelper::GetXRechnungVersion(invoiceFilename);
         root = xml::ReadRootElement(invoiceFilename);
     } catch (const XmlError& e) {
-        // A PDF went to the tools because it carries no XML invoice as its first attachment;
-        // say so instead of reporting the PDF's bytes as broken XML.
+        // A PDF went to the tools because it carries no XML attachment; say so instead of
+        // reporting the PDF's bytes as broken XML.
         if (!m_result.ExtractedFromPdf && HasExtension(m_result.ChosenFilename, ".pdf") &&
             invoiceFilename == m_result.ChosenFilename) {
             const auto& names = m_result.PdfAttachmentNames;
             std::string message = "Die PDF-Datei \"" + invoiceFilename +
-                                  "\" enthält als erste Anlage keine XML-Rechnung und kann daher nicht "
+                                  "\" enthält keine XML-Rechnung als Anlage und kann daher nicht "
                                   "dargestellt werden.\n";
             message += names.empty() ? "Die Datei hat keine Anlagen."
                                      : "Anlagen der Datei, in ihrer Reihenfolge: " + JoinNames(names) + ".";
@@ -210,25 +230,45 @@ std::optional<bool> InvoiceTestRun::RenderAsUbl(const std::string& invoiceFilena
     return std::nullopt;
 }
 
+void InvoiceTestRun::TakeInvoiceFromPdf(const std::string& pdfFile, std::string& invoice) {
+    const pdf::PdfAttachmentReader reader(pdfFile);
+    const auto& attachments = reader.Attachments();
+    for (const auto& attachment : attachments) {
+        m_result.PdfAttachmentNames.push_back(attachment.FileName);
+    }
+    m_view.LoadPdf(pdfFile);
+    const auto choice = pdf::ChooseInvoiceAttachment(attachments);
+    if (!choice) {
+        m_view.AppendInfoLog("Die PDF-Datei hat keine XML-Anlage; die PDF-Datei selbst wird geprüft.");
+        return;
+    }
+    const auto& attachment = attachments[choice->Index];
+    // Unpacked with a limit before anything is written: a refused attachment leaves no file.
+    const auto bytes = reader.Content(choice->Index);
+    const std::string extracted = WithTrailingBackslash(m_layout.TempPath) + ExtractedInvoiceName;
+    WriteBytes(extracted, bytes);
+    m_result.FilesWritten.push_back(extracted);
+    invoice = extracted;
+    m_result.ExtractedFromPdf = true;
+    m_result.PdfInvoiceAttachment = attachment.FileName;
+    m_view.AppendInfoLog("Rechnung aus der PDF-Anlage " + Quoted(attachment.FileName) + " (Anlage " +
+                         std::to_string(choice->Index + 1) + " von " + std::to_string(attachments.size()) +
+                         "): " + pdf::DescribeRule(*choice, attachments) + ".");
+    const AttachmentRuleSet ruleSet = PrepareAttachmentInvoice(extracted);
+    m_view.SetVersionIndex(ruleSet.VersionIndex);
+    m_view.AppendInfoLog(ruleSet.Reason);
+}
+
 void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
     m_result.ChosenFilename = chosenFilename;
     std::string invoice = chosenFilename;
 
     if (HasExtension(chosenFilename, ".pdf")) {
-        const auto attachments = pdf::ReadPdfAttachments(chosenFilename);
-        for (const auto& attachment : attachments) {
-            m_result.PdfAttachmentNames.push_back(attachment.FileName);
-        }
-        m_view.LoadPdf(chosenFilename);
-        if (!attachments.empty() && HasExtension(attachments.front().FileName, ".xml")) {
-            const std::string extracted = WithTrailingBackslash(m_layout.TempPath) + ExtractedInvoiceName;
-            WriteBytes(extracted, attachments.front().Bytes);
-            m_result.FilesWritten.push_back(extracted);
-            invoice = extracted;
-            m_result.ExtractedFromPdf = true;
-            m_view.SetVersionIndex(0);
-            RewriteGuidelineLine(extracted);
-        }
+        TakeInvoiceFromPdf(chosenFilename, invoice);
+    }
+    m_result.Profile = DetectInvoiceProfile(invoice);
+    if (m_result.Profile != InvoiceProfile::None) {
+        m_view.AppendInfoLog(ProfileMessage(m_result.Profile));
     }
     m_result.InvoiceFilename = invoice;
 
@@ -250,7 +290,9 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_result.ValidateOutput = output;
         AppendSection("Validate", output);
         m_result.ValidationFallback = html.empty();
-        WriteContentPage(html.empty() ? ValidationFallbackPage : html, m_layout.WebBrowserContentFilename);
+        WriteContentPage(
+            AddReportPageNotes(html.empty() ? ValidationFallbackPage : html, ReportNotes(m_result)),
+            m_layout.WebBrowserContentFilename);
         m_view.Navigate(1, FileUrlFromPath(m_layout.WebBrowserContentFilename));
         m_view.SetProgressPosition(50);
         m_view.ProcessPendingEvents();
