@@ -103,13 +103,12 @@ TEST(CheckOutput, AProfileThatIsNoInvoiceIsSaid) {
     const std::string message =
         "Profil MINIMUM: keine vollständige Rechnung nach EN 16931 – nur mit Rechnung als PDF zulässig";
     EXPECT_EQ(FormatTextLine(outcome),
-              "f.pdf\tXRechnungVersion_Unknown\tRegelwerk 2.3.1\tabgelehnt\t1 Fehler\t0 Warnungen\t" +
-                  message);
+              "f.pdf\tunbekannt\tRegelwerk 2.3.1\tabgelehnt\t1 Fehler\t0 Warnungen\t" + message);
     EXPECT_EQ(FormatJsonLine(outcome),
-              "{\"file\":\"f.pdf\",\"version\":\"XRechnungVersion_Unknown\",\"ruleset\":"
-              "\"2.3.1\",\"accepted\":false,\"errors\":1,\"warnings\":0,\"profile\":"
+              "{\"file\":\"f.pdf\",\"version\":\"unbekannt\",\"versionMember\":\"XRechnungVersion_Unknown\","
+              "\"ruleset\":\"2.3.1\",\"accepted\":false,\"errors\":1,\"warnings\":0,\"profile\":"
               "\"MINIMUM\",\"profileMessage\":\"" +
-                  message + "\",\"written\":[]}");
+                  message + "\",\"findings\":[],\"written\":[]}");
 }
 
 } // namespace
