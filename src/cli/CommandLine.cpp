@@ -90,6 +90,10 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--jobs") {
             options.jobs = ParseJobs(takeValue());
             checkOption = true;
+        } else if (name == "--no-engine") {
+            noValue();
+            options.noEngine = true;
+            checkOption = true;
         } else {
             throw UsageError("Unbekannte Option „" + arg + "“.");
         }
@@ -105,7 +109,7 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
 
 std::string CommandLine::UsageText() {
     return "Aufruf: belegwart-cli [--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--json]\n"
-           "                      [--jobs N] [--validate-only] DATEI...\n"
+           "                      [--jobs N] [--validate-only] [--no-engine] DATEI...\n"
            "        belegwart-cli --only-version DATEI...\n"
            "        belegwart-cli --help\n"
            "\n"
@@ -133,6 +137,9 @@ std::string CommandLine::UsageText() {
            "                           bleiben in der Reihenfolge der Dateien\n"
            "  --validate-only          nur validieren, ohne HTML- und PDF-Darstellung (schneller, wenn\n"
            "                           nur das Urteil zählt)\n"
+           "  --no-engine              jeden Werkzeuglauf einzeln per Skript starten statt mit der Engine,\n"
+           "                           die Regeln und Stylesheets übersetzt hält (langsamer; ebenso mit\n"
+           "                           der Umgebungsvariable BELEGWART_NO_ENGINE=1)\n"
            "  --only-version           erkennt nur Version und Syntax jeder XML-Datei, ohne Werkzeuge, und\n"
            "                           gibt je Datei eine Zeile aus: Dateiname, Tabulator, Ergebnis\n"
            "                           (z. B. XRechnungVersion_30x_UBL)\n"

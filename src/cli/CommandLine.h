@@ -29,6 +29,7 @@ struct CliOptions {
     std::string outFolder;                 // --out; empty: nothing is kept
     int jobs = 1;
     bool validateOnly = false; // --validate-only: no HTML and PDF rendering
+    bool noEngine = false;     // --no-engine: the script runner, not the resident engine
 };
 
 class CommandLine {

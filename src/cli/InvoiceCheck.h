@@ -6,6 +6,7 @@
 
 #include "core/report/ValidationReport.h"
 #include "core/workflow/FolderLayout.h"
+#include "core/workflow/InvoiceTestRun.h"
 #include "core/xml/XRechnungVersion.h"
 
 #include <filesystem>
@@ -25,10 +26,12 @@ const char* RuleSetName(int versionIndex);
 int RuleSetFor(xml::TXRechnungVersion version);
 
 struct CheckSettings {
-    workflow::FolderLayout Layout;         // tool folders; the content files move per run
-    std::optional<int> ForcedVersionIndex; // from --xrechnung
-    std::filesystem::path OutFolder;       // empty: nothing is kept
-    bool ValidateOnly = false;             // from --validate-only
+    workflow::FolderLayout Layout;                   // tool folders; the content files move per run
+    std::optional<int> ForcedVersionIndex;           // from --xrechnung
+    std::filesystem::path OutFolder;                 // empty: nothing is kept
+    bool ValidateOnly = false;                       // from --validate-only
+    workflow::InvoiceTestRun::RunnerFactory Runners; // empty: the script runner
+    std::string RunnerNote;                          // which runner and why, for the Info log
 };
 
 struct CheckOutcome {
