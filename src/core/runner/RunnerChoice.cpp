@@ -46,9 +46,10 @@ RunnerChoice ChooseRunner(const RunnerChoiceSettings& settings) {
     RunnerChoice choice;
     choice.engine = engine;
     choice.factory = [engine] { return std::make_shared<EngineToolRunner>(engine); };
-    choice.note = "Werkzeugaufrufe: Engine " + engine->readyMessage().text("engine") + " (" +
-                  std::to_string(settings.jobs) + (settings.jobs == 1 ? " Thread" : " Threads") +
-                  ", Regeln und Stylesheets bleiben übersetzt)";
+    choice.note = "Werkzeugaufrufe: " + engine->readyMessage().text("engine") +
+                  ", ein Java-Prozess für alle (" + std::to_string(settings.jobs) +
+                  (settings.jobs == 1 ? " Thread" : " Threads") +
+                  "; Regeln und Stylesheets bleiben übersetzt)";
     return choice;
 }
 
