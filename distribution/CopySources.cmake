@@ -1,13 +1,13 @@
 cmake_minimum_required(VERSION 3.25)
 # Copies the distribution's sources from SRC to DST. Only the files the installation reads are
-# copied; the folders validationtool/, sheets/ and scenarios/ are mirrored, so a removed source goes too.
+# copied; the folders validationtool/, toolengine/, sheets/ and scenarios/ are mirrored, so a removed source goes too.
 file(MAKE_DIRECTORY ${DST})
 foreach(f installtools.sh pom.xml checksums.sha256 visualization.sha256 LIESMICH.txt Read.Me)
     if(EXISTS ${SRC}/${f})
         file(COPY ${SRC}/${f} DESTINATION ${DST})
     endif()
 endforeach()
-foreach(dir validationtool sheets scenarios)
+foreach(dir validationtool toolengine sheets scenarios)
     file(GLOB_RECURSE wanted RELATIVE ${SRC}/${dir} ${SRC}/${dir}/*)
     list(FILTER wanted EXCLUDE REGEX "(^|/)target(/|$)|~$")
     if(EXISTS ${DST}/${dir})

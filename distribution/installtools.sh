@@ -26,7 +26,7 @@ fi
 LOG=$DIST/install.log
 
 # Folders of the distribution that this script owns; everything else in $DIST is left alone.
-ITEMS="java validator validator-configuration23x validator-configuration30x visualization23x visualization30x apache-fop"
+ITEMS="java validator validator-configuration23x validator-configuration30x visualization23x visualization30x apache-fop engine"
 # The files whose presence makes an installation complete.
 REQUIRED="java/bin/java
 validator/validationtool-1.5.0-java8-standalone.jar
@@ -54,7 +54,8 @@ apache-fop/fop/lib/fontbox-2.0.24.jar
 apache-fop/fop/lib/serializer-2.7.2.jar
 apache-fop/fop/lib/xml-apis-1.4.01.jar
 apache-fop/fop/lib/xml-apis-ext-1.3.04.jar
-apache-fop/fop/lib/xmlgraphics-commons-2.8.jar"
+apache-fop/fop/lib/xmlgraphics-commons-2.8.jar
+engine/belegwart-engine.jar"
 STAMP=.installed
 
 say() {
@@ -72,6 +73,7 @@ fail() {
 recipe() {
     {
         find installtools.sh pom.xml checksums.sha256 visualization.sha256 validationtool/pom.xml validationtool/src \
+            toolengine/pom.xml toolengine/src \
             sheets scenarios -type f ! -name '*~' ! -name README.md 2>/dev/null | LC_ALL=C sort | while IFS= read -r f; do
             sha256sum "$f"
         done
@@ -182,16 +184,24 @@ install() {
     say "Baue den Validator ..."
     mvn_run -f "$DIST/validationtool/pom.xml" package -Dvalidator.build="$STAGE/validator-build" ||
         fail "Bau des Validators fehlgeschlagen."
+    # The resident engine calls the validator's classes and FOP; it is compiled against the very
+    # jars it runs with.
+    say "Baue die Engine ..."
+    mvn_run -f "$DIST/toolengine/pom.xml" package -Dengine.build="$STAGE/engine-build" \
+        -Dvalidator.jar="$STAGE/validator-build/validationtool-1.5.0-standalone.jar" \
+        -Dfop.jar="$STAGE/artifacts/fop-2.8.jar" -Dxmlgraphics.jar="$STAGE/artifacts/xmlgraphics-commons-2.8.jar" ||
+        fail "Bau der Engine fehlgeschlagen."
 
     say "Lege die Distribution an ..."
     A=$STAGE/artifacts
     ln -s "$JRE" "$TREE/java"
-    mkdir -p "$TREE/validator/libs" "$TREE/apache-fop/fop/build" "$TREE/apache-fop/fop/lib" || fail "Anlegen der Ordner fehlgeschlagen."
+    mkdir -p "$TREE/validator/libs" "$TREE/apache-fop/fop/build" "$TREE/apache-fop/fop/lib" "$TREE/engine" || fail "Anlegen der Ordner fehlgeschlagen."
     ok=1
     cp "$STAGE/validator-build/validationtool-1.5.0-standalone.jar" "$TREE/validator/validationtool-1.5.0-standalone.jar" || ok=0
     cp "$STAGE/validator-build/validationtool-1.5.0-standalone.jar" "$TREE/validator/validationtool-1.5.0-java8-standalone.jar" || ok=0
     cp "$A/Saxon-HE-11.4.jar" "$A/xmlresolver-4.4.3.jar" "$A/xmlresolver-4.4.3-data.jar" "$TREE/validator/libs/" || ok=0
     cp "$A/fop-2.8.jar" "$TREE/apache-fop/fop/build/fop.jar" || ok=0
+    cp "$STAGE/engine-build/belegwart-engine.jar" "$TREE/engine/belegwart-engine.jar" || ok=0
     for j in batik-all-1.16.jar commons-io-2.11.0.jar commons-logging-1.0.4.jar fontbox-2.0.24.jar \
         serializer-2.7.2.jar xml-apis-1.4.01.jar xml-apis-ext-1.3.04.jar xmlgraphics-commons-2.8.jar; do
         cp "$A/$j" "$TREE/apache-fop/fop/lib/" || ok=0
@@ -237,6 +247,8 @@ install() {
     [ -z "$gone" ] || fail "Die neue Distribution ist unvollständig, es fehlen: $gone"
     "$TREE/java/bin/java" -jar "$TREE/validator/validationtool-1.5.0-standalone.jar" --help >/dev/null 2>&1 ||
         fail "Der gebaute Validator startet nicht."
+    "$TREE/java/bin/java" -jar "$TREE/engine/belegwart-engine.jar" --help >/dev/null 2>&1 ||
+        fail "Die gebaute Engine startet nicht."
 
     # Manifest of every installed file, taken in the staging folder.
     (cd "$TREE" && find . -path ./java -prune -o -type f -print | sed 's#^\./##' | LC_ALL=C sort |

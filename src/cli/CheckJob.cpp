@@ -8,6 +8,7 @@
 #include "core/platform/Files.h"
 #include "core/platform/Terminal.h"
 #include "core/report/ValidationReport.h"
+#include "core/runner/RunnerChoice.h"
 #include "core/workflow/StringHelpers.h"
 
 #include <algorithm>
@@ -147,6 +148,16 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     }
     const auto& files = inputs.files;
     const auto outNames = OutFolderNames(files);
+    const std::size_t jobs = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), files.size());
+    // One engine for the whole batch, with as many threads as files are checked at once.
+    runner::RunnerChoiceSettings choiceSettings;
+    choiceSettings.distributionBase = settings.Layout.DistributionBasePath;
+    choiceSettings.javaRuntimePath = settings.Layout.JavaRuntimeEnvironmentPath;
+    choiceSettings.jobs = static_cast<int>(std::max<std::size_t>(jobs, 1));
+    choiceSettings.noEngine = options.noEngine;
+    const runner::RunnerChoice choice = runner::ChooseRunner(choiceSettings);
+    settings.Runners = choice.factory;
+    settings.RunnerNote = choice.note;
     std::vector<std::optional<CheckOutcome>> outcomes(files.size());
     std::mutex mutex;
     std::condition_variable done;
@@ -168,7 +179,6 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
 
     // libxml2 must be set up once before threads use it.
     report::ValidationReport::InitForThreads();
-    const std::size_t jobs = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), files.size());
     std::vector<std::jthread> workers;
     for (std::size_t k = 0; k < jobs; ++k)
         workers.emplace_back(work);

@@ -106,6 +106,10 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--jobs") {
             options.jobs = ParseJobs(takeValue());
             checkOption = true;
+        } else if (name == "--no-engine") {
+            noValue();
+            options.noEngine = true;
+            checkOption = true;
         } else {
             throw UsageError("Unbekannte Option „" + arg + "“.");
         }

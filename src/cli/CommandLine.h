@@ -34,6 +34,7 @@ struct CliOptions {
     bool recursive = false;    // --recursive: folders with their sub-folders
     std::string filesFrom;     // --files-from; "-": standard input
     std::string htmlFile;      // --html: the batch page
+    bool noEngine = false;     // --no-engine: the script runner, not the resident engine
 };
 
 class CommandLine {

@@ -176,9 +176,11 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
 
         workflow::FolderLayout layout = settings.Layout;
         workflow::RelocateContentFiles(layout, folder.path().string());
-        workflow::InvoiceTestRun run(layout, view);
+        workflow::InvoiceTestRun run(layout, view, settings.Runners);
         run.SetValidateOnly(settings.ValidateOnly);
         run.ResetView();
+        if (!settings.RunnerNote.empty())
+            view.AppendInfoLog(settings.RunnerNote);
         try {
             run.ExecuteFile(copy.string());
         } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "core/report/ValidationReport.h"
 #include "core/workflow/FolderLayout.h"
 #include "core/workflow/InvoiceProfile.h"
+#include "core/workflow/InvoiceTestRun.h"
 #include "core/xml/XRechnungVersion.h"
 
 #include <filesystem>
@@ -29,11 +30,13 @@ const char* RuleSetName(int versionIndex);
 int RuleSetFor(xml::TXRechnungVersion version);
 
 struct CheckSettings {
-    workflow::FolderLayout Layout;         // tool folders; the content files move per run
-    std::optional<int> ForcedVersionIndex; // from --xrechnung
-    std::filesystem::path OutFolder;       // empty: nothing is kept
-    bool ValidateOnly = false;             // from --validate-only
-    report::BusinessTerms Terms;           // for the readable places of findings
+    workflow::FolderLayout Layout;                   // tool folders; the content files move per run
+    std::optional<int> ForcedVersionIndex;           // from --xrechnung
+    std::filesystem::path OutFolder;                 // empty: nothing is kept
+    bool ValidateOnly = false;                       // from --validate-only
+    report::BusinessTerms Terms;                     // for the readable places of findings
+    workflow::InvoiceTestRun::RunnerFactory Runners; // empty: the script runner
+    std::string RunnerNote;                          // which runner and why, for the Info log
 };
 
 struct PlacedFinding {

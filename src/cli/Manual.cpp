@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kSynopsis[] = {
     "[--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--html DATEI] [--json] [--details] "
-    "[--recursive] [--files-from DATEI] [--jobs N] [--validate-only] DATEI|ORDNER|-...",
+    "[--recursive] [--files-from DATEI] [--jobs N] [--validate-only] [--no-engine] DATEI|ORDNER|-...",
     "--only-version DATEI...",
     "--help",
 };
@@ -92,6 +92,11 @@ std::vector<OptionDoc> MakeOptions() {
         {{"--validate-only"},
          "",
          "nur validieren, ohne HTML- und PDF-Darstellung (schneller, wenn nur das Urteil zählt).",
+         ""},
+        {{"--no-engine"},
+         "",
+         "jeden Werkzeuglauf einzeln per Skript starten statt mit der Engine, die Regeln und Stylesheets "
+         "übersetzt hält (langsamer; ebenso mit der Umgebungsvariable BELEGWART_NO_ENGINE=1).",
          ""},
         {{"--only-version"},
          "",

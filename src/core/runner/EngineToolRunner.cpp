@@ -1,0 +1,256 @@
+#include "core/runner/EngineToolRunner.h"
+
+#include "core/Error.h"
+#include "core/platform/Files.h"
+#include "core/runner/RunPlace.h"
+#include "core/runner/ToolEngine.h"
+#include "core/runner/ToolScripts.h"
+#include "core/text/StringList.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace belegwart::runner {
+
+namespace fs = std::filesystem;
+using platform::DeleteFileQuietly;
+using platform::FileExists;
+
+namespace {
+
+class DeleteOnExit {
+public:
+    explicit DeleteOnExit(std::string file) : m_file(std::move(file)) {}
+    ~DeleteOnExit() { DeleteFileQuietly(m_file); }
+    DeleteOnExit(const DeleteOnExit&) = delete;
+    DeleteOnExit& operator=(const DeleteOnExit&) = delete;
+
+private:
+    std::string m_file;
+};
+
+std::string TakeTextFile(const std::string& file) {
+    if (!FileExists(file))
+        return {};
+    text::StringList list;
+    list.loadFromFileUtf8(file);
+    DeleteFileQuietly(file);
+    return list.text();
+}
+
+std::unique_ptr<text::ByteBuffer> ReadBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw FileError(file, "PDF-Datei kann nicht gelesen werden: " + file + ": " + std::strerror(errno));
+    auto buffer = std::make_unique<text::ByteBuffer>();
+    buffer->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw FileError(file, "PDF-Datei kann nicht gelesen werden: " + file);
+    buffer->position = 0;
+    return buffer;
+}
+
+std::string OutputText(const EngineReply& reply) {
+    if (!reply.answered)
+        return EngineFailureOutput(reply.failure);
+    std::string text;
+    const auto it = reply.message.lists.find("output");
+    if (it != reply.message.lists.end())
+        for (const auto& line : it->second)
+            text += line + "\r\n";
+    return text;
+}
+
+// A private invoice file holding the text, as the script runner makes it.
+fs::path WriteInvoiceText(const PrivateFolder& folder, const std::string& text) {
+    const fs::path invoice = platform::MakeTempFile(folder.path());
+    text::StringList list;
+    list.setText(text);
+    list.saveToFile(invoice, text::Encoding::Utf8);
+    return invoice;
+}
+
+} // namespace
+
+std::string EngineFailureOutput(const std::string& reason) {
+    return "Prüfung nicht möglich: " + reason + "\r\n";
+}
+
+EngineToolRunner::EngineToolRunner(std::shared_ptr<ToolEngine> engine)
+    : m_conventions(platform::Conventions::Native()), m_engine(std::move(engine)) {}
+
+XRechnungValidationHelperJavaPtr EngineToolRunner::SetJavaRuntimeEnvironmentPath(const std::string& _Path) {
+    JavaRuntimeEnvironmentPath = m_conventions.withTrailingSeparator(_Path);
+    return shared_from_this();
+}
+
+XRechnungValidationHelperJavaPtr EngineToolRunner::SetValidatorLibPath(const std::string& _Path) {
+    ValidatorLibPath = m_conventions.withTrailingSeparator(_Path);
+    return shared_from_this();
+}
+
+XRechnungValidationHelperJavaPtr EngineToolRunner::SetValidatorConfigurationPath(const std::string& _Path) {
+    ValidatorConfigurationPath = m_conventions.withTrailingSeparator(_Path);
+    return shared_from_this();
+}
+
+XRechnungValidationHelperJavaPtr EngineToolRunner::SetVisualizationLibPath(const std::string& _Path) {
+    VisualizationLibPath = m_conventions.withTrailingSeparator(_Path);
+    return shared_from_this();
+}
+
+XRechnungValidationHelperJavaPtr EngineToolRunner::SetFopLibPath(const std::string& _Path) {
+    FopLibPath = m_conventions.withTrailingSeparator(_Path);
+    return shared_from_this();
+}
+
+EngineReply EngineToolRunner::send(const std::string& op, const std::string& invoice, bool ubl) {
+    EngineMessage request;
+    request.strings["op"] = op;
+    request.strings["file"] = fs::absolute(invoice).string();
+    if (op == "validate") {
+        request.strings["scenarios"] = ValidatorConfigurationPath + "scenarios.xml";
+        std::string repository = ValidatorConfigurationPath;
+        if (repository.size() > 1)
+            repository.pop_back();
+        request.strings["repository"] = repository;
+    } else {
+        request.strings["visualization"] = VisualizationLibPath + "xsl/";
+        request.flags["ubl"] = ubl;
+    }
+    return m_engine->request(std::move(request));
+}
+
+// The tool files tested are those of the script runner, so that both refuse alike.
+bool EngineToolRunner::Validate(const std::string& _InvoiceXMLData, std::string& _CmdOutput,
+                                std::string& _ValidationResultAsXML, std::string& _ValidationResultAsHTML) {
+    _CmdOutput.clear();
+    _ValidationResultAsXML.clear();
+    _ValidationResultAsHTML.clear();
+    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
+                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
+    if (_InvoiceXMLData.empty() || !FileExists(s.launcher()) || !FileExists(s.validatorTestedJar()) ||
+        !FileExists(s.scenarios()))
+        return false;
+    PrivateFolder folder;
+    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
+    return validateInvoice(invoice.string(), _CmdOutput, _ValidationResultAsXML, _ValidationResultAsHTML);
+}
+
+bool EngineToolRunner::ValidateFile(const std::string& _InvoiceXMLFilename, std::string& _CmdOutput,
+                                    std::string& _ValidationResultAsXML,
+                                    std::string& _ValidationResultAsHTML) {
+    _CmdOutput.clear();
+    _ValidationResultAsXML.clear();
+    _ValidationResultAsHTML.clear();
+    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
+                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
+    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) || !FileExists(s.launcher()) ||
+        !FileExists(s.validatorTestedJar()) || !FileExists(s.scenarios()))
+        return false;
+    const RunPlace place(_InvoiceXMLFilename, {"-report.xml", "-report.html"}, m_conventions);
+    return validateInvoice(place.invoice(), _CmdOutput, _ValidationResultAsXML, _ValidationResultAsHTML);
+}
+
+bool EngineToolRunner::validateInvoice(const std::string& invoice, std::string& _CmdOutput,
+                                       std::string& _ValidationResultAsXML,
+                                       std::string& _ValidationResultAsHTML) {
+    const std::string xmlReport = m_conventions.withSuffix(invoice, "-report.xml");
+    const std::string htmlReport = m_conventions.withSuffix(invoice, "-report.html");
+    const EngineReply reply = send("validate", invoice, true);
+    _CmdOutput = OutputText(reply);
+    if (!reply.answered) {
+        // Whatever a dying engine left half-written is no report.
+        DeleteFileQuietly(xmlReport);
+        DeleteFileQuietly(htmlReport);
+        return false;
+    }
+    _ValidationResultAsXML = TakeTextFile(xmlReport);
+    _ValidationResultAsHTML = TakeTextFile(htmlReport);
+    return reply.message.flag("validate").value_or(false);
+}
+
+bool EngineToolRunner::Visualize(const std::string& _InvoiceXMLData, bool _TrueIfUBL_FalseIfCII,
+                                 std::string& _CmdOutput, std::string& _VisualizationAsHTML) {
+    _CmdOutput.clear();
+    _VisualizationAsHTML.clear();
+    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
+                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
+    if (_InvoiceXMLData.empty() || !FileExists(s.launcher()) || !FileExists(s.saxonJar()) ||
+        !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) || !FileExists(s.htmlSheet()))
+        return false;
+    PrivateFolder folder;
+    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
+    return visualizeInvoice(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
+}
+
+bool EngineToolRunner::VisualizeFile(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
+                                     std::string& _CmdOutput, std::string& _VisualizationAsHTML) {
+    _CmdOutput.clear();
+    _VisualizationAsHTML.clear();
+    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
+                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
+    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) || !FileExists(s.launcher()) ||
+        !FileExists(s.saxonJar()) || !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) ||
+        !FileExists(s.htmlSheet()))
+        return false;
+    const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.html"}, m_conventions);
+    return visualizeInvoice(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
+}
+
+bool EngineToolRunner::visualizeInvoice(const std::string& invoice, bool ubl, std::string& _CmdOutput,
+                                        std::string& _VisualizationAsHTML) {
+    const std::string html = m_conventions.withSuffix(invoice, "-.html");
+    DeleteOnExit htmlGoes(html);
+    const EngineReply reply = send("html", invoice, ubl);
+    _CmdOutput = OutputText(reply);
+    if (!reply.answered)
+        return false;
+    _VisualizationAsHTML = TakeTextFile(html);
+    return reply.message.flag("html").value_or(false);
+}
+
+bool EngineToolRunner::VisualizeAsPdf(const std::string& _InvoiceXMLData, bool _TrueIfUBL_FalseIfCII,
+                                      std::string& _CmdOutput,
+                                      std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
+    _CmdOutput.clear();
+    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
+                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
+    if (_InvoiceXMLData.empty() || !FileExists(s.launcher()) || !FileExists(s.saxonJar()) ||
+        !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) || !FileExists(s.htmlSheet()) ||
+        !FileExists(s.fopJar()))
+        return false;
+    PrivateFolder folder;
+    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
+    return visualizeInvoiceAsPdf(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);
+}
+
+bool EngineToolRunner::VisualizeFileAsPdf(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
+                                          std::string& _CmdOutput,
+                                          std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
+    _CmdOutput.clear();
+    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
+                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
+    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) || !FileExists(s.launcher()) ||
+        !FileExists(s.saxonJar()) || !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) ||
+        !FileExists(s.htmlSheet()) || !FileExists(s.fopJar()))
+        return false;
+    const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.fo", "-.pdf"}, m_conventions);
+    return visualizeInvoiceAsPdf(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);
+}
+
+bool EngineToolRunner::visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,
+                                             std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
+    const std::string pdf = m_conventions.withSuffix(invoice, "-.pdf");
+    DeleteOnExit pdfGoes(pdf);
+    const EngineReply reply = send("pdf", invoice, ubl);
+    _CmdOutput = OutputText(reply);
+    if (!reply.answered || !reply.message.flag("pdf").value_or(false) || !FileExists(pdf))
+        return false;
+    _VisualizationAsPdf = ReadBytes(pdf);
+    return true;
+}
+
+} // namespace belegwart::runner

@@ -1,0 +1,242 @@
+#include "core/runner/ToolEngine.h"
+
+#include "core/Error.h"
+#include "core/platform/ChildProcess.h"
+
+namespace belegwart::runner {
+
+using namespace std::chrono_literals;
+
+struct ToolEngine::Instance {
+    std::unique_ptr<platform::ChildProcess> child;
+    EngineMessage ready;
+    bool dead = false;
+};
+
+namespace {
+
+std::string Duration(std::chrono::milliseconds limit) {
+    const auto ms = limit.count();
+    if (ms % 60000 == 0)
+        return std::to_string(ms / 60000) + (ms == 60000 ? " Minute" : " Minuten");
+    if (ms % 1000 == 0)
+        return std::to_string(ms / 1000) + (ms == 1000 ? " Sekunde" : " Sekunden");
+    return std::to_string(ms) + " Millisekunden";
+}
+
+// How the engine ended, with the last words it wrote to standard error.
+std::string EndReason(platform::ChildProcess& child, const std::string& what) {
+    std::string reason = what;
+    if (const auto end = child.waitForEnd(2s)) {
+        if (end->signal != 0)
+            reason += " (Signal " + std::to_string(end->signal) + ")";
+        else if (end->exited)
+            reason += " (Exit-Code " + std::to_string(end->exitCode) + ")";
+    }
+    std::vector<std::string> last;
+    for (const auto& line : child.errorLines(1s))
+        if (line.find_first_not_of(" \t") != std::string::npos)
+            last.push_back(line);
+    if (last.size() > 3)
+        last.erase(last.begin(), last.end() - 3);
+    for (std::size_t i = 0; i < last.size(); ++i)
+        reason += (i == 0 ? ": " : " | ") + last[i];
+    return reason;
+}
+
+} // namespace
+
+ToolEngine::ToolEngine(ToolEngineSettings settings) : m_settings(std::move(settings)) {}
+
+ToolEngine::~ToolEngine() {
+    std::shared_ptr<Instance> instance;
+    {
+        std::lock_guard lock(m_mutex);
+        instance = m_instance;
+    }
+    if (instance) {
+        instance->child->closeInput();
+        // An idle engine ends by itself once its input is closed; a busy one is not waited for.
+        if (!instance->child->waitForEnd(2s))
+            instance->child->kill();
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [id, entry] : m_pending)
+            entry.second->child->kill();
+    }
+    for (std::thread& reader : m_readers)
+        if (reader.joinable())
+            reader.join();
+}
+
+std::string ToolEngine::JarFile(const std::string& distributionBase) {
+    return distributionBase + "engine/belegwart-engine.jar";
+}
+
+std::vector<std::string> ToolEngine::CommandFor(const std::string& javaRuntimeFolder, const std::string& jar,
+                                                int jobs) {
+    // A heap limit keeps a runaway invoice from taking the machine; running out of memory ends
+    // the engine, which the next request restarts.
+    return {javaRuntimeFolder + "bin/java",
+            "-Xmx1200m",
+            "-XX:+ExitOnOutOfMemoryError",
+            "-Dfile.encoding=UTF-8",
+            "-jar",
+            jar,
+            "--jobs",
+            std::to_string(jobs)};
+}
+
+int ToolEngine::starts() const {
+    std::lock_guard lock(m_mutex);
+    return m_starts;
+}
+
+EngineMessage ToolEngine::readyMessage() const {
+    std::lock_guard lock(m_mutex);
+    return m_instance ? m_instance->ready : EngineMessage{};
+}
+
+int ToolEngine::processId() const {
+    std::lock_guard lock(m_mutex);
+    return m_instance ? m_instance->child->id() : -1;
+}
+
+bool ToolEngine::ensureStarted(std::string& why) {
+    std::unique_lock lock(m_mutex);
+    return startLocked(lock, why);
+}
+
+bool ToolEngine::startLocked(std::unique_lock<std::mutex>& lock, std::string& why) {
+    m_started.wait(lock, [&] { return !m_starting; });
+    if (m_instance && !m_instance->dead)
+        return true;
+    m_starting = true;
+    ++m_starts;
+    lock.unlock();
+
+    auto instance = std::make_shared<Instance>();
+    bool ready = false;
+    try {
+        platform::ChildOptions options;
+        options.workingFolder = m_settings.workingFolder;
+        instance->child = std::make_unique<platform::ChildProcess>(m_settings.command, options);
+        const auto until = std::chrono::steady_clock::now() + m_settings.startLimit;
+        std::string line;
+        while (!ready) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            const auto read = instance->child->readLine(line, std::max(left, 0ms));
+            if (read == platform::ChildProcess::Read::Timeout) {
+                instance->child->kill();
+                why = "Die Engine meldete sich nicht innerhalb von " + Duration(m_settings.startLimit) + ".";
+                break;
+            }
+            if (read == platform::ChildProcess::Read::End) {
+                why = EndReason(*instance->child, "Die Engine endete beim Start");
+                break;
+            }
+            if (auto message = DecodeEngineMessage(line); message && message->flag("ready").value_or(false)) {
+                instance->ready = std::move(*message);
+                ready = true;
+            }
+        }
+    } catch (const Error& e) {
+        why = e.what();
+    }
+
+    lock.lock();
+    m_starting = false;
+    m_started.notify_all();
+    if (!ready) {
+        if (instance->child)
+            instance->child->kill();
+        // The child is reaped when the instance goes.
+        return false;
+    }
+    m_instance = instance;
+    m_readers.emplace_back([this, instance] { readAnswers(instance); });
+    return true;
+}
+
+void ToolEngine::readAnswers(std::shared_ptr<Instance> instance) {
+    std::string line;
+    for (;;) {
+        const auto read = instance->child->readLine(line, 250ms);
+        // An engine whose output stays open after its end (something it started holds it)
+        // has ended all the same.
+        if (read == platform::ChildProcess::Read::Timeout && instance->child->ended())
+            break;
+        if (read == platform::ChildProcess::Read::Timeout)
+            continue;
+        if (read == platform::ChildProcess::Read::End)
+            break;
+        auto message = DecodeEngineMessage(line);
+        if (!message)
+            continue;
+        std::lock_guard lock(m_mutex);
+        const auto it = m_pending.find(message->text("id"));
+        if (it == m_pending.end())
+            continue;
+        it->second.first->done = true;
+        it->second.first->reply.answered = true;
+        it->second.first->reply.message = std::move(*message);
+        m_pending.erase(it);
+        m_answered.notify_all();
+    }
+    std::string reason;
+    {
+        std::lock_guard lock(m_mutex);
+        if (instance->dead)
+            return; // ended on purpose; its requests have their reason
+    }
+    reason = EndReason(*instance->child, "Die Engine wurde unerwartet beendet");
+    std::lock_guard lock(m_mutex);
+    failAll(instance, reason);
+}
+
+void ToolEngine::failAll(const std::shared_ptr<Instance>& instance, const std::string& reason) {
+    instance->dead = true;
+    instance->child->kill();
+    if (m_instance == instance)
+        m_instance.reset();
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->second.second == instance) {
+            it->second.first->done = true;
+            it->second.first->reply.answered = false;
+            it->second.first->reply.failure = reason;
+            it = m_pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_answered.notify_all();
+}
+
+EngineReply ToolEngine::request(EngineMessage request) {
+    std::unique_lock lock(m_mutex);
+    std::string why;
+    if (!startLocked(lock, why)) {
+        EngineReply reply;
+        reply.failure = "Die Engine startet nicht: " + why;
+        return reply;
+    }
+    const std::shared_ptr<Instance> instance = m_instance;
+    const std::string id = std::to_string(m_nextId++);
+    request.strings["id"] = id;
+    auto pending = std::make_shared<Pending>();
+    m_pending[id] = {pending, instance};
+    lock.unlock();
+    // A failed write means the engine has gone; its reader reports why.
+    instance->child->writeLine(EncodeEngineMessage(request));
+    lock.lock();
+    if (!m_answered.wait_for(lock, m_settings.requestLimit, [&] { return pending->done; })) {
+        // A hung request ends the engine: the others under way fail with it.
+        failAll(instance, "Die Engine hat nicht innerhalb von " + Duration(m_settings.requestLimit) +
+                              " geantwortet und wurde beendet.");
+    }
+    return pending->reply;
+}
+
+} // namespace belegwart::runner

@@ -1,0 +1,192 @@
+// The resident engine's parent side against a stand-in engine (a small shell script that speaks
+// the line protocol): answers by id, and every fault a real engine can have (hung, crashed, out
+// of memory, killed from outside, not startable) gives a failure with its reason, never a
+// result, and the next request gets a fresh engine.
+
+#include "core/runner/ToolEngine.h"
+
+#include "core/runner/EngineProtocol.h"
+#include "core/runner/EngineToolRunner.h"
+#include "core/runner/RunnerChoice.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace belegwart::runner {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Answers every request at once, except for files whose name asks for a fault.
+constexpr const char* StandinEngine = R"SH(#!/bin/sh
+printf '{"ready":true,"engine":"Stand-in"}\n'
+while IFS= read -r line; do
+  id=$(printf '%s' "$line" | sed -n 's/.*"id":"\([^"]*\)".*/\1/p')
+  case $line in
+    *hang*) sleep 60 ;;
+    *slow*) sleep 1 ;;
+    *heap*) echo "Terminating due to java.lang.OutOfMemoryError: Java heap space" >&2; exit 3 ;;
+  esac
+  case $line in
+    *'"op":"validate"'*)
+      file=$(printf '%s' "$line" | sed -n 's/.*"file":"\([^"]*\)".*/\1/p')
+      printf '<rep:report xmlns:rep="x"><rep:accept/></rep:report>\n' >"${file%.*}-report.xml"
+      printf '{"id":"%s","ok":true,"validate":true,"output":["Pr\u00fcfe %s"]}\n' "$id" "$file" ;;
+    *) printf '{"id":"%s","ok":true,"output":["gelesen: %s"]}\n' "$id" "$(printf '%s' "$line" | tr -d '"\\')" ;;
+  esac
+done
+)SH";
+
+class ToolEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::WriteFile(m_dir / "engine.sh", StandinEngine); }
+
+    std::shared_ptr<ToolEngine> engine(std::chrono::milliseconds limit = 20s) {
+        ToolEngineSettings settings;
+        settings.command = {"/bin/sh", (m_dir / "engine.sh").string()};
+        settings.requestLimit = limit;
+        settings.startLimit = 10s;
+        return std::make_shared<ToolEngine>(settings);
+    }
+
+    static EngineMessage Request(const std::string& file) {
+        EngineMessage m;
+        m.strings["op"] = "html";
+        m.strings["file"] = file;
+        return m;
+    }
+
+    test::TempDir m_dir;
+};
+
+TEST(EngineProtocol, MessagesSurviveTheLineWithEscapesAndUmlauts) {
+    EngineMessage m;
+    m.strings["file"] = "/tmp/Rechnung \"Nr 1\"\\Müller\tß\n.xml";
+    m.flags["ubl"] = true;
+    m.lists["output"] = {"eins", "", "drei \u20ac"};
+    const std::string line = EncodeEngineMessage(m);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    const auto back = DecodeEngineMessage(line);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->strings, m.strings);
+    EXPECT_EQ(back->flags, m.flags);
+    EXPECT_EQ(back->lists, m.lists);
+    EXPECT_EQ(DecodeEngineMessage(R"({"a":"\u00fc\u20ac","n":12,"x":null})")->text("a"), "ü€");
+    for (const char* broken : {"", "{", R"({"a":)", R"({"a":"b"} x)", R"({"a":{"b":1}})", "[1]"})
+        EXPECT_FALSE(DecodeEngineMessage(broken)) << broken;
+}
+
+TEST_F(ToolEngineTest, RequestsOfSeveralThreadsGetTheirOwnAnswers) {
+    auto e = engine();
+    std::vector<std::future<EngineReply>> replies;
+    for (int i = 0; i < 6; ++i)
+        replies.push_back(std::async(std::launch::async, [&e, i] {
+            return e->request(Request("/r/" + std::to_string(i) + (i % 2 ? "-slow" : "") + ".xml"));
+        }));
+    for (int i = 0; i < 6; ++i) {
+        const EngineReply reply = replies[static_cast<std::size_t>(i)].get();
+        ASSERT_TRUE(reply.answered) << reply.failure;
+        ASSERT_EQ(reply.message.lists.at("output").size(), 1u);
+        EXPECT_NE(reply.message.lists.at("output")[0].find("/r/" + std::to_string(i)), std::string::npos);
+    }
+    EXPECT_EQ(e->starts(), 1);
+}
+
+TEST_F(ToolEngineTest, AFaultGivesItsReasonAndTheNextRequestGetsAFreshEngine) {
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    for (const Case c :
+         {Case{"/r/hang.xml", "nicht innerhalb von 2 Sekunden geantwortet"},
+          Case{"/r/heap.xml", "(Exit-Code 3): Terminating due to java.lang.OutOfMemoryError"}}) {
+        SCOPED_TRACE(c.file);
+        auto e = engine(2s);
+        const EngineReply failed = e->request(Request(c.file));
+        EXPECT_FALSE(failed.answered);
+        EXPECT_NE(failed.failure.find(c.reason), std::string::npos) << failed.failure;
+        const EngineReply next = e->request(Request("/r/next.xml"));
+        EXPECT_TRUE(next.answered) << next.failure;
+        EXPECT_EQ(e->starts(), 2);
+    }
+}
+
+TEST_F(ToolEngineTest, AnEngineKilledMidRequestFailsThatRequestWithTheSignal) {
+    auto e = engine();
+    std::string why;
+    ASSERT_TRUE(e->ensureStarted(why)) << why;
+    auto pending = std::async(std::launch::async, [&e] { return e->request(Request("/r/hang.xml")); });
+    std::this_thread::sleep_for(300ms);
+    ::kill(e->processId(), SIGKILL);
+    const EngineReply reply = pending.get();
+    EXPECT_FALSE(reply.answered);
+    EXPECT_NE(reply.failure.find("unerwartet beendet (Signal 9)"), std::string::npos) << reply.failure;
+    EXPECT_TRUE(e->request(Request("/r/next.xml")).answered);
+}
+
+TEST_F(ToolEngineTest, AnEngineThatCannotStartSaysWhy) {
+    ToolEngineSettings settings;
+    settings.command = {(m_dir / "fehlt").string()};
+    ToolEngine missing(settings);
+    const EngineReply reply = missing.request(Request("/r/a.xml"));
+    EXPECT_FALSE(reply.answered);
+    EXPECT_NE(reply.failure.find("Die Engine startet nicht"), std::string::npos) << reply.failure;
+
+    test::WriteFile(m_dir / "quits.sh", "echo 'Error: Unable to access jarfile x.jar' >&2; exit 1\n");
+    settings.command = {"/bin/sh", (m_dir / "quits.sh").string()};
+    ToolEngine quits(settings);
+    std::string why;
+    EXPECT_FALSE(quits.ensureStarted(why));
+    EXPECT_NE(why.find("(Exit-Code 1): Error: Unable to access jarfile"), std::string::npos) << why;
+}
+
+// The runner on a dead engine: false, no report, and the output says the check was not possible.
+TEST_F(ToolEngineTest, TheRunnerGivesNoVerdictWhenTheEngineFails) {
+    const fs::path d = m_dir / "Distribution";
+    for (const char* f : {"java/bin/java", "validator/validationtool-1.5.0-java8-standalone.jar",
+                          "validator-configuration30x/scenarios.xml"})
+        test::WriteFile(d / f, "x");
+    const auto runner = [&](std::shared_ptr<ToolEngine> e) {
+        return std::make_shared<EngineToolRunner>(std::move(e))
+            ->SetJavaRuntimeEnvironmentPath((d / "java").string())
+            ->SetValidatorLibPath((d / "validator").string())
+            ->SetValidatorConfigurationPath((d / "validator-configuration30x").string());
+    };
+    auto e = engine(2s);
+    test::WriteFile(m_dir / "rechnung.xml", "<x/>");
+    std::string output, xml, html;
+    EXPECT_TRUE(runner(e)->ValidateFile((m_dir / "rechnung.xml").string(), output, xml, html)) << output;
+    EXPECT_NE(xml.find("<rep:accept/>"), std::string::npos);
+    EXPECT_FALSE(fs::exists(m_dir / "rechnung-report.xml"));
+
+    test::WriteFile(m_dir / "heap.xml", "<x/>");
+    EXPECT_FALSE(runner(e)->ValidateFile((m_dir / "heap.xml").string(), output, xml, html));
+    EXPECT_EQ(output.rfind("Prüfung nicht möglich: Die Engine wurde unerwartet beendet", 0), 0u) << output;
+    EXPECT_TRUE(xml.empty());
+    EXPECT_TRUE(runner(e)->ValidateFile((m_dir / "rechnung.xml").string(), output, xml, html)) << output;
+}
+
+TEST_F(ToolEngineTest, TheScriptRunnerIsChosenWhenAskedOrWithoutAnEngine) {
+    RunnerChoiceSettings settings;
+    settings.distributionBase = (m_dir / "Distribution").string() + "/";
+    settings.noEngine = true;
+    RunnerChoice choice = ChooseRunner(settings);
+    EXPECT_FALSE(choice.engine);
+    EXPECT_NE(choice.note.find("--no-engine"), std::string::npos);
+    settings.noEngine = false;
+    choice = ChooseRunner(settings);
+    EXPECT_FALSE(choice.engine);
+    EXPECT_NE(choice.note.find("belegwart-engine.jar fehlt"), std::string::npos) << choice.note;
+    ASSERT_TRUE(choice.factory);
+    EXPECT_TRUE(std::dynamic_pointer_cast<IXRechnungValidationHelperJava>(choice.factory()));
+}
+
+} // namespace
+} // namespace belegwart::runner
