@@ -2,7 +2,9 @@
 
 #include "core/Error.h"
 #include "core/platform/Files.h"
+#include "core/runner/DocumentTypeCheck.h"
 #include "core/runner/RunPlace.h"
+#include "core/runner/TXRechnungValidationHelperJava.h"
 #include "core/runner/ToolEngine.h"
 #include "core/runner/ToolScripts.h"
 #include "core/text/StringList.h"
@@ -200,8 +202,19 @@ bool EngineToolRunner::VisualizeFile(const std::string& _InvoiceXMLFilename, boo
     return visualizeInvoice(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
 }
 
+// The same refusal, in the same words, as the script runner's renderings: the engine parses
+// securely too, but the answer must not depend on which runner ran.
+bool EngineToolRunner::refusedForRendering(const std::string& invoice, std::string& _CmdOutput) {
+    if (!HasDocumentTypeDeclaration(invoice))
+        return false;
+    _CmdOutput = std::string(TXRechnungValidationHelperJava::kDoctypeRefused) + "\r\n";
+    return true;
+}
+
 bool EngineToolRunner::visualizeInvoice(const std::string& invoice, bool ubl, std::string& _CmdOutput,
                                         std::string& _VisualizationAsHTML) {
+    if (refusedForRendering(invoice, _CmdOutput))
+        return false;
     const std::string html = m_conventions.withSuffix(invoice, "-.html");
     DeleteOnExit htmlGoes(html);
     const EngineReply reply = send("html", invoice, ubl);
@@ -243,6 +256,8 @@ bool EngineToolRunner::VisualizeFileAsPdf(const std::string& _InvoiceXMLFilename
 
 bool EngineToolRunner::visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,
                                              std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
+    if (refusedForRendering(invoice, _CmdOutput))
+        return false;
     const std::string pdf = m_conventions.withSuffix(invoice, "-.pdf");
     DeleteOnExit pdfGoes(pdf);
     const EngineReply reply = send("pdf", invoice, ubl);

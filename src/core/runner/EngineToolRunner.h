@@ -46,6 +46,7 @@ public:
 private:
     bool validateInvoice(const std::string& invoice, std::string& _CmdOutput,
                          std::string& _ValidationResultAsXML, std::string& _ValidationResultAsHTML);
+    bool refusedForRendering(const std::string& invoice, std::string& _CmdOutput);
     bool visualizeInvoice(const std::string& invoice, bool ubl, std::string& _CmdOutput,
                           std::string& _VisualizationAsHTML);
     bool visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/platform/ChildProcess.h"
+#include "core/runner/JavaOptions.h"
 
 namespace belegwart::runner {
 
@@ -78,14 +79,14 @@ std::vector<std::string> ToolEngine::CommandFor(const std::string& javaRuntimeFo
                                                 int jobs) {
     // A heap limit keeps a runaway invoice from taking the machine; running out of memory ends
     // the engine, which the next request restarts.
-    return {javaRuntimeFolder + "bin/java",
-            "-Xmx1200m",
-            "-XX:+ExitOnOutOfMemoryError",
-            "-Dfile.encoding=UTF-8",
-            "-jar",
-            jar,
-            "--jobs",
-            std::to_string(jobs)};
+    std::vector<std::string> command = {javaRuntimeFolder + "bin/java", "-Xmx1200m",
+                                        "-XX:+ExitOnOutOfMemoryError", "-Dfile.encoding=UTF-8"};
+    // The XML settings of every other tool run apply to the engine as well.
+    for (const std::string& option : JavaOptions())
+        command.push_back(option);
+    for (const std::string& rest : {std::string("-jar"), jar, std::string("--jobs"), std::to_string(jobs)})
+        command.push_back(rest);
+    return command;
 }
 
 int ToolEngine::starts() const {
