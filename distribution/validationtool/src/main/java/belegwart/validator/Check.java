@@ -137,7 +137,10 @@ final class Check {
             }
             in.append("</in:validationResultsWellformedness>");
             out.processingError = out.wellFormed ? "Kein Szenario passt zu diesem Dokument."
-                    : "Das Dokument ist kein wohlgeformtes XML.";
+                    : hasDoctype(parseProblems)
+                            ? "Das Dokument enthält eine Dokumenttyp-Deklaration (DOCTYPE) und wird deshalb nicht "
+                                    + "angenommen; eine Rechnung braucht keine."
+                            : "Das Dokument ist kein wohlgeformtes XML.";
             in.append("<in:processingError><in:error>").append(esc(out.processingError))
                     .append("</in:error></in:processingError>");
             reportXslt = cfg.noScenarioReport();
@@ -169,6 +172,16 @@ final class Check {
             System.out.println(serialize(report));
         }
         return out;
+    }
+
+    /** Whether the parser stopped at a document type declaration (its message names the feature in every language). */
+    private static boolean hasDoctype(Inputs.Collector c) {
+        for (Inputs.Problem p : c.lastError()) {
+            if (p.message.contains("disallow-doctype-decl")) {
+                return true;
+            }
+        }
+        return false;
     }
 
     private Inputs.Collector validateSchema(Scenario sc, Path input) throws Exception {
