@@ -41,6 +41,10 @@ final class Check {
         int schemaErrors;
         int schematronErrors;
         int schematronWarnings;
+        /** The report's messages by effective level (after the scenario's customLevel). */
+        int errors;
+        int warnings;
+        int informations;
         boolean accepted;
         Path report;
         final List<Path> htmlFiles = new ArrayList<>();
@@ -154,12 +158,13 @@ final class Check {
         }
         XdmNode report = transform(reportXslt, reportInput, document);
 
+        countEffective(report, out);
         if (sc != null && sc.acceptMatch != null) {
             XPathSelector s = sc.acceptMatch.load();
             s.setContextItem(report);
             out.accepted = s.effectiveBooleanValue();
         } else {
-            out.accepted = sc != null && out.schemaErrors == 0 && out.schematronErrors == 0;
+            out.accepted = sc != null && out.schemaErrors == 0 && out.errors == 0;
         }
 
         String base = reportBaseName(input);
@@ -217,6 +222,22 @@ final class Check {
                 ++out.schematronWarnings;
             } else {
                 ++out.schematronErrors;
+            }
+        }
+    }
+
+    private void countEffective(XdmNode report, Outcome out) throws SaxonApiException {
+        XPathCompiler xc = processor.newXPathCompiler();
+        xc.declareNamespace("rep", "http://www.xoev.de/de/validator/varl/1");
+        xc.declareNamespace("bw", "urn:belegwart:report");
+        for (XdmItem item : xc.evaluate("//rep:message/string((@bw:effectiveLevel, @level)[1])", report)) {
+            String level = item.getStringValue();
+            if (level.equals("warning")) {
+                ++out.warnings;
+            } else if (level.equals("information")) {
+                ++out.informations;
+            } else {
+                ++out.errors;
             }
         }
     }
