@@ -102,6 +102,14 @@ awk -F'\t' 'BEGIN { OFS = "\t" } {
     }' "$WORK/rows.tsv" >"$WORK/compare.tsv"
 python3 "$HERE/compare.py" "$WORK/compare.tsv"
 result=$?
+# Our German reason stands beside the counted messages, in the report and on the console.
+for report in "$WORK"/run-30x-*/doctype-*-report.xml; do
+    if ! grep -q '<bw:processingNote[^>]*>Das Dokument enthält eine Dokumenttyp-Deklaration' "$report"; then
+        echo "FALSCH: $report ohne deutschen Hinweis auf die DOCTYPE-Deklaration"
+        result=1
+    fi
+done
+grep -q 'Dokumenttyp-Deklaration' "$WORK"/run-30x-0.out || { echo "FALSCH: Konsolenausgabe ohne DOCTYPE-Hinweis"; result=1; }
 if [ -s "$WORK/requests.log" ]; then
     echo "FALSCH: der Validator hat Anfragen gestellt:"
     cat "$WORK/requests.log"

@@ -41,6 +41,10 @@ final class Check {
         int schemaErrors;
         int schematronErrors;
         int schematronWarnings;
+        /** The report's messages by effective level (after the scenario's customLevel). */
+        int errors;
+        int warnings;
+        int informations;
         boolean accepted;
         Path report;
         final List<Path> htmlFiles = new ArrayList<>();
@@ -137,7 +141,10 @@ final class Check {
             }
             in.append("</in:validationResultsWellformedness>");
             out.processingError = out.wellFormed ? "Kein Szenario passt zu diesem Dokument."
-                    : "Das Dokument ist kein wohlgeformtes XML.";
+                    : hasDoctype(parseProblems)
+                            ? "Das Dokument enthält eine Dokumenttyp-Deklaration (DOCTYPE) und wird deshalb nicht "
+                                    + "angenommen; eine Rechnung braucht keine."
+                            : "Das Dokument ist kein wohlgeformtes XML.";
             in.append("<in:processingError><in:error>").append(esc(out.processingError))
                     .append("</in:error></in:processingError>");
             reportXslt = cfg.noScenarioReport();
@@ -151,12 +158,13 @@ final class Check {
         }
         XdmNode report = transform(reportXslt, reportInput, document);
 
+        countEffective(report, out);
         if (sc != null && sc.acceptMatch != null) {
             XPathSelector s = sc.acceptMatch.load();
             s.setContextItem(report);
             out.accepted = s.effectiveBooleanValue();
         } else {
-            out.accepted = sc != null && out.schemaErrors == 0 && out.schematronErrors == 0;
+            out.accepted = sc != null && out.schemaErrors == 0 && out.errors == 0;
         }
 
         String base = reportBaseName(input);
@@ -169,6 +177,16 @@ final class Check {
             System.out.println(serialize(report));
         }
         return out;
+    }
+
+    /** Whether the parser stopped at a document type declaration (its message names the feature in every language). */
+    private static boolean hasDoctype(Inputs.Collector c) {
+        for (Inputs.Problem p : c.lastError()) {
+            if (p.message.contains("disallow-doctype-decl")) {
+                return true;
+            }
+        }
+        return false;
     }
 
     private Inputs.Collector validateSchema(Scenario sc, Path input) throws Exception {
@@ -204,6 +222,22 @@ final class Check {
                 ++out.schematronWarnings;
             } else {
                 ++out.schematronErrors;
+            }
+        }
+    }
+
+    private void countEffective(XdmNode report, Outcome out) throws SaxonApiException {
+        XPathCompiler xc = processor.newXPathCompiler();
+        xc.declareNamespace("rep", "http://www.xoev.de/de/validator/varl/1");
+        xc.declareNamespace("bw", "urn:belegwart:report");
+        for (XdmItem item : xc.evaluate("//rep:message/string((@bw:effectiveLevel, @level)[1])", report)) {
+            String level = item.getStringValue();
+            if (level.equals("warning")) {
+                ++out.warnings;
+            } else if (level.equals("information")) {
+                ++out.informations;
+            } else {
+                ++out.errors;
             }
         }
     }

@@ -89,7 +89,9 @@ public final class Main {
                     out.println("  Szenario: " + o.scenario);
                     out.println("  XML-Schema: " + (o.schemaErrors == 0 ? "gültig" : o.schemaErrors + " Fehler"));
                     out.println("  Schematron: " + (o.schematronErrors + o.schematronWarnings) + " Befunde, davon "
-                            + o.schematronWarnings + " als Warnung oder Information markiert");
+                            + o.schematronWarnings + " von der Regel als Warnung oder Information markiert");
+                    out.println("  Befunde nach Prüfszenario: " + o.errors + " Fehler, " + o.warnings + " Warnungen, "
+                            + o.informations + " Informationen");
                 } else {
                     out.println("  " + o.processingError);
                 }
