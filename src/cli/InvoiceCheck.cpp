@@ -2,14 +2,16 @@
 
 #include "cli/CliTestRunView.h"
 #include "core/Error.h"
+#include "core/platform/ErrorText.h"
 #include "core/platform/Files.h"
+#include "core/platform/PrivateFolder.h"
 #include "core/workflow/InvoiceTestRun.h"
 #include "core/xml/TXRechnungValidationHelper.h"
 
 #include <cerrno>
 #include <fstream>
-#include <sys/stat.h>
 #include <system_error>
+#include <utility>
 
 namespace belegwart::cli {
 
@@ -23,22 +25,6 @@ constexpr const char* InfoLogName = "info.log";
 constexpr const char* ContentNames[] = {"content.html", "content2.html", "content.pdf",
                                         workflow::ExtractedInvoiceName};
 
-// The run's private folder, removed with everything in it however the run ends.
-class PrivateFolder {
-public:
-    PrivateFolder() : m_path(platform::MakeTempFolder()) {}
-    ~PrivateFolder() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
         return;
@@ -47,41 +33,59 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 // Messages of the core name the private copies; the user knows the file by the name given.
+// A file error is composed afresh from its path field; other texts get the quoted names of the
+// copy and the attachment replaced, and the private folder named as what it is.
 class MessageNames {
 public:
     MessageNames(std::string given, const fs::path& folder, const fs::path& copy)
-        : m_given(std::move(given)), m_extracted((folder / workflow::ExtractedInvoiceName).string()),
-          m_copy(copy.string()), m_folder(folder.string()) {}
-    std::string operator()(std::string message) const {
-        ReplaceAll(message, m_extracted,
-                   std::string(workflow::ExtractedInvoiceName) + " (aus " + m_given + ")");
-        ReplaceAll(message, m_copy, m_given);
-        ReplaceAll(message, m_folder, "<temporärer Ordner>");
+        : m_given(std::move(given)), m_extracted(folder / workflow::ExtractedInvoiceName), m_copy(copy),
+          m_folder(folder) {}
+
+    std::string name(const fs::path& path) const {
+        if (path == m_copy)
+            return m_given;
+        if (path == m_extracted)
+            return std::string(workflow::ExtractedInvoiceName) + " (aus " + m_given + ")";
+        const fs::path relative = path.lexically_relative(m_folder);
+        if (!relative.empty() && *relative.begin() != "..")
+            return "<temporärer Ordner>/" + relative.string();
+        return path.string();
+    }
+
+    std::string operator()(const std::exception& error) const {
+        std::string message = platform::ErrorText(error, [this](const fs::path& path) { return name(path); });
+        if (dynamic_cast<const FileError*>(&error))
+            return message;
+        for (const auto& [open, close] : {std::pair<std::string, std::string>{"„", "“"}, {"\"", "\""}}) {
+            ReplaceAll(message, open + m_copy.string() + close, open + name(m_copy) + close);
+            ReplaceAll(message, open + m_extracted.string() + close, open + name(m_extracted) + close);
+        }
+        ReplaceAll(message, m_folder.string(), "<temporärer Ordner>");
         return message;
     }
 
 private:
-    std::string m_given, m_extracted, m_copy, m_folder;
+    std::string m_given;
+    fs::path m_extracted, m_copy, m_folder;
 };
-
-// strerror may share one buffer between threads; the error category does not.
-std::string SystemMessage(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
 
 // Why the file cannot be taken at all, or nothing when it can.
 std::optional<std::string> Unusable(const std::string& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return "Datei nicht gefunden";
-        return "Datei nicht lesbar: " + SystemMessage(errno);
-    }
-    if (!S_ISREG(st.st_mode))
+    const platform::FileStatus status = platform::StatusOf(file);
+    switch (status.kind) {
+    case platform::FileKind::Missing:
+        return "Datei nicht gefunden";
+    case platform::FileKind::Inaccessible:
+        return "Datei nicht lesbar: " + platform::SystemErrorText(status.errorNumber);
+    case platform::FileKind::Folder:
+    case platform::FileKind::Other:
         return "ist keine Datei";
+    case platform::FileKind::Regular:
+        break;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return "Datei nicht lesbar: " + SystemMessage(errno);
+        return "Datei nicht lesbar: " + platform::SystemErrorText(errno);
     return std::nullopt;
 }
 
@@ -144,7 +148,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         return outcome;
     }
     try {
-        PrivateFolder folder;
+        platform::PrivateFolder folder;
         const fs::path copyFolder = folder.path() / InvoiceCopyFolder;
         fs::create_directory(copyFolder);
         const fs::path copy = copyFolder / fs::path(file).filename();
@@ -164,7 +168,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         try {
             run.ExecuteFile(copy.string());
         } catch (const std::exception& e) {
-            outcome.Errors.push_back(names(e.what()));
+            outcome.Errors.push_back(names(e));
         }
         const auto& result = run.LastResult();
         if (isPdf && result.ExtractedFromPdf)
@@ -180,7 +184,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                 outcome.Errors.push_back("Ergebnisse nicht gespeichert: " + e.code().message() + " (" +
                                          e.path1().string() + ")");
             } catch (const std::exception& e) {
-                outcome.Errors.push_back("Ergebnisse nicht gespeichert: " + names(e.what()));
+                outcome.Errors.push_back("Ergebnisse nicht gespeichert: " + names(e));
             }
         }
     } catch (const fs::filesystem_error& e) {

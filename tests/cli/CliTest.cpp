@@ -143,6 +143,28 @@ TEST_F(CliTest, MissingDistributionNamesTheFilesAndHowToInstall) {
     EXPECT_TRUE(dist.calls().empty());
 }
 
+// The runner tests one validator jar and runs the other; the renderings need their class paths.
+// Whatever the runs need and is missing makes the folder incomplete.
+TEST_F(CliTest, DistributionIncompleteForTheRunsMade) {
+    Put("a.xml", Ubl30());
+    for (const char* file : {"validator/validationtool-1.5.0-standalone.jar",
+                             "apache-fop/fop/lib/batik-all-1.16.jar", "visualization30x/xsl/cii-xr.xsl"}) {
+        SCOPED_TRACE(file);
+        const fs::path path = dist.root() / file;
+        const std::string bytes = ReadFile(path);
+        fs::remove(path);
+        const CliResult r = Run({"a.xml"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(path.string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("installtools.sh"), std::string::npos) << r.err;
+        // Only the validation is run: a missing rendering file does not matter then.
+        const CliResult validateOnly = Run({"--validate-only", "a.xml"});
+        EXPECT_EQ(validateOnly.status, std::string(file).starts_with("validator/") ? 2 : 0)
+            << validateOnly.err;
+        WriteFile(path, bytes);
+    }
+}
+
 TEST_F(CliTest, OutFolderThatCannotBeMadeIsAUsageError) {
     Put("datei", "kein Ordner");
     Put("a.xml", Ubl30());

@@ -70,6 +70,8 @@ private:
     bool visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,
                                std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf);
     ToolScripts scripts() const;
+    // The operation's precondition on the tool files.
+    bool toolsPresent(ToolOperation operation, bool ubl) const;
     bool runScript(const std::string& script, const std::vector<std::string>& lines);
     XRechnungValidationHelperJavaPtr self();
 

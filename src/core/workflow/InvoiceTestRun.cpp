@@ -22,16 +22,10 @@ namespace {
 
 using xml::TXRechnungVersion;
 
+// Complete or not at all: a file cut short by a full disk never stays under the name.
 void WriteBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) {
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-    }
-    if (!out) {
-        throw FileError(file,
-                        "Die Datei \"" + file + "\" kann nicht geschrieben werden: " + std::strerror(errno));
-    }
+    platform::WriteFileAtomically(
+        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string JoinNames(const std::vector<std::string>& names) {
