@@ -2,6 +2,7 @@
 
 #include "cli/CheckOutput.h"
 #include "cli/InvoiceCheck.h"
+#include "cli/OutputError.h"
 #include "core/platform/Files.h"
 #include "core/report/ValidationReport.h"
 #include "core/runner/ToolScripts.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -161,8 +163,14 @@ int CheckJob::Run(std::ostream& out, std::ostream& err) const {
             err << "belegwart-cli: " << outcome.File << ": " << message << "\n";
         }
         err.flush();
+        errno = 0;
         out << (options.json ? FormatJsonLine(outcome) : FormatTextLine(outcome)) << "\n";
         out.flush();
+        if (!out) {
+            const int error = errno;
+            next = files.size(); // the workers take no further file
+            throw OutputError(error);
+        }
         if (!outcome.Passed())
             status = ExitSomeNotAccepted;
     }

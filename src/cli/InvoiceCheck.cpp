@@ -5,9 +5,11 @@
 #include "core/platform/ErrorText.h"
 #include "core/platform/Files.h"
 #include "core/platform/PrivateFolder.h"
+#include "core/runner/ToolOutput.h"
 #include "core/workflow/InvoiceTestRun.h"
 #include "core/xml/TXRechnungValidationHelper.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
@@ -56,6 +58,11 @@ public:
         std::string message = platform::ErrorText(error, [this](const fs::path& path) { return name(path); });
         if (dynamic_cast<const FileError*>(&error))
             return message;
+        return text(std::move(message));
+    }
+
+    // A text that may name the private copies (a tool's line, a composed message).
+    std::string text(std::string message) const {
         for (const auto& [open, close] : {std::pair<std::string, std::string>{"„", "“"}, {"\"", "\""}}) {
             ReplaceAll(message, open + m_copy.string() + close, open + name(m_copy) + close);
             ReplaceAll(message, open + m_extracted.string() + close, open + name(m_extracted) + close);
@@ -102,24 +109,50 @@ void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::st
                  const CheckSettings& settings, const std::string& outName) {
     const fs::path target = settings.OutFolder / outName;
     fs::create_directories(target);
-    std::vector<const char*> names(std::begin(ContentNames), std::end(ContentNames));
+    std::vector<std::string> names(std::begin(ContentNames), std::end(ContentNames));
     // The HTML rendering links these by bare name; beside it, the kept page looks as in the window.
     names.insert(names.end(), std::begin(workflow::ViewerFileNames), std::end(workflow::ViewerFileNames));
-    for (const char* name : names) {
+    const auto failed = [&](const std::string& name) {
+        if (name == "content.pdf")
+            return !outcome.PdfFailure.empty();
+        return !outcome.HtmlFailure.empty() &&
+               (name == "content2.html" ||
+                std::find(std::begin(workflow::ViewerFileNames), std::end(workflow::ViewerFileNames), name) !=
+                    std::end(workflow::ViewerFileNames));
+    };
+    for (const std::string& name : names) {
         // Files of an earlier run in this folder would pass for results of this one.
         fs::remove(target / name);
-        if (platform::FileExists(runFolder / name)) {
-            fs::copy_file(runFolder / name, target / name, fs::copy_options::overwrite_existing);
+        // A failed rendering's fallback page is no result.
+        if (platform::FileExists(runFolder / name) && !failed(name)) {
+            platform::CopyFileAtomically(runFolder / name, target / name);
             outcome.Written.push_back((target / name).string());
         }
     }
-    std::ofstream log(target / InfoLogName, std::ios::binary | std::ios::trunc);
-    log << infoLog;
-    log.close();
-    if (!log)
-        throw FileError(target / InfoLogName,
-                        "Datei kann nicht geschrieben werden: " + (target / InfoLogName).string());
+    platform::WriteFileAtomically(target / InfoLogName, infoLog);
     outcome.Written.push_back((target / InfoLogName).string());
+}
+
+// The verdict counts only when the validator did its whole work: an XML report with an
+// assessment, the HTML report beside it, and no error of its own in its output (an exception
+// while writing a report leaves an XML report that says "accept").
+std::optional<std::string> ValidationImpossible(const workflow::InvoiceTestRunResult& result,
+                                                const report::ReportSummary& summary) {
+    const std::string& output = result.ValidateOutput;
+    if (runner::RanOutOfMemory(output))
+        return "Speicher reichte nicht: " + runner::ReasonLine(output);
+    if (auto own = runner::OwnErrorLine(output))
+        return *own;
+    if (summary.verdict == report::Verdict::None) {
+        const std::string reason = runner::ReasonLine(output);
+        if (result.ValidationResultAsXML.empty())
+            return "Der Validator hat keinen Prüfbericht geschrieben" +
+                   (reason.empty() ? "" : " (" + reason + ")");
+        return "Der Prüfbericht des Validators ist unvollständig oder unlesbar";
+    }
+    if (result.ValidationFallback)
+        return "Der Validator hat seinen HTML-Prüfbericht nicht geschrieben";
+    return std::nullopt;
 }
 
 } // namespace
@@ -165,9 +198,11 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         workflow::InvoiceTestRun run(layout, view);
         run.SetValidateOnly(settings.ValidateOnly);
         run.ResetView();
+        bool completed = true;
         try {
             run.ExecuteFile(copy.string());
         } catch (const std::exception& e) {
+            completed = false;
             outcome.Errors.push_back(names(e));
         }
         const auto& result = run.LastResult();
@@ -176,6 +211,20 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         // A PDF attachment switches to the 2.3 rules, as in the window.
         outcome.VersionIndex = view.VersionIndex();
         outcome.Report = report::ValidationReport::Read(result.ValidationResultAsXML);
+        // An exception of the run has said its reason already.
+        if (completed) {
+            if (auto why = ValidationImpossible(result, outcome.Report)) {
+                outcome.Report = {};
+                outcome.Errors.push_back("Prüfung nicht möglich: " + names.text(*why));
+            }
+        }
+        outcome.Rendered = !settings.ValidateOnly && completed;
+        if (outcome.Rendered) {
+            if (!result.HtmlFailure.empty())
+                outcome.HtmlFailure = names.text(result.HtmlFailure);
+            if (!result.PdfFailure.empty())
+                outcome.PdfFailure = names.text(result.PdfFailure);
+        }
 
         if (!settings.OutFolder.empty()) {
             try {

@@ -4,15 +4,34 @@
 
 #include "cli/CheckJob.h"
 #include "cli/CommandLine.h"
+#include "cli/Interruption.h"
 #include "cli/OnlyVersionJob.h"
+#include "cli/OutputError.h"
 
+#include "core/platform/ErrorText.h"
+
+#include <cerrno>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+namespace {
+
+// Results that could not all be written (a full disk, a closed pipe) are no success.
+int OutputChecked(int status) {
+    errno = 0;
+    std::cout.flush();
+    if (!std::cout)
+        throw belegwart::cli::OutputError(errno);
+    return status;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace belegwart::cli;
+    HandleInterruptions();
     try {
         const CliOptions options = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
         switch (options.mode) {
@@ -20,11 +39,17 @@ int main(int argc, char** argv) {
             std::cout << CommandLine::UsageText();
             return 0;
         case CliOptions::Mode::OnlyVersion:
-            return OnlyVersionJob(options.files).Run(std::cout, std::cerr);
+            return OutputChecked(OnlyVersionJob(options.files).Run(std::cout, std::cerr));
         case CliOptions::Mode::Check:
-            return CheckJob(options).Run(std::cout, std::cerr);
+            return OutputChecked(CheckJob(options).Run(std::cout, std::cerr));
         }
         return 2;
+    } catch (const OutputError& e) {
+        std::cerr << "belegwart-cli: Die Ausgabe kann nicht geschrieben werden"
+                  << (e.errorNumber() != 0 ? ": " + belegwart::platform::SystemErrorText(e.errorNumber())
+                                           : std::string())
+                  << '\n';
+        return 1;
     } catch (const UsageError& e) {
         std::cerr << "belegwart-cli: " << e.what() << "\n\n" << CommandLine::UsageText();
         return 2;

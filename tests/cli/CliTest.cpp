@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  true,
                  "{\"file\":\"r.xml\",\"version\":\"XRechnungVersion_30x_UBL\",\"ruleset\":\"3.0.1\","
-                 "\"accepted\":false,\"errors\":1,\"warnings\":0,\"written\":[]}",
+                 "\"accepted\":false,\"errors\":1,\"warnings\":0,\"written\":[],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}",
                  1},
         ExitCase{"JsonNoReport",
                  {"--json", "--xrechnung=3.0.1"},
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  false,
                  "{\"file\":\"r.xml\",\"version\":\"XRechnungVersion_30x_UBL\",\"ruleset\":\"3.0.1\","
-                 "\"accepted\":null,\"errors\":0,\"warnings\":0,\"written\":[]}",
+                 "\"accepted\":null,\"errors\":0,\"warnings\":0,\"written\":[],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}",
                  1}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
@@ -344,14 +344,14 @@ TEST_F(CliTest, JobsKeepSameNamedFilesApart) {
               "{\"file\":\"a/r.xml\",\"version\":\"XRechnungVersion_30x_UBL\",\"ruleset\":\"3.0.1\","
               "\"accepted\":true,\"errors\":0,\"warnings\":0,\"written\":[" +
                   written("r.xml") +
-                  "]}\n"
+                  "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n"
                   "{\"file\":\"b/r.xml\",\"version\":\"XRechnungVersion_30x_UBL\",\"ruleset\":\"3.0.1\","
                   "\"accepted\":false,\"errors\":1,\"warnings\":0,\"written\":[" +
                   written("r.xml (2)") +
-                  "]}\n"
+                  "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n"
                   "{\"file\":\"c/r.xml\",\"version\":\"XRechnungVersion_230_UNCEFACT\",\"ruleset\":\"2.3.1\","
                   "\"accepted\":true,\"errors\":0,\"warnings\":0,\"written\":[" +
-                  written("r.xml (3)") + "]}\n");
+                  written("r.xml (3)") + "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n");
     // Each out folder holds the report of its own invoice.
     EXPECT_NE(ReadFile(work / "aus/r.xml/content.html").find("akzeptiert"), std::string::npos);
     EXPECT_NE(ReadFile(work / "aus/r.xml (2)/content.html").find("abgelehnt"), std::string::npos);

@@ -141,6 +141,13 @@ bool TXRechnungValidationHelperJava::ExecuteCmd(const std::string& _Command, con
     if (result.timedOut)
         CmdOutput.add("Abgebrochen: Das Werkzeug lief länger als " + Duration(m_timeLimit) +
                       " und wurde beendet.");
+    // The shell reports a tool ended by a signal as 128 + its number.
+    const int signal = result.signal != 0 ? result.signal
+                       : result.exited && result.exitCode > 128 && result.exitCode < 160
+                           ? result.exitCode - 128
+                           : 0;
+    if (signal != 0)
+        CmdOutput.add("Abgebrochen: Das Werkzeug wurde durch Signal " + std::to_string(signal) + " beendet.");
     return result.started && result.exited && result.exitCode == 0;
 }
 

@@ -42,9 +42,13 @@ struct InvoiceTestRunResult {
     std::string ValidateOutput;
     std::string ToHtmlOutput;
     std::string ToPdfOutput;
-    bool ValidationFallback = false;       // content.html holds the validation fallback page
-    bool HtmlFallback = false;             // content2.html holds the visualisation fallback page
-    bool PdfFallback = false;              // content.pdf holds the visualisation fallback page as text
+    bool ValidationFallback = false; // content.html holds the validation fallback page
+    bool HtmlFallback = false;       // content2.html holds the visualisation fallback page
+    bool PdfFallback = false;        // content.pdf holds the visualisation fallback page as text
+    // Why a rendering failed (its tools failed or gave nothing to show); empty when it worked or
+    // was not run. The Info log has the same reason after the rendering's section.
+    std::string HtmlFailure;
+    std::string PdfFailure;
     std::vector<std::string> FilesWritten; // in the order written
     // The syntax the renderings went by (the root element); None also when nothing was rendered.
     xml::InvoiceSyntax RenderingSyntax = xml::InvoiceSyntax::None;
@@ -87,6 +91,7 @@ private:
     void AppendSection(const std::string& title, const std::string& output);
     void WriteContentPage(const std::string& html, const std::string& file);
     void CopyViewerFiles();
+    void ReportRenderingFailure(std::string& failure, const std::string& title, const std::string& output);
     // True for a UBL document, false for CII; none (with a line in the Info log) for a
     // document of neither syntax, which keeps the fallback pages.
     std::optional<bool> RenderAsUbl(const std::string& invoiceFilename);

@@ -1,0 +1,173 @@
+// belegwart-cli under faults injected through the stand-in tools: a run is reported as done only
+// when it was, every failure is said with its reason, and an interruption leaves nothing behind.
+
+#include "CliRun.h"
+#include "support/StandinDistribution.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+
+namespace belegwart::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUbl30 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<ubl:Invoice xmlns:ubl=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"\n"
+    "    xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"
+    "  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0"
+    "</cbc:CustomizationID>\n"
+    "</ubl:Invoice>\n";
+
+class CliFault : public ::testing::Test {
+protected:
+    CliFault() : dist(base.path()) {
+        fs::create_directories(work);
+        fs::create_directories(temp);
+        WriteFile(work / "r.xml", kUbl30);
+    }
+    ~CliFault() override { EXPECT_TRUE(fs::is_empty(temp)) << "a run left files in TMPDIR"; }
+
+    CliResult Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--distribution", dist.root().string()});
+        return RunCli(args, work, temp);
+    }
+    // The shell text with CLI standing for the command line (and the distribution's option).
+    int Shell(const std::string& text, bool withDistribution = true) {
+        std::string cli = "TMPDIR='" + temp.string() + "' '" + CliExecutable().string() + "'";
+        if (withDistribution)
+            cli += " --distribution '" + dist.root().string() + "'";
+        std::string script = text;
+        script.replace(script.find("CLI"), 3, cli);
+        const std::string file = (base / "run.sh").string();
+        WriteFile(file, "cd '" + work.string() + "' || exit 99\n" + script + "\n");
+        const int status = std::system(("/bin/sh '" + file + "'").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    TempDir base;
+    StandinDistribution dist;
+    fs::path work = base / "work";
+    fs::path temp = base / "tmp";
+};
+
+struct FaultCase {
+    const char* name;
+    std::function<void(const StandinDistribution&)> inject;
+    const char* onLine;            // part of the result line
+    const char* onStderr;          // part of standard error ("" for none)
+    std::vector<std::string> kept; // files kept in --out besides info.log and content.html
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliFaults : public CliFault, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(CliFaults, AreSaidAndFailTheRun) {
+    const FaultCase& c = GetParam();
+    c.inject(dist);
+    const CliResult r = Run({"--out", "aus", "r.xml"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find(c.onLine), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.onStderr), std::string::npos) << r.err;
+    std::set<std::string> kept{"info.log", "content.html"};
+    kept.insert(c.kept.begin(), c.kept.end());
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(work / "aus/r.xml"))
+        found.insert(entry.path().filename().string());
+    EXPECT_EQ(found, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Injected, CliFaults,
+    ::testing::Values(
+        FaultCase{"EmptyPdfOfAKilledFop",
+                  [](const StandinDistribution& d) {
+                      d.setPdf("");
+                      d.set(StandinTool::Fop, StandinToolBehaviour().withKill());
+                  },
+                  "\tPDF-Darstellung fehlgeschlagen: Abgebrochen: Das Werkzeug wurde durch Signal 9 beendet.",
+                  "",
+                  {"content2.html"}},
+        FaultCase{
+            "SaxonFails",
+            [](const StandinDistribution& d) {
+                d.set(StandinTool::Saxon, StandinToolBehaviour().withoutFiles().withExit(2).withErr(
+                                              "Error: Stylesheet kaputt\n"));
+            },
+            "\tHTML-Darstellung fehlgeschlagen: Error: Stylesheet kaputt\tPDF-Darstellung fehlgeschlagen: "
+            "Error: Stylesheet kaputt",
+            "",
+            {}},
+        FaultCase{"ValidatorErrorOfItsOwn",
+                  [](const StandinDistribution& d) {
+                      d.set(StandinTool::Validator,
+                            StandinToolBehaviour().withOut(
+                                "Prüfe r.xml\n  Fehler bei der Verarbeitung: "
+                                "java.io.IOException: Failure writing r-report.html\n"));
+                  },
+                  "\tPrüfung nicht möglich\t",
+                  "r.xml: Prüfung nicht möglich: Fehler bei der Verarbeitung: java.io.IOException: Failure "
+                  "writing r-report.html",
+                  {"content2.html", "content.pdf"}},
+        FaultCase{"ReportCutShort",
+                  [](const StandinDistribution& d) {
+                      d.setReport(
+                          "<?xml version=\"1.0\"?>\n<rep:report "
+                          "xmlns:rep=\"http://www.xoev.de/de/validator/varl/1\"><rep:assessment><rep:acc");
+                  },
+                  "\tPrüfung nicht möglich\t",
+                  "unvollständig",
+                  {"content2.html", "content.pdf"}},
+        FaultCase{"NoReportJarUnreadable",
+                  [](const StandinDistribution& d) {
+                      d.set(StandinTool::Validator,
+                            StandinToolBehaviour().withoutFiles().withExit(1).withErr(
+                                "Error: Unable to access jarfile /x/validator.jar\n"));
+                  },
+                  "\tPrüfung nicht möglich\t",
+                  "Prüfung nicht möglich: Error: Unable to access jarfile",
+                  {"content2.html", "content.pdf"}}),
+    [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+
+TEST_F(CliFault, RenderingsInJson) {
+    dist.setPdf("");
+    const CliResult r = Run({"--json", "r.xml"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\"renderings\":{\"html\":\"ok\",\"pdf\":\"fehlgeschlagen\",\"pdf_reason\":"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"accepted\":true"), std::string::npos) << r.out; // the verdict stays
+}
+
+// Results that cannot be written make the run fail with a message, for every mode.
+TEST_F(CliFault, OutputThatCannotBeWritten) {
+    for (const bool onlyVersion : {false, true}) {
+        SCOPED_TRACE(onlyVersion);
+        const std::string args = onlyVersion ? " --only-version r.xml" : " r.xml";
+        const std::string err = (base / "err").string();
+        EXPECT_EQ(Shell("CLI" + args + " >/dev/full 2>'" + err + "'", !onlyVersion), 1);
+        EXPECT_NE(ReadFile(err).find("Die Ausgabe kann nicht geschrieben werden: Kein Speicherplatz"),
+                  std::string::npos)
+            << ReadFile(err);
+        // A reader that has gone: the write fails, no signal ends the program.
+        const std::string code = (base / "code").string();
+        Shell("(CLI" + args + " 2>'" + err + "'; echo $? >'" + code + "') | true", !onlyVersion);
+        EXPECT_EQ(ReadFile(code), "1\n") << ReadFile(err);
+        EXPECT_NE(ReadFile(err).find("Die Ausgabe kann nicht geschrieben werden"), std::string::npos)
+            << ReadFile(err);
+    }
+}
+
+} // namespace
+} // namespace belegwart::test
