@@ -3,6 +3,7 @@
 #include "core/platform/PrivateFolder.h"
 #include "core/platform/Process.h"
 
+#include <atomic>
 #include <csignal>
 #include <thread>
 #include <unistd.h>
@@ -19,7 +20,10 @@ sigset_t InterruptionSignals() {
     return signals;
 }
 
+std::atomic<bool> interrupted{false};
+
 [[noreturn]] void EndInterrupted(int signal) {
+    interrupted = true;
     platform::EndEveryProcessGroup();
     platform::RemoveEveryPrivateFolder();
     static constexpr char message[] = "belegwart-cli: Abgebrochen\n";
@@ -39,6 +43,13 @@ void HandleInterruptions() {
         }
         EndInterrupted(signal);
     }).detach();
+}
+
+int UnlessInterrupted(int status) {
+    // Tools ended by the interruption make the work finish early; its result is not the answer.
+    while (interrupted)
+        ::pause();
+    return status;
 }
 
 } // namespace belegwart::cli

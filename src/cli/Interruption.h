@@ -11,4 +11,8 @@ namespace belegwart::cli {
 // Call first in main, before any other thread starts (threads inherit the blocked signals).
 void HandleInterruptions();
 
+// The status to end with; when an interruption is being handled, never returns (the handling
+// thread ends the program with its own status, after cleaning up).
+int UnlessInterrupted(int status);
+
 } // namespace belegwart::cli

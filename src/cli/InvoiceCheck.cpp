@@ -4,6 +4,7 @@
 #include "core/Error.h"
 #include "core/platform/ErrorText.h"
 #include "core/platform/Files.h"
+#include "core/platform/FolderLock.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/runner/ToolOutput.h"
 #include "core/workflow/InvoiceTestRun.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -105,10 +107,22 @@ TXRechnungVersion DetectQuietly(const std::string& file) {
     }
 }
 
+// The out folder of a file is being written by another run.
+struct Busy : std::runtime_error {
+    explicit Busy(const fs::path& folder)
+        : std::runtime_error(
+              "Der Ausgabeordner „" + folder.string() +
+              "“ wird gerade von einem anderen Lauf beschrieben; nichts wurde darin geändert") {}
+};
+
 void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::string& infoLog,
                  const CheckSettings& settings, const std::string& outName) {
     const fs::path target = settings.OutFolder / outName;
     fs::create_directories(target);
+    // Another run writing the same folder must not see its files replaced half-way, nor ours.
+    const auto lock = platform::FolderLock::TryLock(target);
+    if (!lock)
+        throw Busy(target);
     std::vector<std::string> names(std::begin(ContentNames), std::end(ContentNames));
     // The HTML rendering links these by bare name; beside it, the kept page looks as in the window.
     names.insert(names.end(), std::begin(workflow::ViewerFileNames), std::end(workflow::ViewerFileNames));
@@ -230,14 +244,16 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
             try {
                 KeepResults(outcome, folder.path(), view.InfoLogText(), settings, outName);
             } catch (const fs::filesystem_error& e) {
-                outcome.Errors.push_back("Ergebnisse nicht gespeichert: " + e.code().message() + " (" +
-                                         e.path1().string() + ")");
+                outcome.Errors.push_back(
+                    "Ergebnisse nicht gespeichert: " + platform::SystemErrorText(e.code().value()) + " (" +
+                    e.path1().string() + ")");
             } catch (const std::exception& e) {
                 outcome.Errors.push_back("Ergebnisse nicht gespeichert: " + names(e));
             }
         }
     } catch (const fs::filesystem_error& e) {
-        outcome.Errors.push_back("Dateifehler: " + e.code().message() + " (" + e.path1().string() + ")");
+        outcome.Errors.push_back("Dateifehler: " + platform::SystemErrorText(e.code().value()) + " (" +
+                                 e.path1().string() + ")");
     } catch (const std::exception& e) {
         outcome.Errors.push_back(e.what());
     }

@@ -29,9 +29,10 @@ int OutputChecked(int status) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     using namespace belegwart::cli;
-    HandleInterruptions();
     try {
         const CliOptions options = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
         switch (options.mode) {
@@ -57,4 +58,11 @@ int main(int argc, char** argv) {
         std::cerr << "belegwart-cli: Fehler: " << e.what() << '\n';
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    belegwart::cli::HandleInterruptions();
+    return belegwart::cli::UnlessInterrupted(Run(argc, argv));
 }

@@ -9,8 +9,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <set>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -167,6 +170,98 @@ TEST_F(CliFault, OutputThatCannotBeWritten) {
         EXPECT_NE(ReadFile(err).find("Die Ausgabe kann nicht geschrieben werden"), std::string::npos)
             << ReadFile(err);
     }
+}
+
+// A started command line with its output in files, for tests that signal it while it runs.
+class Started {
+public:
+    Started(const std::vector<std::string>& args, const fs::path& workdir, const fs::path& tempFolder,
+            const fs::path& capture)
+        : m_out(capture / "out"), m_err(capture / "err") {
+        std::vector<std::string> all{CliExecutable().string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("TMPDIR=", 0) != 0)
+                env.emplace_back(*e);
+        env.push_back("TMPDIR=" + tempFolder.string());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
+        posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    pid_t pid() const { return m_pid; }
+    // The exit status as a shell shows it.
+    int wait() {
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string err() const { return ReadFile(m_err); }
+
+private:
+    pid_t m_pid = 0;
+    fs::path m_out, m_err;
+};
+
+// Processes whose command line names the folder (the stand-in tools name the distribution).
+int ProcessesNaming(const std::string& folder) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string cmdline = ReadFile(entry.path() / "cmdline");
+        if (cmdline.find(folder) != std::string::npos && entry.path().filename() != std::to_string(getpid()))
+            ++count;
+    }
+    return count;
+}
+
+// An interruption while two slow validations run ends their process groups, removes the
+// private folders (the fixture checks TMPDIR) and ends with "Abgebrochen" and 128 + the signal.
+TEST_F(CliFault, SignalsEndEverythingAndLeaveNothing) {
+    dist.set(StandinTool::Validator, StandinToolBehaviour().withSleep(30));
+    WriteFile(work / "s.xml", kUbl30);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(signal);
+        dist.clearCalls();
+        const auto started = std::chrono::steady_clock::now();
+        Started cli({"--distribution", dist.root().string(), "--jobs", "2", "r.xml", "s.xml"}, work, temp,
+                    base.path());
+        while (dist.calls().size() < 2 &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(dist.calls().size(), 2u);
+        ::kill(cli.pid(), signal);
+        EXPECT_EQ(cli.wait(), 128 + signal) << cli.err();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+        EXPECT_NE(cli.err().find("Abgebrochen"), std::string::npos) << cli.err();
+        EXPECT_EQ(ProcessesNaming(dist.root().string()), 0);
+        EXPECT_TRUE(fs::is_empty(temp));
+    }
+}
+
+// Two runs into one out folder at the same time: the second finds it busy and touches nothing.
+TEST_F(CliFault, OutFolderOfAnotherRunIsBusy) {
+    fs::create_directories(work / "aus/r.xml");
+    WriteFile(work / "aus/r.xml/content.html", "vom ersten Lauf");
+    const int fd = ::open((work / "aus/r.xml").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const CliResult r = Run({"--out", "aus", "r.xml"});
+    ::close(fd);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("wird gerade von einem anderen Lauf beschrieben"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(work / "aus/r.xml/content.html"), "vom ersten Lauf");
 }
 
 } // namespace
