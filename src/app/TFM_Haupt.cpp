@@ -127,8 +127,8 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
       m_hooks(std::move(hooks)), m_run(m_layout, *this) {
     FM_Haupt = this;
     setWindowTitle(
-        QStringLiteral("Belegwart – E-Rechnungen prüfen · Version %1 · Prüfung mit dem KoSIT-Validator "
-                       "und den XRechnung-Regeln")
+        QStringLiteral("Belegwart – E-Rechnungen prüfen · Version %1 · Prüfung nach den KoSIT-Prüfszenarien "
+                       "und den amtlichen XRechnung-Regeln")
             .arg(QStringLiteral(BELEGWART_VERSION)));
     QFont font;
     font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
@@ -315,10 +315,6 @@ void TFM_Haupt::FormCreate(QObject* Sender) {
     move(50, 50);
     resize(workArea.width() - 100, workArea.height() - 100);
 
-    if (Sender != nullptr) {
-        WebBrowserContent = std::make_unique<text::StringList>();
-    }
-
     QWebEngineView** browsers[] = {&EdgeBrowser1, &EdgeBrowser2, &EdgeBrowser3};
     const QString rests[] = {QStringLiteral("Rest1"), QStringLiteral("Rest2"), QStringLiteral("Rest3")};
     QWidget* pages[] = {TabSheet1, TabSheet2, TabSheet3};
@@ -359,7 +355,8 @@ void TFM_Haupt::FormShow(QObject*) {
 }
 
 void TFM_Haupt::FormDestroy(QObject*) {
-    WebBrowserContent.reset();
+    // Everything the window creates is owned by Qt's parent chain or by members; nothing is left
+    // to free by hand.
 }
 
 void TFM_Haupt::showEvent(QShowEvent* event) {
@@ -477,10 +474,6 @@ void TFM_Haupt::AppendInfoLog(const std::string& entry) {
     QString text = Q(entry);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // Tool output ends with a line break; the entry's own last line needs none.
-    if (text.endsWith(QLatin1Char('\n'))) {
-        text.chop(1);
-    }
     Memo3->appendPlainText(text);
 }
 

@@ -125,7 +125,6 @@ private:
     WindowHooks m_hooks;
     belegwart::workflow::FolderLayout m_layout;
     belegwart::workflow::InvoiceTestRun m_run;
-    std::unique_ptr<belegwart::text::StringList> WebBrowserContent;
     std::unique_ptr<QPrinter> m_printer; // the one print job under way
     bool m_shownOnce = false;
     bool m_busy = false;

@@ -218,6 +218,13 @@ TEST(Window, ZugferdRunThroughTheWindow) {
     EXPECT_FALSE(w->PageControl1->isTabVisible(4)); // no debug.txt
     const QStringList log = w.log();
     EXPECT_TRUE(log.contains(QStringLiteral("To PDF")));
+    // A tool's output keeps its last line break, as in info.log of the command line: an empty
+    // line, then the empty line before the next title.
+    const auto toHtml = log.indexOf(QStringLiteral("To HTML"));
+    ASSERT_GE(toHtml, 3);
+    EXPECT_NE(log[toHtml - 3], QString());
+    EXPECT_EQ(log[toHtml - 2], QString());
+    EXPECT_EQ(log[toHtml - 1], QString());
 }
 
 TEST(Window, StepErrorsShowOneGermanMessageAndTheWindowGoesOn) {

@@ -44,7 +44,8 @@ TEST(RealTools, UblInvoiceAndZugferdPdfEndToEnd) {
         GTEST_SKIP() << "shared test data missing";
     }
     const RealCase cases[] = {
-        {"xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml", false},
+        // A UBL invoice under the root prefix "ns0:" and without an XRechnung identifier.
+        {"visualization/maxRechnung_ubl.xml", false},
         {"zugferd-pdf/zugferd_2p1_BASIC_Taxifahrt.pdf", true},
     };
     for (const auto& c : cases) {
