@@ -6,6 +6,7 @@
 #include "core/platform/Files.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/PrivateFolder.h"
+#include "core/runner/JavaOptions.h"
 #include "core/runner/ToolOutput.h"
 #include "core/workflow/InvoiceTestRun.h"
 #include "core/xml/TXRechnungValidationHelper.h"
@@ -92,6 +93,11 @@ std::optional<std::string> Unusable(const std::string& file) {
     case platform::FileKind::Regular:
         break;
     }
+    // Said before the file is even copied; the test run refuses it as well.
+    if (status.size > workflow::MaxInvoiceFileBytes)
+        return "Datei zu groß (" + std::to_string(status.size / (1024 * 1024)) +
+               " MB); geprüft werden Dateien bis " +
+               std::to_string(workflow::MaxInvoiceFileBytes / (1024 * 1024)) + " MB";
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return "Datei nicht lesbar: " + platform::SystemErrorText(errno);
@@ -154,7 +160,8 @@ std::optional<std::string> ValidationImpossible(const workflow::InvoiceTestRunRe
                                                 const report::ReportSummary& summary) {
     const std::string& output = result.ValidateOutput;
     if (runner::RanOutOfMemory(output))
-        return "Speicher reichte nicht: " + runner::ReasonLine(output);
+        return "Speicher reichte nicht (Grenze " + runner::JavaHeapLimitText() +
+               "): " + runner::ReasonLine(output);
     if (auto own = runner::OwnErrorLine(output))
         return *own;
     if (summary.verdict == report::Verdict::None) {

@@ -132,6 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "\tPrüfung nicht möglich\t",
                   "unvollständig",
                   {"content2.html", "content.pdf"}},
+        FaultCase{"ValidatorOutOfMemory",
+                  [](const StandinDistribution& d) {
+                      d.set(StandinTool::Validator,
+                            StandinToolBehaviour().withoutFiles().withExit(3).withErr(
+                                "Terminating due to java.lang.OutOfMemoryError: Java heap space\n"));
+                  },
+                  "\tPrüfung nicht möglich\t",
+                  "Prüfung nicht möglich: Speicher reichte nicht (Grenze ",
+                  {"content2.html", "content.pdf"}},
         FaultCase{"NoReportJarUnreadable",
                   [](const StandinDistribution& d) {
                       d.set(StandinTool::Validator,
@@ -151,6 +160,17 @@ TEST_F(CliFault, RenderingsInJson) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\"accepted\":true"), std::string::npos) << r.out; // the verdict stays
+}
+
+// A file above the size limit is refused before any tool runs.
+TEST_F(CliFault, OversizedInvoiceIsRefusedBeforeAnyTool) {
+    fs::resize_file(work / "r.xml", 101 * 1024 * 1024); // sparse: no disk space taken
+    const CliResult r = Run({"r.xml"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("r.xml: Datei zu groß (101 MB); geprüft werden Dateien bis 100 MB"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(dist.calls().empty());
 }
 
 // Results that cannot be written make the run fail with a message, for every mode.

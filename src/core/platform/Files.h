@@ -56,6 +56,9 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
 // The same with the bytes of another file (FileError Read for the source).
 void CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The machine's physical memory in bytes; 0 when the system does not say.
+std::uintmax_t PhysicalMemoryBytes() noexcept;
+
 // This machine's host name; empty when the system does not say.
 std::string HostName();
 

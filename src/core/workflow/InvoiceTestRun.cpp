@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/pdf/PdfAttachments.h"
 #include "core/platform/Files.h"
+#include "core/runner/JavaOptions.h"
 #include "core/runner/ToolOutput.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
@@ -22,6 +23,18 @@ namespace belegwart::workflow {
 namespace {
 
 using xml::TXRechnungVersion;
+
+std::string Megabytes(std::uintmax_t bytes) {
+    return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MB";
+}
+
+// Before any tool runs: a file beyond the limit would only keep the tools busy for minutes
+// and fill the memory.
+void RefuseOversized(const std::string& file, std::uintmax_t size) {
+    if (size > MaxInvoiceFileBytes)
+        throw Error("Die Datei „" + file + "“ ist mit " + Megabytes(size) +
+                    " zu groß; geprüft werden Dateien bis " + Megabytes(MaxInvoiceFileBytes) + ".");
+}
 
 bool LooksLikePdf(const std::vector<std::uint8_t>& bytes) {
     static constexpr char header[] = "%PDF-";
@@ -156,7 +169,7 @@ void InvoiceTestRun::ReportRenderingFailure(std::string& failure, const std::str
                                             const std::string& output) {
     failure = runner::ReasonLine(output);
     if (runner::RanOutOfMemory(output))
-        failure = "Speicher reichte nicht (" + failure + ")";
+        failure = "Speicher reichte nicht (Grenze " + runner::JavaHeapLimitText() + "): " + failure;
     if (failure.empty())
         failure = "die Werkzeuge haben keine Darstellung geschrieben";
     m_view.AppendInfoLog(title + failure);
@@ -223,6 +236,7 @@ std::optional<bool> InvoiceTestRun::RenderAsUbl(const std::string& invoiceFilena
 void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
     m_result.ChosenFilename = chosenFilename;
     std::string invoice = chosenFilename;
+    RefuseOversized(chosenFilename, platform::StatusOf(chosenFilename).size);
 
     if (HasExtension(chosenFilename, ".pdf")) {
         const auto attachments = pdf::ReadPdfAttachments(chosenFilename);
@@ -231,6 +245,7 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         }
         m_view.LoadPdf(chosenFilename);
         if (!attachments.empty() && HasExtension(attachments.front().FileName, ".xml")) {
+            RefuseOversized(attachments.front().FileName, attachments.front().Bytes.size());
             const std::string extracted = WithTrailingBackslash(m_layout.TempPath) + ExtractedInvoiceName;
             WriteBytes(extracted, attachments.front().Bytes);
             m_result.FilesWritten.push_back(extracted);

@@ -11,6 +11,7 @@
 #include "core/workflow/IInvoiceTestRunView.h"
 #include "core/xml/InvoiceSyntax.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ inline constexpr const char* VisualizationFallbackPage =
 // Style sheet and script that the HTML rendering links by bare name; when the visualisation
 // folder (or its "xsl" folder) holds them, they are copied beside content2.html.
 inline constexpr const char* ViewerFileNames[] = {"xrechnung-viewer.css", "xrechnung-viewer.js"};
+// Invoices (and a PDF's XML attachment) above this size are refused before any tool runs.
+inline constexpr std::uintmax_t MaxInvoiceFileBytes = 100 * 1024 * 1024;
 inline constexpr const char* SectionSeparator = "================================================";
 
 struct InvoiceTestRunResult {

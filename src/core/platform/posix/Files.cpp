@@ -196,6 +196,14 @@ void CopyFileAtomically(const fs::path& from, const fs::path& to) {
     WriteFileAtomically(to, ReadWholeFile(from));
 }
 
+std::uintmax_t PhysicalMemoryBytes() noexcept {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0
+               ? static_cast<std::uintmax_t>(pages) * static_cast<std::uintmax_t>(pageSize)
+               : 0;
+}
+
 std::string HostName() {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0)
