@@ -17,6 +17,15 @@ std::string_view Trimmed(std::string_view line) {
     return line;
 }
 
+// The launcher's note of the options it was given names them ("-XX:+ExitOnOutOfMemoryError"),
+// which must not pass for an error.
+bool IsLauncherNote(std::string_view line) {
+    return line.find("Picked up JDK_JAVA_OPTIONS") != std::string_view::npos ||
+           line.find("Picked up JAVA_TOOL_OPTIONS") != std::string_view::npos ||
+           line.find("Picked up _JAVA_OPTIONS") != std::string_view::npos;
+}
+
+// The lines of the output, the launcher's notes left out.
 std::vector<std::string_view> Lines(std::string_view output) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -24,7 +33,8 @@ std::vector<std::string_view> Lines(std::string_view output) {
         std::size_t end = output.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = output.size();
-        lines.push_back(output.substr(start, end - start));
+        if (!IsLauncherNote(output.substr(start, end - start)))
+            lines.push_back(output.substr(start, end - start));
         start = end + 1;
     }
     return lines;
@@ -97,15 +107,17 @@ std::optional<std::string> OwnErrorLine(std::string_view output) {
             if (Contains(trimmed, mark))
                 return OneLine(trimmed);
         // The validator's own errors about its input and output ("Fehler: …" at the start).
-        if (trimmed.starts_with("Fehler: "))
+        if (trimmed.starts_with("Fehler:"))
             return OneLine(trimmed);
     }
     return std::nullopt;
 }
 
 bool RanOutOfMemory(std::string_view output) {
-    return Contains(output, "java.lang.OutOfMemoryError") || Contains(output, "OutOfMemoryError") ||
-           Contains(output, "Java heap space");
+    for (const std::string_view line : Lines(output))
+        if (Contains(line, "OutOfMemoryError") || Contains(line, "Java heap space"))
+            return true;
+    return false;
 }
 
 } // namespace belegwart::runner
