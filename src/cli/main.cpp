@@ -9,6 +9,7 @@
 #include "cli/OutputError.h"
 
 #include "core/platform/ErrorText.h"
+#include "core/xml/XmlDocument.h"
 
 #include <cerrno>
 #include <exception>
@@ -63,6 +64,8 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Process-wide set-up before any thread starts.
+    belegwart::xml::InitialiseXmlLibrary();
     belegwart::cli::HandleInterruptions();
     return belegwart::cli::UnlessInterrupted(Run(argc, argv));
 }

@@ -56,6 +56,10 @@ void CollectNamespaceNodes(const std::shared_ptr<detail::DocumentData>& data, co
 
 } // namespace
 
+void InitialiseXmlLibrary() {
+    libxml::EnsureInitialised();
+}
+
 XmlDocument XmlDocument::LoadFromFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
