@@ -311,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  true,
                  "{\"file\":\"r.xml\",\"version\":\"XRechnungVersion_30x_UBL\",\"ruleset\":\"3.0.1\","
-                 "\"accepted\":false,\"errors\":1,\"warnings\":0,\"written\":[],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}",
+                 "\"accepted\":false,\"errors\":1,\"warnings\":0,\"written\":[],\"renderings\":{\"html\":"
+                 "\"ok\",\"pdf\":\"ok\"}}",
                  1},
         ExitCase{"JsonNoReport",
                  {"--json", "--xrechnung=3.0.1"},
@@ -320,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  false,
                  "{\"file\":\"r.xml\",\"version\":\"XRechnungVersion_30x_UBL\",\"ruleset\":\"3.0.1\","
-                 "\"accepted\":null,\"errors\":0,\"warnings\":0,\"written\":[],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}",
+                 "\"accepted\":null,\"errors\":0,\"warnings\":0,\"written\":[],\"renderings\":{\"html\":"
+                 "\"ok\",\"pdf\":\"ok\"}}",
                  1}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
