@@ -4,11 +4,13 @@
 #include "app/WelcomePage.h"
 #include "core/Error.h"
 #include "core/platform/Files.h"
+#include "core/platform/Process.h"
 #include "core/workflow/InstallScript.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -391,6 +393,12 @@ void TFM_Haupt::Guarded(const std::function<void()>& handler) {
         message = QStringLiteral("Unbekannter Fehler.");
     }
     m_hooks.showError(this, QStringLiteral("Der Vorgang wurde abgebrochen.\n\n") + message);
+}
+
+void TFM_Haupt::closeEvent(QCloseEvent* event) {
+    if (m_run.Running())
+        belegwart::platform::EndEveryProcessGroup();
+    QMainWindow::closeEvent(event);
 }
 
 void TFM_Haupt::Action_XRechnung_tstExecute(QObject*) {

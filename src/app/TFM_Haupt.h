@@ -111,6 +111,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closed at a progress point of a run: no further tool starts, so the run ends at once and
+    // removes its files on the way out.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();

@@ -5,14 +5,17 @@
 #include "cli/CheckOutput.h"
 #include "cli/InputFiles.h"
 #include "cli/InvoiceCheck.h"
+#include "cli/OutputError.h"
 #include "core/platform/Files.h"
 #include "core/platform/Terminal.h"
 #include "core/report/ValidationReport.h"
 #include "core/runner/RunnerChoice.h"
+#include "core/runner/ToolScripts.h"
 #include "core/workflow/StringHelpers.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -68,17 +71,26 @@ workflow::FolderLayout DistributionLayout(const std::string& distribution) {
     return layout;
 }
 
-std::vector<std::string> MissingToolFiles(const workflow::FolderLayout& layout) {
+std::vector<std::string> MissingToolFiles(const workflow::FolderLayout& layout, bool validateOnly) {
     std::vector<std::string> missing;
+    const auto add = [&](const std::vector<std::string>& files) {
+        for (const std::string& file : files)
+            if (std::find(missing.begin(), missing.end(), file) == missing.end())
+                missing.push_back(file);
+    };
     for (int versionIndex : {RuleSet231, RuleSet301}) {
         workflow::FolderLayout forVersion = layout;
         workflow::RecomposeForRun(forVersion, versionIndex);
-        for (const std::string& file :
-             {workflow::JavaLauncherFile(forVersion), workflow::ValidatorJarFile(forVersion),
-              workflow::ScenariosFile(forVersion)})
-            if (!platform::FileExists(file) &&
-                std::find(missing.begin(), missing.end(), file) == missing.end())
-                missing.push_back(file);
+        // The files the tool scripts actually name, not only those the runner tests first.
+        const runner::ToolScripts scripts(platform::Conventions::Native(),
+                                          {forVersion.JavaRuntimeEnvironmentPath, forVersion.ValidatorLibPath,
+                                           forVersion.ValidatorConfigurationPath,
+                                           forVersion.VisualizationLibPath, forVersion.FopLibPath});
+        add(scripts.missingFiles(runner::ToolOperation::Validation));
+        if (!validateOnly) {
+            add(scripts.missingFiles(runner::ToolOperation::Html));
+            add(scripts.missingFiles(runner::ToolOperation::Pdf));
+        }
     }
     return missing;
 }
@@ -110,7 +122,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     settings.Layout = DistributionLayout(options.distribution);
     settings.ForcedVersionIndex = options.forcedVersionIndex;
     settings.ValidateOnly = options.validateOnly;
-    if (const auto missing = MissingToolFiles(settings.Layout); !missing.empty()) {
+    if (const auto missing = MissingToolFiles(settings.Layout, options.validateOnly); !missing.empty()) {
         PrintMissingDistribution(settings.Layout, missing, err);
         return ExitUsage;
     }
@@ -212,11 +224,17 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
             err << "belegwart-cli: " << outcome.File << ": " << message << "\n";
         }
         err.flush();
+        errno = 0;
         if (options.json)
             out << FormatJsonLine(outcome) << "\n";
         else
             out << FormatTextLine(outcome) << "\n" << FormatFindingLines(outcome, options.details);
         out.flush();
+        if (!out) {
+            const int error = errno;
+            next = files.size(); // the workers take no further file
+            throw OutputError(error);
+        }
         if (!outcome.Passed())
             status = ExitSomeNotAccepted;
         tally.Add(outcome);

@@ -79,6 +79,16 @@ std::string ProfileJson(const CheckOutcome& outcome) {
            ",\"profileMessage\":" + JsonString(workflow::ProfileMessage(outcome.Profile));
 }
 
+// A failed rendering is said on the line, after the counts.
+std::string RenderingFields(const CheckOutcome& outcome) {
+    std::string fields;
+    if (!outcome.HtmlFailure.empty())
+        fields += "\tHTML-Darstellung fehlgeschlagen: " + OneLine(outcome.HtmlFailure);
+    if (!outcome.PdfFailure.empty())
+        fields += "\tPDF-Darstellung fehlgeschlagen: " + OneLine(outcome.PdfFailure);
+    return fields;
+}
+
 } // namespace
 
 const char* VerdictText(report::Verdict verdict) {
@@ -158,7 +168,8 @@ std::string FormatTextLine(const CheckOutcome& outcome) {
     return OneLine(outcome.File) + "\t" + VersionName(outcome.Version) + "\tRegelwerk " +
            RuleSetName(outcome.VersionIndex) + "\t" + VerdictText(outcome.Report.verdict) + "\t" +
            Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
-           Counted(outcome.Report.warnings, "Warnung", "Warnungen") + ProfileField(outcome, "\t");
+           Counted(outcome.Report.warnings, "Warnung", "Warnungen") + ProfileField(outcome, "\t") +
+           RenderingFields(outcome);
 }
 
 std::string JsonString(std::string_view text) {
@@ -192,6 +203,24 @@ std::string JsonString(std::string_view text) {
     return json + "\"";
 }
 
+namespace {
+// "renderings": each "ok" or "fehlgeschlagen", with the reason; left out when none was run.
+std::string JsonRenderings(const CheckOutcome& outcome) {
+    if (!outcome.Rendered)
+        return "";
+    const auto state = [](const std::string& failure) {
+        return failure.empty() ? std::string("\"ok\"") : std::string("\"fehlgeschlagen\"");
+    };
+    std::string json =
+        ",\"renderings\":{\"html\":" + state(outcome.HtmlFailure) + ",\"pdf\":" + state(outcome.PdfFailure);
+    if (!outcome.HtmlFailure.empty())
+        json += ",\"html_reason\":" + JsonString(outcome.HtmlFailure);
+    if (!outcome.PdfFailure.empty())
+        json += ",\"pdf_reason\":" + JsonString(outcome.PdfFailure);
+    return json + "}";
+}
+} // namespace
+
 std::string FormatJsonLine(const CheckOutcome& outcome) {
     std::string accepted = "null";
     if (outcome.Report.verdict == report::Verdict::Accepted)
@@ -210,7 +239,7 @@ std::string FormatJsonLine(const CheckOutcome& outcome) {
            ",\"ruleset\":" + JsonString(RuleSetName(outcome.VersionIndex)) + ",\"accepted\":" + accepted +
            ",\"errors\":" + std::to_string(outcome.Report.errors) +
            ",\"warnings\":" + std::to_string(outcome.Report.warnings) + ProfileJson(outcome) +
-           ",\"findings\":[" + findings + "],\"written\":[" + written + "]}";
+           ",\"findings\":[" + findings + "],\"written\":[" + written + "]" + JsonRenderings(outcome) + "}";
 }
 
 } // namespace belegwart::cli

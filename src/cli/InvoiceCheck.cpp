@@ -2,14 +2,21 @@
 
 #include "cli/CliTestRunView.h"
 #include "core/Error.h"
+#include "core/platform/ErrorText.h"
 #include "core/platform/Files.h"
+#include "core/platform/FolderLock.h"
+#include "core/platform/PrivateFolder.h"
+#include "core/runner/JavaOptions.h"
+#include "core/runner/ToolOutput.h"
 #include "core/workflow/InvoiceTestRun.h"
 #include "core/xml/TXRechnungValidationHelper.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
-#include <sys/stat.h>
+#include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace belegwart::cli {
 
@@ -25,22 +32,6 @@ constexpr const char* ReportHtmlName = "report.html";
 constexpr const char* ContentNames[] = {"content.html", "content2.html", "content.pdf",
                                         workflow::ExtractedInvoiceName};
 
-// The run's private folder, removed with everything in it however the run ends.
-class PrivateFolder {
-public:
-    PrivateFolder() : m_path(platform::MakeTempFolder()) {}
-    ~PrivateFolder() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
         return;
@@ -49,41 +40,69 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 // Messages of the core name the private copies; the user knows the file by the name given.
+// A file error is composed afresh from its path field; other texts get the quoted names of the
+// copy and the attachment replaced, and the private folder named as what it is.
 class MessageNames {
 public:
     MessageNames(std::string given, const fs::path& folder, const fs::path& copy)
-        : m_given(std::move(given)), m_extracted((folder / workflow::ExtractedInvoiceName).string()),
-          m_copy(copy.string()), m_folder(folder.string()) {}
-    std::string operator()(std::string message) const {
-        ReplaceAll(message, m_extracted,
-                   std::string(workflow::ExtractedInvoiceName) + " (aus " + m_given + ")");
-        ReplaceAll(message, m_copy, m_given);
-        ReplaceAll(message, m_folder, "<temporärer Ordner>");
+        : m_given(std::move(given)), m_extracted(folder / workflow::ExtractedInvoiceName), m_copy(copy),
+          m_folder(folder) {}
+
+    std::string name(const fs::path& path) const {
+        if (path == m_copy)
+            return m_given;
+        if (path == m_extracted)
+            return std::string(workflow::ExtractedInvoiceName) + " (aus " + m_given + ")";
+        const fs::path relative = path.lexically_relative(m_folder);
+        if (!relative.empty() && *relative.begin() != "..")
+            return "<temporärer Ordner>/" + relative.string();
+        return path.string();
+    }
+
+    std::string operator()(const std::exception& error) const {
+        std::string message = platform::ErrorText(error, [this](const fs::path& path) { return name(path); });
+        if (dynamic_cast<const FileError*>(&error))
+            return message;
+        return text(std::move(message));
+    }
+
+    // A text that may name the private copies (a tool's line, a composed message).
+    std::string text(std::string message) const {
+        for (const auto& [open, close] : {std::pair<std::string, std::string>{"„", "“"}, {"\"", "\""}}) {
+            ReplaceAll(message, open + m_copy.string() + close, open + name(m_copy) + close);
+            ReplaceAll(message, open + m_extracted.string() + close, open + name(m_extracted) + close);
+        }
+        ReplaceAll(message, m_folder.string(), "<temporärer Ordner>");
         return message;
     }
 
 private:
-    std::string m_given, m_extracted, m_copy, m_folder;
+    std::string m_given;
+    fs::path m_extracted, m_copy, m_folder;
 };
-
-// strerror may share one buffer between threads; the error category does not.
-std::string SystemMessage(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
 
 // Why the file cannot be taken at all, or nothing when it can.
 std::optional<std::string> Unusable(const std::string& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return "Datei nicht gefunden";
-        return "Datei nicht lesbar: " + SystemMessage(errno);
-    }
-    if (!S_ISREG(st.st_mode))
+    const platform::FileStatus status = platform::StatusOf(file);
+    switch (status.kind) {
+    case platform::FileKind::Missing:
+        return "Datei nicht gefunden";
+    case platform::FileKind::Inaccessible:
+        return "Datei nicht lesbar: " + platform::SystemErrorText(status.errorNumber);
+    case platform::FileKind::Folder:
+    case platform::FileKind::Other:
         return "ist keine Datei";
+    case platform::FileKind::Regular:
+        break;
+    }
+    // Said before the file is even copied; the test run refuses it as well.
+    if (status.size > workflow::MaxInvoiceFileBytes)
+        return "Datei zu groß (" + std::to_string(status.size / (1024 * 1024)) +
+               " MB); geprüft werden Dateien bis " +
+               std::to_string(workflow::MaxInvoiceFileBytes / (1024 * 1024)) + " MB";
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return "Datei nicht lesbar: " + SystemMessage(errno);
+        return "Datei nicht lesbar: " + platform::SystemErrorText(errno);
     return std::nullopt;
 }
 
@@ -97,19 +116,27 @@ TXRechnungVersion DetectQuietly(const std::string& file) {
 }
 
 void WriteKept(CheckOutcome& outcome, const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out)
-        throw FileError(file, "Datei kann nicht geschrieben werden: " + file.string());
+    platform::WriteFileAtomically(file, bytes);
     outcome.Written.push_back(file.string());
 }
+
+// The out folder of a file is being written by another run.
+struct Busy : std::runtime_error {
+    explicit Busy(const fs::path& folder)
+        : std::runtime_error(
+              "Der Ausgabeordner „" + folder.string() +
+              "“ wird gerade von einem anderen Lauf beschrieben; nichts wurde darin geändert") {}
+};
 
 void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::string& infoLog,
                  const workflow::InvoiceTestRunResult& result, const CheckSettings& settings,
                  const std::string& outName) {
     const fs::path target = settings.OutFolder / outName;
     fs::create_directories(target);
+    // Another run writing the same folder must not see its files replaced half-way, nor ours.
+    const auto lock = platform::FolderLock::TryLock(target);
+    if (!lock)
+        throw Busy(target);
     outcome.KeptIn = target;
     // The validator's reports under their own names: the XML report as the run handed it back,
     // the HTML report as content.html holds it (unless that is the fallback page).
@@ -118,22 +145,53 @@ void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::st
     if (!result.ValidationResultAsXML.empty())
         WriteKept(outcome, target / ReportXmlName, result.ValidationResultAsXML);
     if (!result.ValidationFallback && platform::FileExists(runFolder / ContentNames[0])) {
-        fs::copy_file(runFolder / ContentNames[0], target / ReportHtmlName,
-                      fs::copy_options::overwrite_existing);
+        platform::CopyFileAtomically(runFolder / ContentNames[0], target / ReportHtmlName);
         outcome.Written.push_back((target / ReportHtmlName).string());
     }
-    std::vector<const char*> names(std::begin(ContentNames), std::end(ContentNames));
+    std::vector<std::string> names(std::begin(ContentNames), std::end(ContentNames));
     // The HTML rendering links these by bare name; beside it, the kept page looks as in the window.
     names.insert(names.end(), std::begin(workflow::ViewerFileNames), std::end(workflow::ViewerFileNames));
-    for (const char* name : names) {
+    const auto failed = [&](const std::string& name) {
+        if (name == "content.pdf")
+            return !outcome.PdfFailure.empty();
+        return !outcome.HtmlFailure.empty() &&
+               (name == "content2.html" ||
+                std::find(std::begin(workflow::ViewerFileNames), std::end(workflow::ViewerFileNames), name) !=
+                    std::end(workflow::ViewerFileNames));
+    };
+    for (const std::string& name : names) {
         // Files of an earlier run in this folder would pass for results of this one.
         fs::remove(target / name);
-        if (platform::FileExists(runFolder / name)) {
-            fs::copy_file(runFolder / name, target / name, fs::copy_options::overwrite_existing);
+        // A failed rendering's fallback page is no result.
+        if (platform::FileExists(runFolder / name) && !failed(name)) {
+            platform::CopyFileAtomically(runFolder / name, target / name);
             outcome.Written.push_back((target / name).string());
         }
     }
     WriteKept(outcome, target / InfoLogName, infoLog);
+}
+
+// The verdict counts only when the validator did its whole work: an XML report with an
+// assessment, the HTML report beside it, and no error of its own in its output (an exception
+// while writing a report leaves an XML report that says "accept").
+std::optional<std::string> ValidationImpossible(const workflow::InvoiceTestRunResult& result,
+                                                const report::ReportSummary& summary) {
+    const std::string& output = result.ValidateOutput;
+    if (runner::RanOutOfMemory(output))
+        return "Speicher reichte nicht (Grenze " + runner::JavaHeapLimitText() +
+               "): " + runner::ReasonLine(output);
+    if (auto own = runner::OwnErrorLine(output))
+        return *own;
+    if (summary.verdict == report::Verdict::None) {
+        const std::string reason = runner::ReasonLine(output);
+        if (result.ValidationResultAsXML.empty())
+            return "Der Validator hat keinen Prüfbericht geschrieben" +
+                   (reason.empty() ? "" : " (" + reason + ")");
+        return "Der Prüfbericht des Validators ist unvollständig oder unlesbar";
+    }
+    if (result.ValidationFallback)
+        return "Der Validator hat seinen HTML-Prüfbericht nicht geschrieben";
+    return std::nullopt;
 }
 
 } // namespace
@@ -162,7 +220,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         return outcome;
     }
     try {
-        PrivateFolder folder;
+        platform::PrivateFolder folder;
         const fs::path copyFolder = folder.path() / InvoiceCopyFolder;
         fs::create_directory(copyFolder);
         const fs::path copy = copyFolder / fs::path(file).filename();
@@ -181,10 +239,12 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         run.ResetView();
         if (!settings.RunnerNote.empty())
             view.AppendInfoLog(settings.RunnerNote);
+        bool completed = true;
         try {
             run.ExecuteFile(copy.string());
         } catch (const std::exception& e) {
-            outcome.Errors.push_back(names(e.what()));
+            completed = false;
+            outcome.Errors.push_back(names(e));
         }
         const auto& result = run.LastResult();
         if (isPdf && result.ExtractedFromPdf)
@@ -197,19 +257,36 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
             outcome.Findings.push_back({std::move(finding), std::move(place)});
         }
         outcome.Profile = result.Profile;
+        // An exception of the run has said its reason already.
+        if (completed) {
+            if (auto why = ValidationImpossible(result, outcome.Report)) {
+                outcome.Report = {};
+                outcome.Findings.clear();
+                outcome.Errors.push_back("Prüfung nicht möglich: " + names.text(*why));
+            }
+        }
+        outcome.Rendered = !settings.ValidateOnly && completed;
+        if (outcome.Rendered) {
+            if (!result.HtmlFailure.empty())
+                outcome.HtmlFailure = names.text(result.HtmlFailure);
+            if (!result.PdfFailure.empty())
+                outcome.PdfFailure = names.text(result.PdfFailure);
+        }
 
         if (!settings.OutFolder.empty()) {
             try {
                 KeepResults(outcome, folder.path(), view.InfoLogText(), result, settings, outName);
             } catch (const fs::filesystem_error& e) {
-                outcome.Errors.push_back("Ergebnisse nicht gespeichert: " + e.code().message() + " (" +
-                                         e.path1().string() + ")");
+                outcome.Errors.push_back(
+                    "Ergebnisse nicht gespeichert: " + platform::SystemErrorText(e.code().value()) + " (" +
+                    e.path1().string() + ")");
             } catch (const std::exception& e) {
-                outcome.Errors.push_back("Ergebnisse nicht gespeichert: " + names(e.what()));
+                outcome.Errors.push_back("Ergebnisse nicht gespeichert: " + names(e));
             }
         }
     } catch (const fs::filesystem_error& e) {
-        outcome.Errors.push_back("Dateifehler: " + e.code().message() + " (" + e.path1().string() + ")");
+        outcome.Errors.push_back("Dateifehler: " + platform::SystemErrorText(e.code().value()) + " (" +
+                                 e.path1().string() + ")");
     } catch (const std::exception& e) {
         outcome.Errors.push_back(e.what());
     }

@@ -54,9 +54,15 @@ struct CheckOutcome {
     std::vector<std::string> Written;                                  // paths below the out folder
     std::filesystem::path KeptIn;    // the file's folder below the out folder; empty: none
     std::vector<std::string> Errors; // German, one entry per problem, for standard error
+    bool Rendered = false;           // the renderings were run (not --validate-only)
+    std::string HtmlFailure;         // why the HTML rendering failed; empty when it worked
+    std::string PdfFailure;          // the same for the PDF rendering
 
-    // Accepted, and nothing went wrong on the way.
-    bool Passed() const { return Report.verdict == report::Verdict::Accepted && Errors.empty(); }
+    // Accepted, rendered where asked, and nothing went wrong on the way.
+    bool Passed() const {
+        return Report.verdict == report::Verdict::Accepted && Errors.empty() && HtmlFailure.empty() &&
+               PdfFailure.empty();
+    }
 };
 
 // Runs the whole test run for one file; outName is the folder name below OutFolder. Every

@@ -1,11 +1,13 @@
 #include "cli/OnlyVersionJob.h"
 
+#include "cli/OutputError.h"
 #include "core/Error.h"
 #include "core/platform/Files.h"
 #include "core/xml/TXRechnungValidationHelper.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 namespace belegwart::cli {
@@ -67,7 +69,10 @@ int OnlyVersionJob::Run(std::ostream& out, std::ostream& err) const {
             status = 1;
         }
     }
+    errno = 0;
     out.flush();
+    if (!out)
+        throw OutputError(errno);
     return status;
 }
 

@@ -4,15 +4,36 @@
 
 #include "cli/CheckJob.h"
 #include "cli/CommandLine.h"
+#include "cli/Interruption.h"
 #include "cli/Manual.h"
 #include "cli/OnlyVersionJob.h"
+#include "cli/OutputError.h"
 
+#include "core/platform/ErrorText.h"
+#include "core/xml/XmlDocument.h"
+
+#include <cerrno>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
+namespace {
+
+// Results that could not all be written (a full disk, a closed pipe) are no success.
+int OutputChecked(int status) {
+    errno = 0;
+    std::cout.flush();
+    if (!std::cout)
+        throw belegwart::cli::OutputError(errno);
+    return status;
+}
+
+} // namespace
+
+namespace {
+
+int Run(int argc, char** argv) {
     using namespace belegwart::cli;
     try {
         const CliOptions options = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -21,11 +42,17 @@ int main(int argc, char** argv) {
             std::cout << CommandLine::UsageText();
             return 0;
         case CliOptions::Mode::OnlyVersion:
-            return OnlyVersionJob(options.files).Run(std::cout, std::cerr);
+            return OutputChecked(OnlyVersionJob(options.files).Run(std::cout, std::cerr));
         case CliOptions::Mode::Check:
-            return CheckJob(options).Run(std::cout, std::cerr);
+            return OutputChecked(CheckJob(options).Run(std::cout, std::cerr));
         }
         return 2;
+    } catch (const OutputError& e) {
+        std::cerr << "belegwart-cli: Die Ausgabe kann nicht geschrieben werden"
+                  << (e.errorNumber() != 0 ? ": " + belegwart::platform::SystemErrorText(e.errorNumber())
+                                           : std::string())
+                  << '\n';
+        return 1;
     } catch (const UsageError& e) {
         // One line: a script's log shows what was wrong, not pages of help.
         std::cerr << "belegwart-cli: " << e.what() << " " << HelpHint() << "\n";
@@ -34,4 +61,13 @@ int main(int argc, char** argv) {
         std::cerr << "belegwart-cli: Fehler: " << e.what() << '\n';
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Process-wide set-up before any thread starts.
+    belegwart::xml::InitialiseXmlLibrary();
+    belegwart::cli::HandleInterruptions();
+    return belegwart::cli::UnlessInterrupted(Run(argc, argv));
 }

@@ -146,6 +146,28 @@ TEST_F(CliTest, MissingDistributionNamesTheFilesAndHowToInstall) {
     EXPECT_TRUE(dist.calls().empty());
 }
 
+// The runner tests one validator jar and runs the other; the renderings need their class paths.
+// Whatever the runs need and is missing makes the folder incomplete.
+TEST_F(CliTest, DistributionIncompleteForTheRunsMade) {
+    Put("a.xml", Ubl30());
+    for (const char* file : {"validator/validationtool-1.5.0-standalone.jar",
+                             "apache-fop/fop/lib/batik-all-1.16.jar", "visualization30x/xsl/cii-xr.xsl"}) {
+        SCOPED_TRACE(file);
+        const fs::path path = dist.root() / file;
+        const std::string bytes = ReadFile(path);
+        fs::remove(path);
+        const CliResult r = Run({"a.xml"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(path.string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("installtools.sh"), std::string::npos) << r.err;
+        // Only the validation is run: a missing rendering file does not matter then.
+        const CliResult validateOnly = Run({"--validate-only", "a.xml"});
+        EXPECT_EQ(validateOnly.status, std::string(file).starts_with("validator/") ? 2 : 0)
+            << validateOnly.err;
+        WriteFile(path, bytes);
+    }
+}
+
 TEST_F(CliTest, OutFolderThatCannotBeMadeIsAUsageError) {
     Put("datei", "kein Ordner");
     Put("a.xml", Ubl30());
@@ -300,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
             "(UBL)\",\"versionMember\":\"XRechnungVersion_30x_UBL\","
             "\"ruleset\":\"3.0.1\",\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":"
             "\"BR-DE-1\",\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
-            "\"field\":null,\"fieldName\":null}],\"written\":[]}",
+            "\"field\":null,\"fieldName\":null}],\"written\":[],\"renderings\":{\"html\":\"ok\",\"pdf\":"
+            "\"ok\"}}",
             1},
         ExitCase{"JsonNoReport",
                  {"--json", "--xrechnung=3.0.1"},
@@ -311,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\"file\":\"r.xml\",\"version\":\"XRechnung 3.0 "
                  "(UBL)\",\"versionMember\":\"XRechnungVersion_30x_UBL\","
                  "\"ruleset\":\"3.0.1\",\"accepted\":null,\"errors\":0,\"warnings\":0,\"findings\":[],"
-                 "\"written\":[]}",
+                 "\"written\":[],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}",
                  1}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
@@ -338,16 +361,17 @@ TEST_F(CliTest, JobsKeepSameNamedFilesApart) {
     EXPECT_EQ(r.out,
               "{\"file\":\"a/r.xml\"," + ubl +
                   "\"accepted\":true,\"errors\":0,\"warnings\":0,\"findings\":[],\"written\":[" +
-                  written("r.xml") + "]}\n{\"file\":\"b/r.xml\"," + ubl +
+                  written("r.xml") +
+                  "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n{\"file\":\"b/r.xml\"," + ubl +
                   "\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":\"BR-DE-1\","
                   "\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
                   "\"field\":null,\"fieldName\":null}],\"written\":[" +
                   written("r.xml (2)") +
-                  "]}\n"
+                  "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n"
                   "{\"file\":\"c/r.xml\",\"version\":\"XRechnung 2.3 (CII)\",\"versionMember\":"
                   "\"XRechnungVersion_230_UNCEFACT\",\"ruleset\":\"2.3.1\","
                   "\"accepted\":true,\"errors\":0,\"warnings\":0,\"findings\":[],\"written\":[" +
-                  written("r.xml (3)") + "]}\n");
+                  written("r.xml (3)") + "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n");
     // Each out folder holds the report of its own invoice.
     EXPECT_NE(ReadFile(work / "aus/r.xml/content.html").find("akzeptiert"), std::string::npos);
     EXPECT_NE(ReadFile(work / "aus/r.xml (2)/content.html").find("abgelehnt"), std::string::npos);

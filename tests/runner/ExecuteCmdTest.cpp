@@ -53,9 +53,15 @@ TEST(ExecuteCmd, TheJavaOptionsAreInTheEnvironmentOfEveryRun) {
     EXPECT_TRUE(ExecuteCmdProbe::Run(runner, script));
     ::unsetenv("JDK_JAVA_OPTIONS");
     EXPECT_EQ(ExecuteCmdProbe::Output(runner), (Lines{JavaOptionsEnvironment()}));
-    EXPECT_EQ(JavaOptionsEnvironment(),
-              "JDK_JAVA_OPTIONS=-Djavax.xml.accessExternalDTD= -Djavax.xml.accessExternalSchema= "
-              "-Dxml.catalog.accessExternalEntity= -Dxml.catalog.accessExternalDocument=file,jar");
+    // A heap limit from the machine's memory, at most 2 GB, and an end at once when it is reached.
+    const std::string heap = "-Xmx" + std::to_string(JavaHeapLimitMegabytes()) + "m";
+    EXPECT_LE(JavaHeapLimitMegabytes(), 2048u);
+    EXPECT_GE(JavaHeapLimitMegabytes(), 256u);
+    EXPECT_EQ(
+        JavaOptionsEnvironment(),
+        "JDK_JAVA_OPTIONS=" + heap +
+            " -XX:+ExitOnOutOfMemoryError -Djavax.xml.accessExternalDTD= -Djavax.xml.accessExternalSchema= "
+            "-Dxml.catalog.accessExternalEntity= -Dxml.catalog.accessExternalDocument=file,jar");
 }
 
 TEST(ExecuteCmd, AScriptThatIsNotThereGivesFalseAndNoOutput) {

@@ -69,6 +69,12 @@ struct StandinToolBehaviour {
         sleepSeconds = seconds;
         return *this;
     }
+    // The tool ends by SIGKILL after its files are written (as when the system ends it).
+    bool killed = false;
+    StandinToolBehaviour& withKill() {
+        killed = true;
+        return *this;
+    }
     StandinToolBehaviour& withChildHoldingPipe(int seconds) {
         childHoldsPipeSeconds = seconds;
         return *this;
@@ -137,7 +143,11 @@ public:
         setting(t + ".nowrite", !b.writeFiles, "");
         setting(t + ".sleep", b.sleepSeconds != 0, std::to_string(b.sleepSeconds));
         setting(t + ".child", b.childHoldsPipeSeconds != 0, std::to_string(b.childHoldsPipeSeconds));
+        setting(t + ".kill", b.killed, "");
     }
+
+    // The bytes FOP writes as its PDF (default: a small real PDF).
+    void setPdf(const std::string& bytes) const { write(control() / "sample.pdf", bytes); }
 
     // The verdict of the XML report: accept, or reject; the number of error and warning messages.
     void setVerdict(bool accept, int errors = -1, int warnings = 0) const {

@@ -171,9 +171,42 @@ TEST(InvoiceTestRun, FailingToolsGiveFallbackPagesAndEmptySections) {
     EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenameHtml), Bom + VisualizationFallbackPage + "\r\n");
     EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenamePdf), Bom + VisualizationFallbackPage + "\r\n");
     EXPECT_EQ(p.view.urls[3].back(), FileUrlFromPath(p.layout.WebBrowserContentFilenamePdf));
+    // Each failed rendering says why after its section.
+    const std::string nothing = "die Werkzeuge haben keine Darstellung geschrieben";
+    EXPECT_EQ(result.HtmlFailure, nothing);
+    EXPECT_EQ(result.PdfFailure, nothing);
     const std::vector<std::string> tail(p.view.log.begin() + 5, p.view.log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"", "Validate", SectionSeparator, "", "", "To HTML",
-                                              SectionSeparator, "", "", "To PDF", SectionSeparator, ""}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"", "Validate", SectionSeparator, "", "", "To HTML", SectionSeparator,
+                                        "", "HTML-Darstellung fehlgeschlagen: " + nothing, "", "To PDF",
+                                        SectionSeparator, "", "PDF-Darstellung fehlgeschlagen: " + nothing}));
+}
+
+// Renderings count as done only when their tools did their work: a PDF that FOP left empty is
+// no PDF (the fallback page is shown), a killed tool fails its rendering with the tool's last
+// word as the reason, also when it left a page behind.
+TEST(InvoiceTestRun, RenderingsThatFailedAreSaidWithTheReason) {
+    Program p;
+    p.view.chosenFile = p.invoice("r.xml", UblInvoice);
+    p.dist.setPdf("");
+    p.dist.set(StandinTool::Fop,
+               StandinToolBehaviour().withErr("SEVERE: Exception java.io.IOException: kaputt\n"));
+    auto result = p.run.Execute();
+    EXPECT_TRUE(result.HtmlFailure.empty()) << result.HtmlFailure;
+    EXPECT_TRUE(result.PdfFallback);
+    EXPECT_EQ(result.PdfFailure, "SEVERE: Exception java.io.IOException: kaputt");
+    EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenamePdf), Bom + VisualizationFallbackPage + "\r\n");
+    EXPECT_EQ(p.view.log.back(),
+              "PDF-Darstellung fehlgeschlagen: SEVERE: Exception java.io.IOException: kaputt");
+
+    p.dist.setPdf(StandinDistribution::SamplePdf());
+    p.dist.set(StandinTool::Fop, StandinToolBehaviour());
+    p.dist.set(StandinTool::Saxon, StandinToolBehaviour().withKill());
+    result = p.run.Execute();
+    EXPECT_FALSE(result.HtmlFallback); // the page the tool left is shown, as specified
+    EXPECT_NE(result.HtmlFailure.find("durch Signal 9 beendet"), std::string::npos) << result.HtmlFailure;
+    EXPECT_FALSE(result.PdfFailure.empty());
+    EXPECT_TRUE(result.PdfFallback);
 }
 
 // The rendering sheet follows the root element's namespace and local name, whatever the prefix

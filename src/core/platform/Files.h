@@ -1,7 +1,10 @@
 #pragma once
 // File-system services as the program needs them. Paths are UTF-8 std::filesystem paths.
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace belegwart::platform {
 
@@ -29,5 +32,34 @@ std::filesystem::path TempFolder();
 
 // True when the current user may create files in the folder.
 bool FolderWritable(const std::filesystem::path& folder) noexcept;
+
+enum class FileKind { Missing, Regular, Folder, Other, Inaccessible };
+struct FileStatus {
+    FileKind kind = FileKind::Missing;
+    int errorNumber = 0; // why it is Missing or Inaccessible
+    std::uintmax_t size = 0;
+};
+// What the path names, links followed.
+FileStatus StatusOf(const std::filesystem::path& path) noexcept;
+
+// All bytes of a file. Throws FileError (Read) with the system's error number.
+std::string ReadWholeFile(const std::filesystem::path& file);
+
+// Creates the file afresh (never through a link or over an existing entry), mode 0600, and
+// writes the bytes; a file cut short is removed. Throws FileError (Create or Write).
+void WriteNewFile(const std::filesystem::path& file, std::string_view bytes);
+
+// Writes the bytes under a temporary name in the target's folder and renames it into place
+// only when it is complete, so the target is either the old file or the whole new one. A
+// failed write removes the temporary file and throws FileError (Write).
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// The same with the bytes of another file (FileError Read for the source).
+void CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The machine's physical memory in bytes; 0 when the system does not say.
+std::uintmax_t PhysicalMemoryBytes() noexcept;
+
+// This machine's host name; empty when the system does not say.
+std::string HostName();
 
 } // namespace belegwart::platform

@@ -30,6 +30,8 @@ struct ProcessResult {
     bool exited = false;
     int exitCode = -1;
     bool timedOut = false;
+    // The signal that ended the program, 0 when none did.
+    int signal = 0;
     // The output, decoded from the locale's character set, one entry per line.
     std::vector<std::string> lines;
     std::size_t outputBytes = 0;
@@ -38,5 +40,9 @@ struct ProcessResult {
 // Runs arguments[0] (a full path) with the arguments. Never throws for a program that
 // cannot be started or fails: that is in the result.
 ProcessResult RunProcess(const std::vector<std::string>& arguments, const ProcessOptions& options = {});
+
+// Ends the process group of every run under way (SIGTERM, SIGKILL shortly after) and refuses
+// every later start; for a program that was interrupted and is about to end.
+void EndEveryProcessGroup() noexcept;
 
 } // namespace belegwart::platform

@@ -1,7 +1,7 @@
 #include "core/report/ValidationReport.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include "core/xml/LibXmlSupport.h"
+#include "core/xml/XmlDocument.h"
 
 #include <climits>
 #include <cstring>
@@ -15,11 +15,6 @@ constexpr const char* kReportNamespace = "http://www.xoev.de/de/validator/varl/1
 // Our validator's report keeps the rule's own flag in @level, as the KoSIT validator does, and
 // writes the level after the scenario's customLevel beside it.
 constexpr const char* kBelegwartNamespace = "urn:belegwart:report";
-
-struct DocFree {
-    void operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 
 struct XmlCharFree {
     void operator()(xmlChar* text) const noexcept { xmlFree(text); }
@@ -83,11 +78,10 @@ ReportSummary ValidationReport::Read(std::string_view _ReportXML) {
     ReportSummary summary;
     if (_ReportXML.empty() || _ReportXML.size() > static_cast<std::size_t>(INT_MAX))
         return summary;
-    // The report comes from a tool run over outside input: no network, no DTD, no entity
-    // substitution, libxml2's default limits against entity expansion stay on.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-    DocPtr doc(
-        xmlReadMemory(_ReportXML.data(), static_cast<int>(_ReportXML.size()), nullptr, "UTF-8", options));
+    // The report comes from a tool run over outside input: parsed by the xml layer with its
+    // settings (no network, no DTD, no entity substitution, the refusing entity loader).
+    xml::libxml::ErrorCollector errors;
+    const xml::libxml::DocPtr doc = xml::libxml::ParseUtf8Text(_ReportXML.data(), _ReportXML.size(), errors);
     if (!doc)
         return summary;
     const xmlNode* root = xmlDocGetRootElement(doc.get());
@@ -99,7 +93,7 @@ ReportSummary ValidationReport::Read(std::string_view _ReportXML) {
 }
 
 void ValidationReport::InitForThreads() {
-    xmlInitParser();
+    xml::InitialiseXmlLibrary();
 }
 
 } // namespace belegwart::report

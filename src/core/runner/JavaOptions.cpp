@@ -1,9 +1,28 @@
 #include "core/runner/JavaOptions.h"
 
+#include "core/platform/Files.h"
+
+#include <algorithm>
+
 namespace belegwart::runner {
+
+std::size_t JavaHeapLimitMegabytes() {
+    // A quarter of the machine's memory, at least 256 MB, at most 2 GB: an invoice nested or
+    // sized to exhaust memory ends its tool with an out-of-memory error, not the machine.
+    constexpr std::size_t least = 256, most = 2048;
+    const std::size_t machine = platform::PhysicalMemoryBytes() / (1024 * 1024);
+    return machine == 0 ? most : std::clamp<std::size_t>(machine / 4, least, most);
+}
+
+std::string JavaHeapLimitText() {
+    return std::to_string(JavaHeapLimitMegabytes()) + " MB";
+}
 
 std::vector<std::string> JavaOptions() {
     return {
+        "-Xmx" + std::to_string(JavaHeapLimitMegabytes()) + "m",
+        // A tool out of memory ends at once with the error on its output, instead of limping on.
+        "-XX:+ExitOnOutOfMemoryError",
         // The JDK's XML parsers read no external DTD, external entity or parameter entity and
         // fetch no schema: Saxon's -s: input and FOP's input are invoices or made from them.
         // The validator sets its own schema access explicitly and is not affected.

@@ -3,10 +3,16 @@
 // reach the tools through the environment variable JDK_JAVA_OPTIONS, which the java launcher
 // reads in front of its command line, so the tool scripts keep their lines as they are.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace belegwart::runner {
+
+// The heap limit of every Java tool run, from the machine's memory (at most 2 GB).
+std::size_t JavaHeapLimitMegabytes();
+// The same for messages: "2048 MB".
+std::string JavaHeapLimitText();
 
 // The options, one per entry, in the order the launcher gets them.
 std::vector<std::string> JavaOptions();

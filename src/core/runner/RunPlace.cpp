@@ -10,13 +10,6 @@ namespace belegwart::runner {
 
 namespace fs = std::filesystem;
 
-PrivateFolder::PrivateFolder() : m_path(platform::MakeTempFolder()) {}
-
-PrivateFolder::~PrivateFolder() {
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-}
-
 namespace {
 
 bool SafeChar(char c) {
@@ -88,8 +81,7 @@ RunPlace::RunPlace(const fs::path& invoice, const std::vector<std::string>& suff
     std::error_code ec;
     fs::copy_file(absolute, copied, ec);
     if (ec)
-        throw FileError(absolute, "Rechnung kann nicht in einen temporären Ordner kopiert werden: " + given +
-                                      ": " + ec.message());
+        throw FileError(FileAction::Copy, absolute, ec.value());
     m_invoice = copied.string();
 }
 

@@ -8,6 +8,7 @@
 // The private folder goes away with this object; the invoice itself is only ever read.
 
 #include "core/platform/Conventions.h"
+#include "core/platform/PrivateFolder.h"
 
 #include <filesystem>
 #include <optional>
@@ -17,18 +18,7 @@
 
 namespace belegwart::runner {
 
-// A folder of our own (0700) in the user's temporary folder, removed with all it holds.
-class PrivateFolder {
-public:
-    PrivateFolder();
-    ~PrivateFolder();
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using platform::PrivateFolder;
 
 class RunPlace {
 public:

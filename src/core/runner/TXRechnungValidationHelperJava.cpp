@@ -8,12 +8,7 @@
 #include "core/runner/JavaOptions.h"
 #include "core/runner/RunPlace.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
+#include <algorithm>
 
 namespace belegwart::runner {
 
@@ -44,26 +39,7 @@ void WriteScript(const std::string& file, const std::vector<std::string>& lines,
         text += line;
         text += conventions.scriptLineEnd();
     }
-    const std::string bytes = platform::ToLocale(text);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw FileError(file, "Skript kann nicht geschrieben werden: " + file + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            DeleteFileQuietly(file);
-            throw FileError(file,
-                            "Skript kann nicht geschrieben werden: " + file + ": " + std::strerror(error));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0)
-        throw FileError(file, "Skript kann nicht geschrieben werden: " + file + ": " + std::strerror(errno));
+    platform::WriteNewFile(file, platform::ToLocale(text));
 }
 
 // The UTF-8 text of a tool's file (a byte-order mark skipped, every line followed by CR LF),
@@ -78,13 +54,9 @@ std::string TakeTextFile(const std::string& file) {
 }
 
 std::unique_ptr<text::ByteBuffer> ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw FileError(file, "PDF-Datei kann nicht gelesen werden: " + file + ": " + std::strerror(errno));
     auto buffer = std::make_unique<text::ByteBuffer>();
-    buffer->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw FileError(file, "PDF-Datei kann nicht gelesen werden: " + file);
+    const std::string bytes = platform::ReadWholeFile(file);
+    buffer->bytes.assign(bytes.begin(), bytes.end());
     buffer->position = 0;
     return buffer;
 }
@@ -172,7 +144,19 @@ bool TXRechnungValidationHelperJava::ExecuteCmd(const std::string& _Command, con
     if (result.timedOut)
         CmdOutput.add("Abgebrochen: Das Werkzeug lief länger als " + Duration(m_timeLimit) +
                       " und wurde beendet.");
+    // The shell reports a tool ended by a signal as 128 + its number.
+    const int signal = result.signal != 0 ? result.signal
+                       : result.exited && result.exitCode > 128 && result.exitCode < 160
+                           ? result.exitCode - 128
+                           : 0;
+    if (signal != 0)
+        CmdOutput.add("Abgebrochen: Das Werkzeug wurde durch Signal " + std::to_string(signal) + " beendet.");
     return result.started && result.exited && result.exitCode == 0;
+}
+
+bool TXRechnungValidationHelperJava::toolsPresent(ToolOperation operation, bool ubl) const {
+    const auto files = scripts().testedFiles(operation, ubl);
+    return std::all_of(files.begin(), files.end(), [](const std::string& file) { return FileExists(file); });
 }
 
 bool TXRechnungValidationHelperJava::runScript(const std::string& script,
@@ -190,9 +174,7 @@ bool TXRechnungValidationHelperJava::Validate(const std::string& _InvoiceXMLData
     _CmdOutput.clear();
     _ValidationResultAsXML.clear();
     _ValidationResultAsHTML.clear();
-    const ToolScripts s = scripts();
-    if (_InvoiceXMLData.empty() || !FileExists(s.launcher()) || !FileExists(s.validatorTestedJar()) ||
-        !FileExists(s.scenarios()))
+    if (_InvoiceXMLData.empty() || !toolsPresent(ToolOperation::Validation, false))
         return false;
     // The invoice text goes into a private folder, so that no name the run writes beside it
     // can be taken over by anyone else in the shared temporary folder.
@@ -211,9 +193,8 @@ bool TXRechnungValidationHelperJava::ValidateFile(const std::string& _InvoiceXML
     _CmdOutput.clear();
     _ValidationResultAsXML.clear();
     _ValidationResultAsHTML.clear();
-    const ToolScripts s = scripts();
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) || !FileExists(s.launcher()) ||
-        !FileExists(s.validatorTestedJar()) || !FileExists(s.scenarios()))
+    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
+        !toolsPresent(ToolOperation::Validation, false))
         return false;
     const RunPlace place(_InvoiceXMLFilename, {"-report.xml", "-report.html"}, m_conventions);
     return validateInvoice(place.invoice(), _CmdOutput, _ValidationResultAsXML, _ValidationResultAsHTML);
@@ -237,9 +218,7 @@ bool TXRechnungValidationHelperJava::Visualize(const std::string& _InvoiceXMLDat
                                                std::string& _CmdOutput, std::string& _VisualizationAsHTML) {
     _CmdOutput.clear();
     _VisualizationAsHTML.clear();
-    const ToolScripts s = scripts();
-    if (_InvoiceXMLData.empty() || !FileExists(s.launcher()) || !FileExists(s.saxonJar()) ||
-        !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) || !FileExists(s.htmlSheet()))
+    if (_InvoiceXMLData.empty() || !toolsPresent(ToolOperation::Html, _TrueIfUBL_FalseIfCII))
         return false;
     PrivateFolder folder;
     const fs::path invoice = platform::MakeTempFile(folder.path());
@@ -254,10 +233,8 @@ bool TXRechnungValidationHelperJava::VisualizeFile(const std::string& _InvoiceXM
                                                    std::string& _VisualizationAsHTML) {
     _CmdOutput.clear();
     _VisualizationAsHTML.clear();
-    const ToolScripts s = scripts();
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) || !FileExists(s.launcher()) ||
-        !FileExists(s.saxonJar()) || !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) ||
-        !FileExists(s.htmlSheet()))
+    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
+        !toolsPresent(ToolOperation::Html, _TrueIfUBL_FalseIfCII))
         return false;
     const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.html"}, m_conventions);
     return visualizeInvoice(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
@@ -292,10 +269,7 @@ bool TXRechnungValidationHelperJava::VisualizeAsPdf(const std::string& _InvoiceX
                                                     bool _TrueIfUBL_FalseIfCII, std::string& _CmdOutput,
                                                     std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
     _CmdOutput.clear();
-    const ToolScripts s = scripts();
-    if (_InvoiceXMLData.empty() || !FileExists(s.launcher()) || !FileExists(s.saxonJar()) ||
-        !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) || !FileExists(s.htmlSheet()) ||
-        !FileExists(s.fopJar()))
+    if (_InvoiceXMLData.empty() || !toolsPresent(ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
         return false;
     PrivateFolder folder;
     const fs::path invoice = platform::MakeTempFile(folder.path());
@@ -309,10 +283,8 @@ bool TXRechnungValidationHelperJava::VisualizeFileAsPdf(
     const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII, std::string& _CmdOutput,
     std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
     _CmdOutput.clear();
-    const ToolScripts s = scripts();
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) || !FileExists(s.launcher()) ||
-        !FileExists(s.saxonJar()) || !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) ||
-        !FileExists(s.htmlSheet()) || !FileExists(s.fopJar()))
+    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
+        !toolsPresent(ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
         return false;
     const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.fo", "-.pdf"}, m_conventions);
     return visualizeInvoiceAsPdf(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);

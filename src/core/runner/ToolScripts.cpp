@@ -1,5 +1,8 @@
 #include "core/runner/ToolScripts.h"
 
+#include "core/platform/Files.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace belegwart::runner {
@@ -43,6 +46,46 @@ std::string ToolScripts::fopClassPath() const {
                             "xml-apis-ext-1.3.04.jar", "xmlgraphics-commons-2.8.jar"})
         path += m_folders.fop + n("fop/lib/") + jar + m_conventions.classPathSeparator();
     return path;
+}
+
+std::vector<std::string> ToolScripts::testedFiles(ToolOperation operation, bool ubl) const {
+    switch (operation) {
+    case ToolOperation::Validation:
+        return {launcher(), validatorTestedJar(), scenarios()};
+    case ToolOperation::Html:
+        return {launcher(), saxonJar(), invoiceSheet(ubl), htmlSheet()};
+    case ToolOperation::Pdf:
+        return {launcher(), saxonJar(), invoiceSheet(ubl), htmlSheet(), fopJar()};
+    }
+    return {};
+}
+
+std::vector<std::string> ToolScripts::neededFiles(ToolOperation operation) const {
+    std::vector<std::string> files{launcher()};
+    if (operation == ToolOperation::Validation) {
+        files.insert(files.end(), {validatorTestedJar(), validatorJar(), scenarios()});
+        return files;
+    }
+    files.insert(files.end(), {saxonJar(), m_folders.validator + n("libs/xmlresolver-4.4.3.jar"),
+                               invoiceSheet(true), invoiceSheet(false), htmlSheet()});
+    if (operation == ToolOperation::Pdf) {
+        files.push_back(pdfSheet());
+        // The class path names each jar with a separator after it.
+        const std::string classPath = fopClassPath();
+        const std::string separator(1, m_conventions.classPathSeparator());
+        for (std::size_t start = 0, end; (end = classPath.find(separator, start)) != std::string::npos;
+             start = end + separator.size())
+            files.push_back(classPath.substr(start, end - start));
+    }
+    return files;
+}
+
+std::vector<std::string> ToolScripts::missingFiles(ToolOperation operation) const {
+    std::vector<std::string> missing;
+    for (const std::string& file : neededFiles(operation))
+        if (!platform::FileExists(file) && std::find(missing.begin(), missing.end(), file) == missing.end())
+            missing.push_back(file);
+    return missing;
 }
 
 std::string ToolScripts::changeToFolderOf(const std::string& invoice) const {

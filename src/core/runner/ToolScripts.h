@@ -11,6 +11,9 @@
 
 namespace belegwart::runner {
 
+// The three kinds of tool run; each needs its own set of tool files.
+enum class ToolOperation { Validation, Html, Pdf };
+
 struct ToolFolders {
     std::string java;          // J
     std::string validator;     // V
@@ -34,6 +37,16 @@ public:
     std::string pdfSheet() const;
     std::string fopJar() const;
     std::string fopClassPath() const;
+
+    // The tool files that the operation tests before it runs anything, in the order tested
+    // (for a rendering, the sheet of the given syntax only).
+    std::vector<std::string> testedFiles(ToolOperation operation, bool ubl) const;
+    // Every tool file that the operation's scripts name (both jars of the validator, the whole
+    // class paths, every sheet of both syntaxes): a distribution without one of them is
+    // incomplete for that operation, whatever the test before the run says.
+    std::vector<std::string> neededFiles(ToolOperation operation) const;
+    // Those of neededFiles that are not there, in the same order.
+    std::vector<std::string> missingFiles(ToolOperation operation) const;
 
     // "cd "/"pushd " and the quoted folder of the invoice, with its trailing separator.
     std::string changeToFolderOf(const std::string& invoice) const;

@@ -1,6 +1,7 @@
 #include "core/text/StringList.h"
 
 #include "core/Error.h"
+#include "core/platform/Files.h"
 #include "core/platform/TextEncoding.h"
 
 #include <cerrno>
@@ -19,25 +20,12 @@ constexpr std::string_view Utf16LeBom = "\xFF\xFE";
 constexpr std::string_view Utf16BeBom = "\xFE\xFF";
 
 std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw FileError(file,
-                        "Datei kann nicht gelesen werden: " + file.string() + ": " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw FileError(file, "Datei kann nicht gelesen werden: " + file.string());
-    return bytes;
+    return platform::ReadWholeFile(file);
 }
 
+// Complete or not at all: a file cut short by a full disk never stays under the name.
 void WriteAll(const fs::path& file, std::string_view bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw FileError(file, "Datei kann nicht geschrieben werden: " + file.string() + ": " +
-                                  std::strerror(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw FileError(file, "Datei kann nicht geschrieben werden: " + file.string());
+    platform::WriteFileAtomically(file, bytes);
 }
 
 } // namespace

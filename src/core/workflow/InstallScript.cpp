@@ -38,15 +38,7 @@ InstallScript PrepareInstallScript(const std::string& distributionBasePath,
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(script.ScriptFile).parent_path(), ec);
-    std::ofstream out(script.ScriptFile, std::ios::binary | std::ios::trunc);
-    if (out) {
-        out << bytes;
-        out.close();
-    }
-    if (!out) {
-        throw FileError(script.ScriptFile, "Das Installationsskript \"" + script.ScriptFile +
-                                               "\" kann nicht geschrieben werden: " + std::strerror(errno));
-    }
+    platform::WriteFileAtomically(script.ScriptFile, bytes);
 
     // The log is opened by the started shell, so that an elevated run can write it too.
     const std::vector<std::string> shell = {

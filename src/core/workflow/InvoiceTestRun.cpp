@@ -4,6 +4,8 @@
 #include "core/pdf/InvoiceAttachment.h"
 #include "core/pdf/PdfAttachments.h"
 #include "core/platform/Files.h"
+#include "core/runner/JavaOptions.h"
+#include "core/runner/ToolOutput.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/GuidelineRewrite.h"
@@ -24,16 +26,27 @@ namespace {
 
 using xml::TXRechnungVersion;
 
+std::string Megabytes(std::uintmax_t bytes) {
+    return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MB";
+}
+
+// Before any tool runs: a file beyond the limit would only keep the tools busy for minutes
+// and fill the memory.
+void RefuseOversized(const std::string& file, std::uintmax_t size) {
+    if (size > MaxInvoiceFileBytes)
+        throw Error("Die Datei „" + file + "“ ist mit " + Megabytes(size) +
+                    " zu groß; geprüft werden Dateien bis " + Megabytes(MaxInvoiceFileBytes) + ".");
+}
+
+bool LooksLikePdf(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char header[] = "%PDF-";
+    return bytes.size() >= 5 && std::equal(header, header + 5, bytes.begin());
+}
+
+// Complete or not at all: a file cut short by a full disk never stays under the name.
 void WriteBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) {
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-    }
-    if (!out) {
-        throw FileError(file,
-                        "Die Datei \"" + file + "\" kann nicht geschrieben werden: " + std::strerror(errno));
-    }
+    platform::WriteFileAtomically(
+        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string JoinNames(const std::vector<std::string>& names) {
@@ -172,6 +185,16 @@ void InvoiceTestRun::WriteContentPage(const std::string& html, const std::string
     m_result.FilesWritten.push_back(file);
 }
 
+void InvoiceTestRun::ReportRenderingFailure(std::string& failure, const std::string& title,
+                                            const std::string& output) {
+    failure = runner::ReasonLine(output);
+    if (runner::RanOutOfMemory(output))
+        failure = "Speicher reichte nicht (Grenze " + runner::JavaHeapLimitText() + "): " + failure;
+    if (failure.empty())
+        failure = "die Werkzeuge haben keine Darstellung geschrieben";
+    m_view.AppendInfoLog(title + failure);
+}
+
 void InvoiceTestRun::CopyViewerFiles() {
     // The rendering links its style sheet and script by bare name; beside the page they are found.
     namespace fs = std::filesystem;
@@ -262,6 +285,7 @@ void InvoiceTestRun::TakeInvoiceFromPdf(const std::string& pdfFile, std::string&
 void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
     m_result.ChosenFilename = chosenFilename;
     std::string invoice = chosenFilename;
+    RefuseOversized(chosenFilename, platform::StatusOf(chosenFilename).size);
 
     if (HasExtension(chosenFilename, ".pdf")) {
         TakeInvoiceFromPdf(chosenFilename, invoice);
@@ -309,11 +333,13 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                           ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
                           ->SetValidatorLibPath(m_layout.ValidatorLibPath)
                           ->SetVisualizationLibPath(m_layout.VisualizationLibPath);
-        if (asUbl)
-            helper->VisualizeFile(invoice, *asUbl, output, html);
+        const bool ran = asUbl && helper->VisualizeFile(invoice, *asUbl, output, html);
         m_result.ToHtmlOutput = output;
         AppendSection("To HTML", output);
         m_result.HtmlFallback = html.empty();
+        // A page that exists is shown, as specified; the rendering still failed when the tools did.
+        if (asUbl && (!ran || html.empty()))
+            ReportRenderingFailure(m_result.HtmlFailure, "HTML-Darstellung fehlgeschlagen: ", output);
         WriteContentPage(html.empty() ? VisualizationFallbackPage : html,
                          m_layout.WebBrowserContentFilenameHtml);
         if (!html.empty()) {
@@ -332,10 +358,14 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                           ->SetValidatorLibPath(m_layout.ValidatorLibPath)
                           ->SetVisualizationLibPath(m_layout.VisualizationLibPath)
                           ->SetFopLibPath(m_layout.FopLibPath);
-        if (asUbl)
-            helper->VisualizeFileAsPdf(invoice, *asUbl, output, pdf);
+        const bool ran = asUbl && helper->VisualizeFileAsPdf(invoice, *asUbl, output, pdf);
         m_result.ToPdfOutput = output;
         AppendSection("To PDF", output);
+        // A file that FOP left empty or cut off before its header is no PDF to show.
+        if (pdf && !LooksLikePdf(pdf->bytes))
+            pdf.reset();
+        if (asUbl && (!ran || !pdf))
+            ReportRenderingFailure(m_result.PdfFailure, "PDF-Darstellung fehlgeschlagen: ", output);
         m_view.SetProgressPosition(95);
         m_view.ProcessPendingEvents();
 

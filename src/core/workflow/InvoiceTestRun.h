@@ -12,6 +12,7 @@
 #include "core/workflow/InvoiceProfile.h"
 #include "core/xml/InvoiceSyntax.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ inline constexpr const char* VisualizationFallbackPage =
 // Style sheet and script that the HTML rendering links by bare name; when the visualisation
 // folder (or its "xsl" folder) holds them, they are copied beside content2.html.
 inline constexpr const char* ViewerFileNames[] = {"xrechnung-viewer.css", "xrechnung-viewer.js"};
+// Invoices (and a PDF's XML attachment) above this size are refused before any tool runs.
+inline constexpr std::uintmax_t MaxInvoiceFileBytes = 100 * 1024 * 1024;
 inline constexpr const char* SectionSeparator = "================================================";
 
 struct InvoiceTestRunResult {
@@ -46,9 +49,13 @@ struct InvoiceTestRunResult {
     std::string ValidateOutput;
     std::string ToHtmlOutput;
     std::string ToPdfOutput;
-    bool ValidationFallback = false;       // content.html holds the validation fallback page
-    bool HtmlFallback = false;             // content2.html holds the visualisation fallback page
-    bool PdfFallback = false;              // content.pdf holds the visualisation fallback page as text
+    bool ValidationFallback = false; // content.html holds the validation fallback page
+    bool HtmlFallback = false;       // content2.html holds the visualisation fallback page
+    bool PdfFallback = false;        // content.pdf holds the visualisation fallback page as text
+    // Why a rendering failed (its tools failed or gave nothing to show); empty when it worked or
+    // was not run. The Info log has the same reason after the rendering's section.
+    std::string HtmlFailure;
+    std::string PdfFailure;
     std::vector<std::string> FilesWritten; // in the order written
     // The syntax the renderings went by (the root element); None also when nothing was rendered.
     xml::InvoiceSyntax RenderingSyntax = xml::InvoiceSyntax::None;
@@ -94,6 +101,7 @@ private:
     void AppendSection(const std::string& title, const std::string& output);
     void WriteContentPage(const std::string& html, const std::string& file);
     void CopyViewerFiles();
+    void ReportRenderingFailure(std::string& failure, const std::string& title, const std::string& output);
     // True for a UBL document, false for CII; none (with a line in the Info log) for a
     // document of neither syntax, which keeps the fallback pages.
     std::optional<bool> RenderAsUbl(const std::string& invoiceFilename);

@@ -3,8 +3,7 @@
 #include "core/Error.h"
 #include "core/xml/VersionRules.h"
 
-#include <array>
-#include <unistd.h>
+#include "core/platform/Files.h"
 
 namespace belegwart::xml {
 
@@ -13,10 +12,9 @@ namespace {
 bool NamesThisMachine(const std::string& name) {
     if (name.empty() || rules::EqualsIgnoringAsciiCase(name, "localhost"))
         return true;
-    std::array<char, 256> host{};
-    if (::gethostname(host.data(), host.size() - 1) != 0)
+    const std::string full = platform::HostName();
+    if (full.empty())
         return false;
-    const std::string full(host.data());
     const std::string shortName = full.substr(0, full.find('.'));
     // Host names ignore letter case.
     return rules::EqualsIgnoringAsciiCase(name, full) || rules::EqualsIgnoringAsciiCase(name, shortName);

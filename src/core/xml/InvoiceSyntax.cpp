@@ -24,7 +24,7 @@ RootElement ReadRootElement(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     const std::string what = "Datei „" + file + "“";
     if (!in)
-        throw FileError(file, what + " kann nicht gelesen werden: " + std::strerror(errno));
+        throw FileError(FileAction::Read, file, errno);
     libxml::StreamInput input(in);
     libxml::TextReaderPtr reader(
         xmlReaderForIO(&libxml::StreamInput::Read, nullptr, &input, nullptr, nullptr, libxml::kParseOptions));

@@ -1,6 +1,7 @@
 #include "core/xml/LibXmlSupport.h"
 
 #include "core/Error.h"
+#include "core/platform/TextEncoding.h"
 
 #include <limits>
 #include <mutex>
@@ -21,10 +22,15 @@ void ParserErrorHandler(void* ctxt, xmlError* error) {
         ErrorCollector::Handler(parser->_private, error);
 }
 
+// libxml2 quotes the offending bytes of a document in its message: they may be no UTF-8 and may
+// hold line breaks. The message stays one line of valid text.
 std::string TrimmedMessage(const char* message) {
-    std::string text = message != nullptr ? message : "";
+    std::string text = platform::ValidUtf8(message != nullptr ? message : "");
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
     return text.empty() ? "unbekannter Fehler" : text;
 }
 

@@ -21,7 +21,7 @@ TXRechnungVersion TXRechnungValidationHelper::GetXRechnungVersion(const std::str
     std::ifstream in(_Filename, std::ios::binary);
     const std::string what = "Datei „" + _Filename + "“";
     if (!in)
-        throw FileError(_Filename, what + " kann nicht gelesen werden: " + std::strerror(errno));
+        throw FileError(FileAction::Read, _Filename, errno);
     return detail::DetectVersionStreaming(in, _Filename, what);
 }
 

@@ -56,11 +56,14 @@ void CollectNamespaceNodes(const std::shared_ptr<detail::DocumentData>& data, co
 
 } // namespace
 
+void InitialiseXmlLibrary() {
+    libxml::EnsureInitialised();
+}
+
 XmlDocument XmlDocument::LoadFromFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw FileError(file, QuotedFileName(file.string()) +
-                                  " kann nicht gelesen werden: " + std::strerror(errno));
+        throw FileError(FileAction::Read, file, errno);
     return XmlDocument(
         NewData(libxml::ParseStream(in, file.string(), QuotedFileName(file.string())), file.string()));
 }

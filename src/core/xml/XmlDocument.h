@@ -16,6 +16,11 @@
 
 namespace belegwart::xml {
 
+// Sets up libxml2 once for the whole process (parser, the entity loader that refuses every
+// external entity). Every parse does it too, but a program with threads calls it first, before
+// any thread starts.
+void InitialiseXmlLibrary();
+
 class XmlDocument {
 public:
     XmlDocument() = default;

@@ -6,7 +6,9 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -125,7 +127,52 @@ int AboveStandard(int fd) {
     return moved;
 }
 
+// The process groups of every run under way, so that an interrupted program can end them all.
+struct RunningGroups {
+    std::mutex mutex;
+    std::set<pid_t> groups;
+    bool refusing = false;
+};
+
+RunningGroups& Running() {
+    static RunningGroups running;
+    return running;
+}
+
+// Takes the group out of the list when its run is over, however it ends.
+class GroupRegistration {
+public:
+    explicit GroupRegistration(pid_t group) : m_group(group) {}
+    ~GroupRegistration() {
+        std::lock_guard lock(Running().mutex);
+        Running().groups.erase(m_group);
+    }
+    GroupRegistration(const GroupRegistration&) = delete;
+    GroupRegistration& operator=(const GroupRegistration&) = delete;
+
+private:
+    pid_t m_group;
+};
+
 } // namespace
+
+void EndEveryProcessGroup() noexcept {
+    std::set<pid_t> groups;
+    {
+        std::lock_guard lock(Running().mutex);
+        Running().refusing = true;
+        groups = Running().groups;
+    }
+    for (pid_t group : groups)
+        ::kill(-group, SIGTERM);
+    // A short moment for the tools' shutdown; then nothing of theirs may go on.
+    for (int i = 0; i < 20 && !groups.empty(); ++i) {
+        ::usleep(25000);
+        std::erase_if(groups, [](pid_t group) { return ::kill(-group, 0) != 0; });
+    }
+    for (pid_t group : groups)
+        ::kill(-group, SIGKILL);
+}
 
 ProcessResult RunProcess(const std::vector<std::string>& arguments, const ProcessOptions& options) {
     ProcessResult result;
@@ -183,11 +230,20 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawnError =
-        ::posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
+    int spawnError = 0;
+    {
+        // Started and listed in one step, so that no tool escapes an interruption.
+        std::lock_guard lock(Running().mutex);
+        if (Running().refusing)
+            return result;
+        spawnError = ::posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
+        if (spawnError == 0)
+            Running().groups.insert(pid);
+    }
     writeEnd.reset(); // only the child may hold the write end, or we would never see its end
     if (spawnError != 0)
         return result;
+    const GroupRegistration registration(pid);
     result.started = true;
 
     Fd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
@@ -256,6 +312,8 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
     if (!result.timedOut && WIFEXITED(status)) {
         result.exited = true;
         result.exitCode = WEXITSTATUS(status);
+    } else if (!result.timedOut && WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
     }
     output.finish();
     result.outputBytes = output.byteCount();

@@ -1,0 +1,288 @@
+// belegwart-cli under faults injected through the stand-in tools: a run is reported as done only
+// when it was, every failure is said with its reason, and an interruption leaves nothing behind.
+
+#include "CliRun.h"
+#include "support/StandinDistribution.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <set>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace belegwart::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUbl30 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<ubl:Invoice xmlns:ubl=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"\n"
+    "    xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"
+    "  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0"
+    "</cbc:CustomizationID>\n"
+    "</ubl:Invoice>\n";
+
+class CliFault : public ::testing::Test {
+protected:
+    CliFault() : dist(base.path()) {
+        fs::create_directories(work);
+        fs::create_directories(temp);
+        WriteFile(work / "r.xml", kUbl30);
+    }
+    ~CliFault() override { EXPECT_TRUE(fs::is_empty(temp)) << "a run left files in TMPDIR"; }
+
+    CliResult Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--distribution", dist.root().string()});
+        return RunCli(args, work, temp);
+    }
+    // The shell text with CLI standing for the command line (and the distribution's option).
+    int Shell(const std::string& text, bool withDistribution = true) {
+        std::string cli = "TMPDIR='" + temp.string() + "' '" + CliExecutable().string() + "'";
+        if (withDistribution)
+            cli += " --distribution '" + dist.root().string() + "'";
+        std::string script = text;
+        script.replace(script.find("CLI"), 3, cli);
+        const std::string file = (base / "run.sh").string();
+        WriteFile(file, "cd '" + work.string() + "' || exit 99\n" + script + "\n");
+        const int status = std::system(("/bin/sh '" + file + "'").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    TempDir base;
+    StandinDistribution dist;
+    fs::path work = base / "work";
+    fs::path temp = base / "tmp";
+};
+
+struct FaultCase {
+    const char* name;
+    std::function<void(const StandinDistribution&)> inject;
+    const char* onLine;            // part of the result line
+    const char* onStderr;          // part of standard error ("" for none)
+    std::vector<std::string> kept; // files kept in --out besides info.log and content.html
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliFaults : public CliFault, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(CliFaults, AreSaidAndFailTheRun) {
+    const FaultCase& c = GetParam();
+    c.inject(dist);
+    const CliResult r = Run({"--out", "aus", "r.xml"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find(c.onLine), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.onStderr), std::string::npos) << r.err;
+    std::set<std::string> kept{"info.log", "content.html"};
+    kept.insert(c.kept.begin(), c.kept.end());
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(work / "aus/r.xml"))
+        found.insert(entry.path().filename().string());
+    EXPECT_EQ(found, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Injected, CliFaults,
+    ::testing::Values(
+        FaultCase{"EmptyPdfOfAKilledFop",
+                  [](const StandinDistribution& d) {
+                      d.setPdf("");
+                      d.set(StandinTool::Fop, StandinToolBehaviour().withKill());
+                  },
+                  "\tPDF-Darstellung fehlgeschlagen: Abgebrochen: Das Werkzeug wurde durch Signal 9 beendet.",
+                  "",
+                  {"content2.html"}},
+        FaultCase{
+            "SaxonFails",
+            [](const StandinDistribution& d) {
+                d.set(StandinTool::Saxon, StandinToolBehaviour().withoutFiles().withExit(2).withErr(
+                                              "Error: Stylesheet kaputt\n"));
+            },
+            "\tHTML-Darstellung fehlgeschlagen: Error: Stylesheet kaputt\tPDF-Darstellung fehlgeschlagen: "
+            "Error: Stylesheet kaputt",
+            "",
+            {}},
+        FaultCase{"ValidatorErrorOfItsOwn",
+                  [](const StandinDistribution& d) {
+                      d.set(StandinTool::Validator,
+                            StandinToolBehaviour().withOut(
+                                "Prüfe r.xml\n  Fehler bei der Verarbeitung: "
+                                "java.io.IOException: Failure writing r-report.html\n"));
+                  },
+                  "\tPrüfung nicht möglich\t",
+                  "r.xml: Prüfung nicht möglich: Fehler bei der Verarbeitung: java.io.IOException: Failure "
+                  "writing r-report.html",
+                  {"content2.html", "content.pdf"}},
+        FaultCase{"ReportCutShort",
+                  [](const StandinDistribution& d) {
+                      d.setReport(
+                          "<?xml version=\"1.0\"?>\n<rep:report "
+                          "xmlns:rep=\"http://www.xoev.de/de/validator/varl/1\"><rep:assessment><rep:acc");
+                  },
+                  "\tPrüfung nicht möglich\t",
+                  "unvollständig",
+                  {"content2.html", "content.pdf"}},
+        FaultCase{"ValidatorOutOfMemory",
+                  [](const StandinDistribution& d) {
+                      d.set(StandinTool::Validator,
+                            StandinToolBehaviour().withoutFiles().withExit(3).withErr(
+                                "Terminating due to java.lang.OutOfMemoryError: Java heap space\n"));
+                  },
+                  "\tPrüfung nicht möglich\t",
+                  "Prüfung nicht möglich: Speicher reichte nicht (Grenze ",
+                  {"content2.html", "content.pdf"}},
+        FaultCase{"NoReportJarUnreadable",
+                  [](const StandinDistribution& d) {
+                      d.set(StandinTool::Validator,
+                            StandinToolBehaviour().withoutFiles().withExit(1).withErr(
+                                "Error: Unable to access jarfile /x/validator.jar\n"));
+                  },
+                  "\tPrüfung nicht möglich\t",
+                  "Prüfung nicht möglich: Error: Unable to access jarfile",
+                  {"content2.html", "content.pdf"}}),
+    [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+
+TEST_F(CliFault, RenderingsInJson) {
+    dist.setPdf("");
+    const CliResult r = Run({"--json", "r.xml"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\"renderings\":{\"html\":\"ok\",\"pdf\":\"fehlgeschlagen\",\"pdf_reason\":"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"accepted\":true"), std::string::npos) << r.out; // the verdict stays
+}
+
+// A file above the size limit is refused before any tool runs.
+TEST_F(CliFault, OversizedInvoiceIsRefusedBeforeAnyTool) {
+    fs::resize_file(work / "r.xml", 101 * 1024 * 1024); // sparse: no disk space taken
+    const CliResult r = Run({"r.xml"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("r.xml: Datei zu groß (101 MB); geprüft werden Dateien bis 100 MB"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(dist.calls().empty());
+}
+
+// Results that cannot be written make the run fail with a message, for every mode.
+TEST_F(CliFault, OutputThatCannotBeWritten) {
+    for (const bool onlyVersion : {false, true}) {
+        SCOPED_TRACE(onlyVersion);
+        const std::string args = onlyVersion ? " --only-version r.xml" : " r.xml";
+        const std::string err = (base / "err").string();
+        EXPECT_EQ(Shell("CLI" + args + " >/dev/full 2>'" + err + "'", !onlyVersion), 1);
+        EXPECT_NE(ReadFile(err).find("Die Ausgabe kann nicht geschrieben werden: Kein Speicherplatz"),
+                  std::string::npos)
+            << ReadFile(err);
+        // A reader that has gone: the write fails, no signal ends the program.
+        const std::string code = (base / "code").string();
+        Shell("(CLI" + args + " 2>'" + err + "'; echo $? >'" + code + "') | true", !onlyVersion);
+        EXPECT_EQ(ReadFile(code), "1\n") << ReadFile(err);
+        EXPECT_NE(ReadFile(err).find("Die Ausgabe kann nicht geschrieben werden"), std::string::npos)
+            << ReadFile(err);
+    }
+}
+
+// A started command line with its output in files, for tests that signal it while it runs.
+class Started {
+public:
+    Started(const std::vector<std::string>& args, const fs::path& workdir, const fs::path& tempFolder,
+            const fs::path& capture)
+        : m_out(capture / "out"), m_err(capture / "err") {
+        std::vector<std::string> all{CliExecutable().string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("TMPDIR=", 0) != 0)
+                env.emplace_back(*e);
+        env.push_back("TMPDIR=" + tempFolder.string());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
+        posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    pid_t pid() const { return m_pid; }
+    // The exit status as a shell shows it.
+    int wait() {
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string err() const { return ReadFile(m_err); }
+
+private:
+    pid_t m_pid = 0;
+    fs::path m_out, m_err;
+};
+
+// Processes whose command line names the folder (the stand-in tools name the distribution).
+int ProcessesNaming(const std::string& folder) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string cmdline = ReadFile(entry.path() / "cmdline");
+        if (cmdline.find(folder) != std::string::npos && entry.path().filename() != std::to_string(getpid()))
+            ++count;
+    }
+    return count;
+}
+
+// An interruption while two slow validations run ends their process groups, removes the
+// private folders (the fixture checks TMPDIR) and ends with "Abgebrochen" and 128 + the signal.
+TEST_F(CliFault, SignalsEndEverythingAndLeaveNothing) {
+    dist.set(StandinTool::Validator, StandinToolBehaviour().withSleep(30));
+    WriteFile(work / "s.xml", kUbl30);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(signal);
+        dist.clearCalls();
+        const auto started = std::chrono::steady_clock::now();
+        Started cli({"--distribution", dist.root().string(), "--jobs", "2", "r.xml", "s.xml"}, work, temp,
+                    base.path());
+        while (dist.calls().size() < 2 &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(dist.calls().size(), 2u);
+        ::kill(cli.pid(), signal);
+        EXPECT_EQ(cli.wait(), 128 + signal) << cli.err();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+        EXPECT_NE(cli.err().find("Abgebrochen"), std::string::npos) << cli.err();
+        EXPECT_EQ(ProcessesNaming(dist.root().string()), 0);
+        EXPECT_TRUE(fs::is_empty(temp));
+    }
+}
+
+// Two runs into one out folder at the same time: the second finds it busy and touches nothing.
+TEST_F(CliFault, OutFolderOfAnotherRunIsBusy) {
+    fs::create_directories(work / "aus/r.xml");
+    WriteFile(work / "aus/r.xml/content.html", "vom ersten Lauf");
+    const int fd = ::open((work / "aus/r.xml").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const CliResult r = Run({"--out", "aus", "r.xml"});
+    ::close(fd);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("wird gerade von einem anderen Lauf beschrieben"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(work / "aus/r.xml/content.html"), "vom ersten Lauf");
+}
+
+} // namespace
+} // namespace belegwart::test
