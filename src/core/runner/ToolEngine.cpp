@@ -77,11 +77,10 @@ std::string ToolEngine::JarFile(const std::string& distributionBase) {
 
 std::vector<std::string> ToolEngine::CommandFor(const std::string& javaRuntimeFolder, const std::string& jar,
                                                 int jobs) {
-    // A heap limit keeps a runaway invoice from taking the machine; running out of memory ends
-    // the engine, which the next request restarts.
-    std::vector<std::string> command = {javaRuntimeFolder + "bin/java", "-Xmx1200m",
-                                        "-XX:+ExitOnOutOfMemoryError", "-Dfile.encoding=UTF-8"};
-    // The XML settings of every other tool run apply to the engine as well.
+    // The options of every other tool run (heap limit, exit on running out of memory, XML
+    // settings) apply to the engine as well; running out of memory ends the engine, which the
+    // next request restarts.
+    std::vector<std::string> command = {javaRuntimeFolder + "bin/java", "-Dfile.encoding=UTF-8"};
     for (const std::string& option : JavaOptions())
         command.push_back(option);
     for (const std::string& rest : {std::string("-jar"), jar, std::string("--jobs"), std::to_string(jobs)})
