@@ -27,6 +27,8 @@ struct ProcessResult {
     bool exited = false;
     int exitCode = -1;
     bool timedOut = false;
+    // True when the thread's cancellation flag ended the program (or kept it from starting).
+    bool cancelled = false;
     // The output, decoded from the locale's character set, one entry per line.
     std::vector<std::string> lines;
     std::size_t outputBytes = 0;
