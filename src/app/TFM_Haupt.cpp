@@ -1,6 +1,7 @@
 #include "app/TFM_Haupt.h"
 
 #include "app/PdfViewerPane.h"
+#include "app/ReportPage.h"
 #include "app/WelcomePage.h"
 #include "core/Error.h"
 #include "core/platform/Files.h"
@@ -9,8 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -26,6 +29,7 @@
 #include <QScreen>
 #include <QStackedLayout>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -126,10 +130,11 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
       m_executablePath(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath),
       m_hooks(std::move(hooks)), m_run(m_layout, *this) {
     FM_Haupt = this;
-    setWindowTitle(
+    m_baseTitle =
         QStringLiteral("Belegwart – E-Rechnungen prüfen · Version %1 · Prüfung mit dem KoSIT-Validator "
                        "und den XRechnung-Regeln")
-            .arg(QStringLiteral(BELEGWART_VERSION)));
+            .arg(QStringLiteral(BELEGWART_VERSION));
+    setWindowTitle(m_baseTitle);
     QFont font;
     font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
     font.setPointSize(9);
@@ -140,6 +145,11 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
 }
 
 TFM_Haupt::~TFM_Haupt() {
+    m_closing = true;
+    if (m_check) {
+        m_check->Cancel();
+        WaitForCheck();
+    }
     FormDestroy(this);
     if (FM_Haupt == this) {
         FM_Haupt = nullptr;
@@ -214,7 +224,14 @@ void TFM_Haupt::CreateControls() {
     ProgressBar1 = new QProgressBar(Panel1);
     ProgressBar1->setGeometry(552, 72, 121, 17);
     ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(true);
+    ProgressBar1->setAlignment(Qt::AlignCenter);
     ProgressBar1->hide();
+    ButtonCancel = PlacedButton(QStringLiteral("Abbrechen"), Panel1, {552, 94, 121, 25});
+    ButtonCancel->setToolTip(
+        QStringLiteral("Die laufende Prüfung beenden und das vorige Ergebnis wieder zeigen"));
+    ButtonCancel->hide();
+    connect(ButtonCancel, &QPushButton::clicked, this, [this] { CancelCheck(); });
 
     PageControl1 = new QTabWidget(client);
     TabSheet1 = new QWidget;
@@ -397,12 +414,196 @@ void TFM_Haupt::Guarded(const std::function<void()>& handler) {
 }
 
 void TFM_Haupt::Action_XRechnung_tstExecute(QObject*) {
-    // A second start from the progress points of a running test is refused.
-    if (m_run.Running()) {
+    // A second start while a check is under way is refused.
+    if (CheckRunning()) {
         QApplication::beep();
         return;
     }
-    m_run.Execute();
+    RememberPrevious();
+    m_run.ResetView();
+    const auto chosen = ChooseInvoiceFile(workflow::InvoiceFileFilter, workflow::InvoiceInitialFileName);
+    if (!chosen) {
+        m_previous.reset();
+        return;
+    }
+    BeginCheck(Q(*chosen));
+}
+
+void TFM_Haupt::StartCheck(const QString& file) {
+    if (CheckRunning()) {
+        QApplication::beep();
+        return;
+    }
+    RememberPrevious();
+    m_run.ResetView();
+    BeginCheck(QFileInfo(file).absoluteFilePath());
+}
+
+void TFM_Haupt::BeginCheck(const QString& file) {
+    m_checkedFile = file;
+    SetBusyCursor(true);
+    SetProgressPosition(5);
+    SetProgressVisible(true);
+    ButtonCancel->setEnabled(true);
+    ButtonCancel->show();
+    m_check = std::make_unique<BackgroundCheck>(
+        this, *this, m_layout, S(file), VersionIndex(), m_runnerFactory,
+        [this](const std::string& url, const std::string& reportXml, const std::string& invoiceFile,
+               const RuleSetDecision& ruleSet) { ShowReport(url, reportXml, invoiceFile, ruleSet); });
+    connect(m_check.get(), &BackgroundCheck::Finished, this, &TFM_Haupt::OnCheckFinished,
+            Qt::QueuedConnection);
+    m_check->Start();
+}
+
+void TFM_Haupt::CancelCheck() {
+    if (m_check && !m_check->CancelRequested()) {
+        m_check->Cancel();
+        ButtonCancel->setEnabled(false);
+        statusBar()->showMessage(QStringLiteral("Prüfung wird abgebrochen …"));
+    }
+}
+
+void TFM_Haupt::WaitForCheck() {
+    // The check's calls into the window need this thread's event loop; it is kept running.
+    QEventLoop loop;
+    connect(this, &TFM_Haupt::CheckFinished, &loop, &QEventLoop::quit);
+    if (m_check) {
+        loop.exec();
+    }
+}
+
+void TFM_Haupt::OnCheckFinished() {
+    if (!m_check) {
+        return;
+    }
+    const std::unique_ptr<BackgroundCheck> check = std::move(m_check);
+    const BackgroundCheck::Outcome& outcome = check->Result();
+    SetBusyCursor(false);
+    SetProgressVisible(false);
+    ButtonCancel->hide();
+    if (outcome.cancelled) {
+        if (!m_closing) {
+            RestorePrevious();
+            statusBar()->showMessage(
+                QStringLiteral("Prüfung abgebrochen: das vorige Ergebnis wird wieder gezeigt."));
+        }
+        emit CheckFinished();
+        return;
+    }
+    m_previous.reset();
+    // The next run's tool lines show the folders of this one.
+    m_layout.ValidatorConfigurationPath = outcome.layout.ValidatorConfigurationPath;
+    m_layout.VisualizationLibPath = outcome.layout.VisualizationLibPath;
+    m_lastResult = outcome.result;
+    UpdateTitle();
+    statusBar()->showMessage(outcome.error ? QStringLiteral("Prüfung mit Fehler beendet.")
+                                           : QStringLiteral("Prüfung beendet."));
+    if (outcome.error && !m_closing) {
+        m_hooks.showError(this, QStringLiteral("Der Vorgang wurde abgebrochen.\n\n") + Q(*outcome.error));
+    }
+    emit CheckFinished();
+}
+
+void TFM_Haupt::ShowReport(const std::string& url, const std::string& reportXml,
+                           const std::string& invoiceFile, const RuleSetDecision& ruleSet) {
+    const ReportData report = ReadReport(QByteArray::fromStdString(reportXml));
+    m_report = report;
+    if (report.readable) {
+        ReportPageContext context;
+        context.fileName = QFileInfo(m_checkedFile).fileName();
+        context.invoiceNumber = InvoiceNumberOf(Q(invoiceFile));
+        context.ruleSetLine = Q(RuleSetLine(ruleSet));
+        context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
+        text::StringList page;
+        page.setText(S(ReportPageHtml(report, context)));
+        page.saveToFile(S(QUrl(Q(url)).toLocalFile()), text::Encoding::Utf8);
+    }
+    Navigate(1, url);
+    UpdateTitle();
+}
+
+void TFM_Haupt::UpdateTitle() {
+    if (m_checkedFile.isEmpty()) {
+        setWindowTitle(m_baseTitle);
+        return;
+    }
+    const QString verdict = !m_report.readable  ? QStringLiteral("Prüfung nicht möglich")
+                            : m_report.accepted ? QStringLiteral("Annehmen")
+                                                : QStringLiteral("Ablehnen");
+    setWindowTitle(QStringLiteral("%1 – %2 – Belegwart").arg(QFileInfo(m_checkedFile).fileName(), verdict));
+}
+
+void TFM_Haupt::RememberPrevious() {
+    PreviousResult previous;
+    previous.infoLog = Memo3->toPlainText();
+    previous.infoTabVisible = PageControl1->isTabVisible(PageControl1->indexOf(TabSheet4));
+    previous.versionIndex = VersionIndex();
+    previous.checkedFile = m_checkedFile;
+    previous.pdfFile = dxPDFViewer1->FileName();
+    previous.report = m_report;
+    previous.lastResult = m_lastResult;
+    for (const std::string& file :
+         {m_layout.WebBrowserContentFilename, m_layout.WebBrowserContentFilenameHtml,
+          m_layout.WebBrowserContentFilenamePdf}) {
+        QFile content(Q(file));
+        previous.files[file] =
+            content.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(content.readAll()) : std::nullopt;
+    }
+    for (int i = 0; i < 3; ++i) {
+        previous.urls[static_cast<std::size_t>(i)] = BrowserAt(i + 1)->url();
+    }
+    m_previous = std::move(previous);
+}
+
+void TFM_Haupt::RestorePrevious() {
+    if (!m_previous) {
+        return;
+    }
+    const PreviousResult previous = std::move(*m_previous);
+    m_previous.reset();
+    for (const auto& [file, bytes] : previous.files) {
+        if (bytes) {
+            QFile content(Q(file));
+            if (content.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                content.write(*bytes);
+            }
+        } else {
+            QFile::remove(Q(file));
+        }
+    }
+    Memo3->setPlainText(previous.infoLog);
+    SetInfoTabVisible(previous.infoTabVisible);
+    SetVersionIndex(previous.versionIndex);
+    m_checkedFile = previous.checkedFile;
+    m_report = previous.report;
+    m_lastResult = previous.lastResult;
+    UpdateTitle();
+    if (!previous.pdfFile.isEmpty() && previous.pdfFile != dxPDFViewer1->FileName()) {
+        try {
+            dxPDFViewer1->LoadFromFile(previous.pdfFile);
+        } catch (const std::exception&) {
+            // The file went away meanwhile; the viewer keeps what it shows.
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QUrl& url = previous.urls[static_cast<std::size_t>(i)];
+        if (url.isLocalFile()) {
+            Navigate(i + 1, S(url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded)));
+        } else if (i == 0) {
+            EdgeBrowser1->setHtml(WelcomePageHtml(), QUrl(QStringLiteral("about:blank")));
+        } else {
+            Navigate(i + 1, "about:blank");
+        }
+    }
+}
+
+void TFM_Haupt::closeEvent(QCloseEvent* event) {
+    if (m_check) {
+        m_closing = true;
+        m_check->Cancel();
+        WaitForCheck();
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TFM_Haupt::Action_InstallExecute(QObject*) {
@@ -522,6 +723,12 @@ void TFM_Haupt::Navigate(int browserIndex, const std::string& url) {
 
 void TFM_Haupt::SetProgressPosition(int position) {
     ProgressBar1->setValue(position);
+    // The run sets 5 before validation, 50 before the HTML and 80 before the PDF rendering.
+    const QString step = position < 50   ? QStringLiteral("Prüfe …")
+                         : position < 80 ? QStringLiteral("Erzeuge HTML …")
+                                         : QStringLiteral("Erzeuge PDF …");
+    ProgressBar1->setFormat(step);
+    statusBar()->showMessage(step);
 }
 
 void TFM_Haupt::SetProgressVisible(bool visible) {

@@ -3,6 +3,8 @@
 // pages (validation report, HTML rendering, PDF rendering, the original PDF, the Info log).
 // The test run itself is belegwart::workflow::InvoiceTestRun; the window is its view.
 
+#include "app/BackgroundCheck.h"
+#include "app/ReportPage.h"
 #include "app/WindowHooks.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FolderLayout.h"
@@ -11,8 +13,13 @@
 
 #include <QMainWindow>
 
+#include <QUrl>
+
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 class PdfViewerPane;
 class QAction;
@@ -49,8 +56,21 @@ public:
     void Button3Click(QObject* Sender);
 
     WindowHooks& Hooks() { return m_hooks; }
-    // The result of the last test run (also after an error ended it).
-    const belegwart::workflow::InvoiceTestRunResult& LastRunResult() const { return m_run.LastResult(); }
+    // The result of the last finished test run (also after an error ended it).
+    const belegwart::workflow::InvoiceTestRunResult& LastRunResult() const { return m_lastResult; }
+    // The report page's contents of the last check (empty before the first one).
+    const ReportData& LastReport() const { return m_report; }
+
+    // Checks one file: the window is reset as at the start of the test command, then the check
+    // runs off the GUI thread. While a check is under way a further start only beeps.
+    void StartCheck(const QString& file);
+    bool CheckRunning() const { return m_check != nullptr; }
+    // Ends the running check's tools; the previous result is shown again.
+    void CancelCheck();
+    // The runner for every tool run of later checks; empty: GetXRechnungValidationHelperJava.
+    void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory) {
+        m_runnerFactory = std::move(factory);
+    }
     const belegwart::workflow::FolderLayout& Layout() const { return m_layout; }
     // The executable path the layout is composed from.
     const QString& ExecutablePath() const { return m_executablePath; }
@@ -64,6 +84,7 @@ public:
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
     QProgressBar* ProgressBar1;
+    QPushButton* ButtonCancel; // "Abbrechen", shown during a check
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
@@ -108,8 +129,13 @@ public:
     int VersionIndex() const override;
     void SetVersionIndex(int index) override;
 
+signals:
+    // A check has ended (finished, failed or cancelled) and the window shows its outcome.
+    void CheckFinished();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -121,6 +147,27 @@ private:
     // The one error display: runs a handler and shows what it throws in a German message box.
     void Guarded(const std::function<void()>& handler);
 
+    // What the pages showed before a check, for a cancel.
+    struct PreviousResult {
+        QString infoLog;
+        bool infoTabVisible = false;
+        int versionIndex = 0;
+        QString checkedFile;
+        QString pdfFile;
+        ReportData report;
+        belegwart::workflow::InvoiceTestRunResult lastResult;
+        std::map<std::string, std::optional<QByteArray>> files; // content file -> bytes (none: absent)
+        std::array<QUrl, 3> urls;
+    };
+    void RememberPrevious();
+    void RestorePrevious();
+    void BeginCheck(const QString& file);
+    void OnCheckFinished();
+    void WaitForCheck();
+    void ShowReport(const std::string& url, const std::string& reportXml, const std::string& invoiceFile,
+                    const RuleSetDecision& ruleSet);
+    void UpdateTitle();
+
     QString m_executablePath;
     WindowHooks m_hooks;
     belegwart::workflow::FolderLayout m_layout;
@@ -129,6 +176,14 @@ private:
     std::unique_ptr<QPrinter> m_printer; // the one print job under way
     bool m_shownOnce = false;
     bool m_busy = false;
+    belegwart::workflow::InvoiceTestRun::RunnerFactory m_runnerFactory;
+    std::unique_ptr<BackgroundCheck> m_check;
+    std::optional<PreviousResult> m_previous;
+    belegwart::workflow::InvoiceTestRunResult m_lastResult;
+    ReportData m_report;
+    QString m_checkedFile; // as the user named it
+    QString m_baseTitle;
+    bool m_closing = false;
 };
 
 // The program's one window.
