@@ -1,5 +1,6 @@
 #include "app/TFM_Haupt.h"
 
+#include "app/FieldDescription.h"
 #include "app/PdfViewerPane.h"
 #include "app/ReportPage.h"
 #include "app/WelcomePage.h"
@@ -11,7 +12,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -19,6 +23,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMenu>
+#include <QMimeData>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -27,13 +35,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -45,6 +56,10 @@ using namespace belegwart;
 
 const char* const FieldDescriptionDocument = "doku/Uebersichtslisten-Eingabefelder-OZG-RE.pdf";
 const char* const AttachmentProbePdf = "Rechnung118139.pdf";
+constexpr int RecentFilesKept = 10;
+const char* const SettingsGeometry = "Fenster/Geometrie";
+const char* const SettingsVersion = "Pruefung/Version";
+const char* const SettingsRecentFiles = "Pruefung/ZuletztGeprueft";
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -97,10 +112,12 @@ QPixmap Logo(const QSize& size) {
     return pixmap;
 }
 
-// "E-Rechnung (*.xml)|*.xml|ZugFred-PDF (*.pdf)|*.pdf" -> "E-Rechnung (*.xml);;ZugFred-PDF (*.pdf)"
+// "E-Rechnung (*.xml)|*.xml|ZugFred-PDF (*.pdf)|*.pdf" -> "E-Rechnung (*.xml);;ZugFred-PDF (*.pdf)",
+// after a first entry with both, which the dialog selects: a user need not know which kind of
+// file the invoice is before seeing it.
 QString QtFileFilter(const std::string& filter) {
     const QStringList parts = Q(filter).split(QLatin1Char('|'));
-    QStringList entries;
+    QStringList entries{QStringLiteral("E-Rechnung oder ZUGFeRD-PDF (*.xml *.pdf)")};
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         entries << parts[i];
     }
@@ -141,7 +158,16 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
     setFont(font);
     CreateControls();
     resize(1053, 697);
+    // The remembered version choice before FormCreate, so that the tool lines show its folders.
+    if (const auto settings = Settings(); settings->contains(QLatin1String(SettingsVersion))) {
+        SetVersionIndex(settings->value(QLatin1String(SettingsVersion)).toInt());
+    }
     FormCreate(this);
+    LoadSettings();
+    // Files dropped anywhere on the window are checked, the browser pages included, which
+    // would otherwise open the file themselves.
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
 }
 
 TFM_Haupt::~TFM_Haupt() {
@@ -150,6 +176,8 @@ TFM_Haupt::~TFM_Haupt() {
         m_check->Cancel();
         WaitForCheck();
     }
+    qApp->removeEventFilter(this);
+    SaveSettings();
     FormDestroy(this);
     if (FM_Haupt == this) {
         FM_Haupt = nullptr;
@@ -219,6 +247,9 @@ void TFM_Haupt::CreateControls() {
         return button;
     };
     SpeedButton1 = speedButton(Action_XRechnung_tst, {511, 8, 209, 49});
+    RecentMenu = new QMenu(QStringLiteral("Zuletzt geprüft"), this);
+    SpeedButton1->setMenu(RecentMenu);
+    SpeedButton1->setPopupMode(QToolButton::MenuButtonPopup);
     SpeedButton2 = speedButton(Action_Install, {511, 72, 209, 49});
 
     ProgressBar1 = new QProgressBar(Panel1);
@@ -243,6 +274,11 @@ void TFM_Haupt::CreateControls() {
     auto* host1 = CreateBrowserPage(TabSheet1, Panel2, Button3);
     Button2 = PlacedButton(QStringLiteral("Feldbeschreibung"), Panel2, {152, 10, 173, 25});
     connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(Button2); }); });
+    ButtonSaveReport = PlacedButton(QStringLiteral("Bericht speichern"), Panel2, {340, 10, 150, 25});
+    ButtonSaveReport->setToolTip(
+        QStringLiteral("Den Prüfbericht als PDF-Dokument oder als HTML-Seite speichern"));
+    connect(ButtonSaveReport, &QPushButton::clicked, this,
+            [this] { Guarded([this] { SaveReportClick(); }); });
     Memo1 = new QPlainTextEdit(host1);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -396,6 +432,21 @@ bool TFM_Haupt::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         Guarded([this] { Image1Click(Image1); });
         return true;
+    } else if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+               event->type() == QEvent::Drop) {
+        // Seen for every widget of the application: only drops on this window count.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* drop = static_cast<QDropEvent*>(event); // enter and move events are drop events
+        if (widget != nullptr && widget->window() == this) {
+            if (const auto file = DroppedFile(drop->mimeData())) {
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+                if (event->type() == QEvent::Drop) {
+                    Guarded([this, file] { StartCheck(*file); });
+                }
+                return true;
+            }
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -495,6 +546,7 @@ void TFM_Haupt::OnCheckFinished() {
     m_layout.ValidatorConfigurationPath = outcome.layout.ValidatorConfigurationPath;
     m_layout.VisualizationLibPath = outcome.layout.VisualizationLibPath;
     m_lastResult = outcome.result;
+    AddRecentFile(m_checkedFile);
     UpdateTitle();
     statusBar()->showMessage(outcome.error ? QStringLiteral("Prüfung mit Fehler beendet.")
                                            : QStringLiteral("Prüfung beendet."));
@@ -603,7 +655,138 @@ void TFM_Haupt::closeEvent(QCloseEvent* event) {
         m_check->Cancel();
         WaitForCheck();
     }
+    SaveSettings();
     QMainWindow::closeEvent(event);
+}
+
+std::optional<QString> TFM_Haupt::DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return std::nullopt;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return std::nullopt;
+}
+
+void TFM_Haupt::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TFM_Haupt::dropEvent(QDropEvent* event) {
+    if (const auto file = DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        Guarded([this, file] { StartCheck(*file); });
+    }
+}
+
+std::unique_ptr<QSettings> TFM_Haupt::Settings() const {
+    if (m_hooks.settingsFile.isEmpty()) {
+        return std::make_unique<QSettings>();
+    }
+    return std::make_unique<QSettings>(m_hooks.settingsFile, QSettings::IniFormat);
+}
+
+void TFM_Haupt::LoadSettings() {
+    const auto settings = Settings();
+    // Only a remembered place replaces the start-up place of 50, 50.
+    if (settings->contains(QLatin1String(SettingsGeometry))) {
+        restoreGeometry(settings->value(QLatin1String(SettingsGeometry)).toByteArray());
+    }
+    m_recentFiles =
+        settings->value(QLatin1String(SettingsRecentFiles)).toStringList().mid(0, RecentFilesKept);
+    UpdateRecentMenu();
+}
+
+void TFM_Haupt::SaveSettings() {
+    const auto settings = Settings();
+    settings->setValue(QLatin1String(SettingsGeometry), saveGeometry());
+    settings->setValue(QLatin1String(SettingsVersion), VersionIndex());
+    settings->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
+}
+
+void TFM_Haupt::AddRecentFile(const QString& file) {
+    const QString path = QFileInfo(file).absoluteFilePath();
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > RecentFilesKept) {
+        m_recentFiles.removeLast();
+    }
+    Settings()->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
+    UpdateRecentMenu();
+}
+
+void TFM_Haupt::UpdateRecentMenu() {
+    RecentMenu->clear();
+    if (m_recentFiles.isEmpty()) {
+        RecentMenu->addAction(QStringLiteral("Noch keine Datei geprüft"))->setEnabled(false);
+        return;
+    }
+    int number = 1;
+    for (const QString& file : m_recentFiles) {
+        QAction* action = RecentMenu->addAction(
+            QStringLiteral("&%1  %2").arg(number++ % 10).arg(QFileInfo(file).fileName()));
+        action->setToolTip(file);
+        action->setStatusTip(file);
+        connect(action, &QAction::triggered, this, [this, file] {
+            if (!QFileInfo(file).isFile()) {
+                statusBar()->showMessage(QStringLiteral("Die Datei „%1“ gibt es nicht mehr.").arg(file));
+                m_recentFiles.removeAll(file);
+                Settings()->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
+                UpdateRecentMenu();
+                return;
+            }
+            Guarded([this, file] { StartCheck(file); });
+        });
+    }
+}
+
+void TFM_Haupt::SaveReportClick() {
+    if (!m_report.readable || CheckRunning()) {
+        statusBar()->showMessage(QStringLiteral("Es gibt noch keinen Prüfbericht zum Speichern."));
+        return;
+    }
+    const QFileInfo invoice(m_checkedFile);
+    const QString suggested = QDir(invoice.absolutePath())
+                                  .filePath(invoice.completeBaseName() + QStringLiteral("-Pruefbericht.pdf"));
+    const auto chosen =
+        m_hooks.chooseSaveFile(this, QStringLiteral("PDF-Dokument (*.pdf);;HTML-Seite (*.html)"), suggested);
+    if (!chosen) {
+        return;
+    }
+    QString target = *chosen;
+    if (target.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
+        target.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive)) {
+        QFile::remove(target);
+        if (!QFile::copy(Q(m_layout.WebBrowserContentFilename), target)) {
+            throw FileError(S(target), "Die Datei \"" + S(target) + "\" kann nicht geschrieben werden.");
+        }
+        statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(target));
+        return;
+    }
+    if (!target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        target += QStringLiteral(".pdf");
+    }
+    // The engine's own PDF output keeps the text (searchable, copyable), unlike a printed raster.
+    QWebEnginePage* page = EdgeBrowser1->page();
+    connect(
+        page, &QWebEnginePage::pdfPrintingFinished, this,
+        [this](const QString& file, bool success) {
+            if (success) {
+                statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(file));
+            } else {
+                m_hooks.showError(
+                    this, QStringLiteral("Der Bericht konnte nicht als „%1“ gespeichert werden.").arg(file));
+            }
+            emit ReportSaved(file, success);
+        },
+        Qt::SingleShotConnection);
+    page->printToPdf(target, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
 }
 
 void TFM_Haupt::Action_InstallExecute(QObject*) {
@@ -647,7 +830,23 @@ void TFM_Haupt::Button2Click(QObject*) {
     if (platform::FileExists(file)) {
         dxPDFViewer1->LoadFromFile(Q(file));
         PageControl1->setCurrentWidget(TabSheet5);
+        return;
     }
+    // The document is not installed: a page of our own says what the fields are and where
+    // their official description is published.
+    if (m_fieldDescription == nullptr) {
+        m_fieldDescription = new QDialog(this);
+        m_fieldDescription->setWindowTitle(QStringLiteral("Feldbeschreibung – Belegwart"));
+        m_fieldDescription->resize(640, 720);
+        auto* browser = new QTextBrowser(m_fieldDescription);
+        browser->setObjectName(QStringLiteral("Feldbeschreibung"));
+        browser->setOpenExternalLinks(true);
+        browser->setHtml(FieldDescriptionHtml(BusinessTermList()));
+        auto* layout = new QVBoxLayout(m_fieldDescription);
+        layout->addWidget(browser);
+    }
+    m_fieldDescription->show();
+    m_fieldDescription->raise();
 }
 
 void TFM_Haupt::Button3Click(QObject*) {
@@ -663,6 +862,15 @@ void TFM_Haupt::PrintPage(QWebEngineView* browser) {
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!m_hooks.printDialog(browser, *m_printer)) {
         m_printer.reset();
+        return;
+    }
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty()) {
+        // Printing to a file: the engine's PDF keeps the text; QWebEngineView::print would
+        // rasterise every page.
+        const QString file = m_printer->outputFileName();
+        const QPageLayout layout = m_printer->pageLayout();
+        m_printer.reset();
+        browser->page()->printToPdf(file, layout);
         return;
     }
     browser->print(m_printer.get());
@@ -771,4 +979,8 @@ void TFM_Haupt::SetVersionIndex(int index) {
     if (auto* button = rbVersionButtons->button(index)) {
         button->setChecked(true);
     }
+}
+
+std::vector<std::pair<QString, QString>> TFM_Haupt::BusinessTermList() const {
+    return {};
 }

@@ -26,7 +26,11 @@ class QAction;
 class QActionGroup;
 class QButtonGroup;
 class QGroupBox;
+class QDialog;
 class QLabel;
+class QMenu;
+class QMimeData;
+class QSettings;
 class QPlainTextEdit;
 class QPrinter;
 class QProgressBar;
@@ -54,6 +58,8 @@ public:
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
     void Button3Click(QObject* Sender);
+    // "Bericht speichern": the report page as a PDF (with text) or as HTML.
+    void SaveReportClick();
 
     WindowHooks& Hooks() { return m_hooks; }
     // The result of the last finished test run (also after an error ended it).
@@ -67,6 +73,11 @@ public:
     bool CheckRunning() const { return m_check != nullptr; }
     // Ends the running check's tools; the previous result is shown again.
     void CancelCheck();
+    // The last checked files, newest first (at most ten).
+    QStringList RecentFiles() const { return m_recentFiles; }
+    void AddRecentFile(const QString& file);
+    // Writes place, size, version choice and recent files to the settings.
+    void SaveSettings();
     // The runner for every tool run of later checks; empty: GetXRechnungValidationHelperJava.
     void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory) {
         m_runnerFactory = std::move(factory);
@@ -84,7 +95,9 @@ public:
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
     QProgressBar* ProgressBar1;
-    QPushButton* ButtonCancel; // "Abbrechen", shown during a check
+    QPushButton* ButtonCancel;     // "Abbrechen", shown during a check
+    QPushButton* ButtonSaveReport; // "Bericht speichern"
+    QMenu* RecentMenu;             // the last ten files, on SpeedButton1's drop-down
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
@@ -132,10 +145,14 @@ public:
 signals:
     // A check has ended (finished, failed or cancelled) and the window shows its outcome.
     void CheckFinished();
+    // "Bericht speichern" has written (or failed to write) a PDF.
+    void ReportSaved(const QString& file, bool success);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -167,6 +184,13 @@ private:
     void ShowReport(const std::string& url, const std::string& reportXml, const std::string& invoiceFile,
                     const RuleSetDecision& ruleSet);
     void UpdateTitle();
+    void LoadSettings();
+    // The business terms with their German names, for the built-in field description.
+    std::vector<std::pair<QString, QString>> BusinessTermList() const;
+    void UpdateRecentMenu();
+    std::unique_ptr<QSettings> Settings() const;
+    // A dragged or dropped local file, when the event carries one.
+    static std::optional<QString> DroppedFile(const QMimeData* data);
 
     QString m_executablePath;
     WindowHooks m_hooks;
@@ -184,6 +208,8 @@ private:
     QString m_checkedFile; // as the user named it
     QString m_baseTitle;
     bool m_closing = false;
+    QStringList m_recentFiles;
+    QDialog* m_fieldDescription = nullptr; // owned by the window
 };
 
 // The program's one window.

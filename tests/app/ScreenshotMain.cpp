@@ -57,6 +57,12 @@ int main(int argc, char* argv[]) {
     }
     window.grab().save(base + QStringLiteral("-start.png"));
     window.Action_XRechnung_tst->trigger();
+    // The check runs off the GUI thread; the real tools take half a minute on a busy machine.
+    QElapsedTimer running;
+    running.start();
+    while (window.CheckRunning() && running.elapsed() < 300000) {
+        Wait(200);
+    }
     // The browsers load their pages after the run; the PDF page takes longest.
     Wait(8000);
     for (const QString& error : errors) {

@@ -41,6 +41,9 @@ struct Window {
     TempDir dir;
     std::optional<StandinDistribution> dist;
     std::optional<QString> chosen;
+    QString lastFilter;
+    std::optional<QString> saveAs; // the answer of the save dialog
+    QString suggestedSaveName;
     QStringList messages;
     QStringList errors;
     QStringList printedBrowsers;
@@ -49,14 +52,22 @@ struct Window {
     std::function<bool(const QString&, const QStringList&)> onStart = [](const QString&, const QStringList&) {
         return true;
     };
+    WindowHooks hooks;
     std::unique_ptr<TFM_Haupt> window;
 
     explicit Window(bool tools = true) {
         if (tools) {
             dist.emplace(dir.path());
         }
-        WindowHooks hooks;
-        hooks.chooseFile = [this](QWidget*, const QString&, const QString&) { return chosen; };
+        hooks.chooseFile = [this](QWidget*, const QString& filter, const QString&) {
+            lastFilter = filter;
+            return chosen;
+        };
+        hooks.chooseSaveFile = [this](QWidget*, const QString&, const QString& suggested) {
+            suggestedSaveName = suggested;
+            return saveAs;
+        };
+        hooks.settingsFile = QString::fromStdString((dir / "einstellungen.ini").string());
         hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
         hooks.showError = [this](QWidget*, const QString& text) { errors << text; };
         hooks.printDialog = [this](QWidget* browser, QPrinter&) {
@@ -68,6 +79,11 @@ struct Window {
             started.push_back(QStringList{program} + arguments);
             return onStart(program, arguments);
         };
+        window = std::make_unique<TFM_Haupt>(QString::fromStdString((dir / "belegwart").string()), hooks);
+    }
+    // Closes the window and opens a new one on the same folder and settings.
+    void reopen() {
+        window.reset();
         window = std::make_unique<TFM_Haupt>(QString::fromStdString((dir / "belegwart").string()), hooks);
     }
     TFM_Haupt& operator*() { return *window; }

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -245,7 +246,12 @@ TEST(Window, PrintAsksOnlyTheShownPagesBrowser) {
 TEST(Window, FieldDescriptionAndAttachmentProbe) {
     Window w;
     w->Button2->click();
-    EXPECT_EQ(w->PageControl1->currentIndex(), 0); // no "doku" folder: nothing happens
+    // No "doku" folder: the built-in page says what the fields are and where they are described.
+    EXPECT_EQ(w->PageControl1->currentIndex(), 0);
+    auto* description = w->findChild<QTextBrowser*>(QStringLiteral("Feldbeschreibung"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_TRUE(description->isVisible());
+    EXPECT_TRUE(description->toPlainText().contains(QStringLiteral("https://xeinkauf.de/xrechnung/")));
 
     WriteFile(w.dir / "doku/Uebersichtslisten-Eingabefelder-OZG-RE.pdf", StandinDistribution::SamplePdf());
     w->Button2->click();
