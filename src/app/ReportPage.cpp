@@ -65,7 +65,9 @@ ReportData ReadReport(const QByteArray& bytes) {
             const QString name = xml.readElementText().simplified();
             if (parent == ScenarioNs + QStringLiteral("|scenario") && report.scenario.isEmpty()) {
                 report.scenario = name;
-            } else if (parent == ScenarioNs + QStringLiteral("|resource")) {
+            } else if (parent == ScenarioNs + QStringLiteral("|resource") && open.size() >= 2 &&
+                       open[open.size() - 2] == ReportNs + QStringLiteral("|validationStepResult")) {
+                // The resources a step used; the scenario copied into the report names them too.
                 report.checks << name;
             }
             continue;
@@ -246,7 +248,7 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
                 place = QStringLiteral("Zeile %1, Spalte %2").arg(f.line).arg(f.column);
             }
             html += QStringLiteral("<tr class=\"finding\" data-index=\"%1\" title=\"%2\" "
-                                   "onclick=\"location.href='belegwart-befund:%1'\">"
+                                   "onclick=\"location.href='https://befund.belegwart.invalid/%1'\">"
                                    "<td>%3</td><td class=\"level-%4\">%5</td><td class=\"place\">%6</td>"
                                    "<td>%7</td></tr>\n")
                         .arg(i)

@@ -1,6 +1,7 @@
 #include "app/TFM_Haupt.h"
 
 #include "app/FieldDescription.h"
+#include "app/FindingField.h"
 #include "app/PdfViewerPane.h"
 #include "app/ReportPage.h"
 #include "app/WelcomePage.h"
@@ -333,6 +334,12 @@ QWidget* TFM_Haupt::CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButto
 QWebEngineView* TFM_Haupt::CreateBrowser(const QString& name) {
     auto* browser = new QWebEngineView(this);
     browser->setObjectName(name);
+    if (name == QLatin1String("EdgeBrowser1")) {
+        // The report page: a click on a finding shows its field.
+        auto* page = new ReportWebPage(browser);
+        browser->setPage(page);
+        connect(page, &ReportWebPage::findingClicked, this, [this](int index) { ShowFinding(index); });
+    }
     // The PDF rendering is shown by the browser's own PDF viewer.
     browser->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     browser->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
@@ -983,4 +990,30 @@ void TFM_Haupt::SetVersionIndex(int index) {
 
 std::vector<std::pair<QString, QString>> TFM_Haupt::BusinessTermList() const {
     return {};
+}
+
+void TFM_Haupt::ShowFinding(int index) {
+    if (index < 0 || index >= m_report.findings.size()) {
+        return;
+    }
+    const FieldTarget target = FieldTargetOf(m_report.findings[index]);
+    if (target.term.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("Dieser Befund nennt kein Feld der Rechnung."));
+        emit FindingShown(false);
+        return;
+    }
+    PageControl1->setCurrentWidget(TabSheet2);
+    const QString what = target.line > 0
+                             ? QStringLiteral("%1 in Rechnungsposition %2").arg(target.term).arg(target.line)
+                             : target.term;
+    EdgeBrowser2->page()->runJavaScript(HighlightScript(target), [this, what](const QVariant& found) {
+        if (found.toBool()) {
+            statusBar()->showMessage(QStringLiteral("Feld %1 markiert.").arg(what));
+        } else {
+            statusBar()->showMessage(
+                QStringLiteral("Das Feld %1 wurde in der HTML-Ansicht der Rechnung nicht gefunden.")
+                    .arg(what));
+        }
+        emit FindingShown(found.toBool());
+    });
 }

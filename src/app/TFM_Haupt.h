@@ -78,6 +78,9 @@ public:
     void AddRecentFile(const QString& file);
     // Writes place, size, version choice and recent files to the settings.
     void SaveSettings();
+    // A click on finding number index of the report page: the HTML page with the field marked,
+    // or a line in the status bar when there is no such field.
+    void ShowFinding(int index);
     // The runner for every tool run of later checks; empty: GetXRechnungValidationHelperJava.
     void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory) {
         m_runnerFactory = std::move(factory);
@@ -147,6 +150,8 @@ signals:
     void CheckFinished();
     // "Bericht speichern" has written (or failed to write) a PDF.
     void ReportSaved(const QString& file, bool success);
+    // ShowFinding has looked for the field (found or not).
+    void FindingShown(bool found);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 // responsive and can be cancelled, the report page speaks German.
 
 #include "app/TFM_Haupt.h"
+#include "core/workflow/FileUrl.h"
 
 #include "support/StandinDistribution.h"
 #include "support/TempDir.h"
@@ -15,6 +16,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -194,6 +198,87 @@ TEST(Check, ClosingTheWindowDuringACheckEndsIt) {
     ASSERT_TRUE(WaitUntil([&] { return !w->dist->calls().empty(); }));
     w.reset();
     EXPECT_LT(elapsed.elapsed(), 15000);
+}
+
+} // namespace
+
+namespace {
+
+// The page's answer to a script (within 20 s).
+QVariant RunScript(QWebEngineView* browser, const QString& script) {
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    browser->page()->runJavaScript(script, [answer](const QVariant& v) { *answer = v; });
+    WaitUntil([&] { return answer->has_value(); });
+    return answer->value_or(QVariant());
+}
+
+TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
+    Window w;
+    w->show();
+    const std::string ubl = "urn:oasis:names:specification:ubl:schema:xsd:";
+    w.dist->setReport(
+        "<rep:report xmlns:rep=\"http://www.xoev.de/de/validator/varl/1\" valid=\"false\">\n"
+        "<rep:scenarioMatched><rep:validationStepResult id=\"val-sch.1\">\n"
+        "<rep:message level=\"error\" code=\"BR-CO-10\" xpathLocation=\"/*:Invoice[namespace-uri()='" +
+        ubl + "Invoice-2'][1]/*:InvoiceLine[namespace-uri()='" + ubl +
+        "CommonAggregateComponents-2'][2]/*:LineExtensionAmount[namespace-uri()='" + ubl +
+        "CommonBasicComponents-2'][1]\">[BR-CO-10]-Sum of Invoice line net amount (BT-131) is "
+        "wrong.</rep:message>\n"
+        "<rep:message level=\"warning\" code=\"BR-DE-X\" xpathLocation=\"/*:Invoice[1]\">No field "
+        "named.</rep:message>\n"
+        "<rep:message level=\"error\" code=\"BR-X\" xpathLocation=\"/*:Invoice[1]\">Missing "
+        "(BT-99).</rep:message>\n"
+        "</rep:validationStepResult></rep:scenarioMatched>\n"
+        "<rep:assessment><rep:reject><rep:explanation/></rep:reject></rep:assessment></rep:report>\n");
+    WriteFile(w.dir / "in/r.xml", Ubl30);
+    w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
+    ASSERT_TRUE(w.runCheck());
+    ASSERT_EQ(w->LastReport().findings.size(), 3);
+
+    // A rendering in the form of the visualisation: parts behind tab buttons, lines titled BT-126.
+    WriteFile(
+        w.dir / "content2.html",
+        "<html><head><script>function show(b) { for (const p of ['uebersicht', 'details'])"
+        " document.getElementById(p).className = ('menue' + p.charAt(0).toUpperCase() + p.slice(1)) == b.id"
+        " ? 'divShow' : 'divHide'; }</script><style>.divHide { display: none; }</style></head><body>"
+        "<button id=\"menueUebersicht\" onclick=\"show(this)\">Übersicht</button>"
+        "<button id=\"menueDetails\" onclick=\"show(this)\">Details</button>"
+        "<div id=\"uebersicht\" class=\"divShow\"><div title=\"BT-1\">R-77</div></div>"
+        "<div id=\"details\" class=\"divHide\">"
+        "<div class=\"boxtabelle\"><div title=\"BT-126\">Position 1</div><div "
+        "title=\"BT-131\">10,00</div></div>"
+        "<div class=\"boxtabelle\"><div title=\"BT-126\">Position 2</div><div "
+        "title=\"BT-131\">70,00</div></div>"
+        "</div></body></html>");
+    QSignalSpy loaded(w->EdgeBrowser2, &QWebEngineView::loadFinished);
+    w->Navigate(2, belegwart::workflow::FileUrlFromPath(w.dir / "content2.html"));
+    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("BR-CO-10")));
+
+    QSignalSpy shown(w.window.get(), &TFM_Haupt::FindingShown);
+    RunScript(w->EdgeBrowser1,
+              QStringLiteral("document.querySelector('tr.finding[data-index=\"0\"]').click()"));
+    ASSERT_TRUE(WaitUntil([&] { return shown.count() == 1; }));
+    EXPECT_TRUE(shown.back()[0].toBool());
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet2);
+    EXPECT_EQ(RunScript(w->EdgeBrowser2,
+                        QStringLiteral("document.querySelector('.belegwart-markiert').textContent")),
+              QVariant(QStringLiteral("70,00")));
+    EXPECT_EQ(RunScript(w->EdgeBrowser2, QStringLiteral("document.getElementById('details').className")),
+              QVariant(QStringLiteral("divShow")));
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              QStringLiteral("Feld BT-131 in Rechnungsposition 2 markiert."));
+
+    w->PageControl1->setCurrentIndex(0);
+    w->ShowFinding(1);
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              QStringLiteral("Dieser Befund nennt kein Feld der Rechnung."));
+    EXPECT_EQ(w->PageControl1->currentIndex(), 0);
+    w->ShowFinding(2);
+    ASSERT_TRUE(WaitUntil([&] { return shown.count() == 3; }));
+    EXPECT_FALSE(shown.back()[0].toBool());
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              QStringLiteral("Das Feld BT-99 wurde in der HTML-Ansicht der Rechnung nicht gefunden."));
 }
 
 } // namespace
