@@ -221,6 +221,12 @@ install() {
         mkdir -p "$TREE/visualization$v" && cp -R "$X" "$TREE/visualization$v/xsl" ||
             fail "Kopieren der Stylesheets fehlgeschlagen."
     done
+    # The business terms' German labels and the invoice elements they are read from, as a table
+    # for the readable places of findings (sheets/business-terms.xsl says its form).
+    "$JRE/bin/java" -cp "$A/Saxon-HE-11.4.jar:$A/xmlresolver-4.4.3.jar" net.sf.saxon.Transform \
+        -xsl:"$DIST/sheets/business-terms.xsl" -s:"$X/l10n/de.xml" -o:"$STAGE/business-terms.tsv" >/dev/null 2>&1 &&
+        cp "$STAGE/business-terms.tsv" "$TREE/visualization23x/" && cp "$STAGE/business-terms.tsv" "$TREE/visualization30x/" ||
+        fail "Anlegen der Tabelle der Geschäftsbegriffe (business-terms.tsv) fehlgeschlagen."
 
     if [ -f "$DIST/scenarios/assemble.sh" ]; then
         sh "$DIST/scenarios/assemble.sh" "$STAGE/rules" "$TREE" || fail "Anlegen der Szenario-Konfigurationen fehlgeschlagen."

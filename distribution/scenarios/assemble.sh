@@ -116,6 +116,28 @@ licenses() {
     done
 }
 
+# The CEN 1.3.15 CII source defines the parameter of CII-SR-282 twice; the phive compilation
+# takes the second (a test on SellerTaxRepresentativeTradeParty/ram:ID), the official KoSIT one
+# the first. Ship the official rule: the test of the assert that reports CII-SR-282 becomes
+# not(ram:BuyerTaxRepresentativeTradeParty). A sheet that has it already stays as it is.
+cii_sr_282() {
+    sheet=$1
+    awk '
+        { line[NR] = $0 }
+        /<xsl:attribute name="id">CII-SR-282<\/xsl:attribute>/ { at = NR }
+        END {
+            for (i = 1; i <= NR; i++) {
+                if (at && i >= at - 4 && i < at)
+                    gsub(/not\(ram:SellerTaxRepresentativeTradeParty\/ram:ID\)/,
+                         "not(ram:BuyerTaxRepresentativeTradeParty)", line[i])
+                print line[i]
+            }
+        }' "$sheet" >"$sheet.tmp" && mv "$sheet.tmp" "$sheet" || fail "CII-SR-282: $sheet nicht änderbar"
+    grep -B4 '<xsl:attribute name="id">CII-SR-282</xsl:attribute>' "$sheet" |
+        grep -q 'failed-assert test="not(ram:BuyerTaxRepresentativeTradeParty)"' ||
+        fail "CII-SR-282: Regel in $sheet nicht wie in der offiziellen Übersetzung"
+}
+
 # configuration SUFFIX XRECHNUNG_FOLDER CEN_FOLDER XRECHNUNG_VERSION
 configuration() {
     suffix=$1
@@ -133,6 +155,7 @@ configuration() {
     need "$xr/XRechnung-CII-validation.xslt"
     cp "$cen/ubl/EN16931-UBL-validation.xslt" "$res/ubl/2.1/xsl/EN16931-UBL-validation.xsl"
     cp "$cen/cii/EN16931-CII-validation.xslt" "$res/cii/16b/xsl/EN16931-CII-validation.xsl"
+    cii_sr_282 "$res/cii/16b/xsl/EN16931-CII-validation.xsl"
     cp "$xr/XRechnung-UBL-validation.xslt" "$res/xrechnung/$4/xsl/XRechnung-UBL-validation.xsl"
     cp "$xr/XRechnung-CII-validation.xslt" "$res/xrechnung/$4/xsl/XRechnung-CII-validation.xsl"
     cp "$HERE/report.xsl" "$res/report.xsl"

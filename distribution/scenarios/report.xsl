@@ -11,9 +11,12 @@
       rep:assessment/(rep:accept | rep:reject)
         rep:explanation/html:html[@data-report-type = 'report']   the German HTML report
   Every finding is one rep:message with @id, @level (error | warning | information), @code
-  (the rule id), @xpathLocation and the message text. The level is the rule's own one unless
-  the scenario re-levels the rule with a customLevel. A document is accepted when a scenario
-  matched and no message has the level error.
+  (the rule id), @xpathLocation and the message text. @level is the rule's own flag, as the
+  KoSIT validator writes it; bw:effectiveLevel (urn:belegwart:report) is the level after the
+  scenario's customLevel, and it alone decides validity, acceptance and the counts. A document
+  is accepted when a scenario matched and no message has the effective level error. Why a
+  document was not checked (no scenario, not well-formed) is said in bw:processingNote, outside
+  the messages.
 -->
 <xsl:stylesheet version="2.0"
     xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
@@ -40,7 +43,7 @@
     <xsl:for-each select="$input/in:validationResultsWellformedness">
       <rep:validationStepResult id="val-xml" valid="{if (in:xmlSyntaxError[bw:syntax-level(.) = 'error']) then 'false' else 'true'}">
         <xsl:for-each select="in:xmlSyntaxError">
-          <xsl:sequence select="bw:syntax-message(., concat('val-xml.', position()), 'XML')"/>
+          <xsl:sequence select="bw:syntax-message(., concat('val-xml.', position()), 'generic-error')"/>
         </xsl:for-each>
       </rep:validationStepResult>
     </xsl:for-each>
@@ -58,32 +61,31 @@
         <xsl:for-each select="in:results/svrl:schematron-output/(svrl:failed-assert | svrl:successful-report)">
           <xsl:variable name="code" select="string(@id)"/>
           <xsl:variable name="custom" select="$custom-levels[tokenize(normalize-space(.), ' ') = $code][1]/@level"/>
-          <rep:message id="{$step}.{position()}"
-              level="{if ($custom) then string($custom) else bw:flag-level(@flag)}"
+          <rep:message id="{$step}.{position()}" level="{bw:flag-level(@flag)}"
+              bw:effectiveLevel="{if ($custom) then string($custom) else bw:flag-level(@flag)}"
               code="{$code}" xpathLocation="{@location}">
             <xsl:value-of select="normalize-space(svrl:text)"/>
           </rep:message>
         </xsl:for-each>
       </xsl:variable>
-      <rep:validationStepResult id="{$step}" valid="{if ($messages[@level = 'error']) then 'false' else 'true'}">
+      <rep:validationStepResult id="{$step}" valid="{if ($messages[@bw:effectiveLevel = 'error']) then 'false' else 'true'}">
         <xsl:copy-of select="s:resource"/>
         <xsl:sequence select="$messages"/>
       </rep:validationStepResult>
     </xsl:for-each>
-    <xsl:for-each select="$input/in:processingError">
-      <rep:validationStepResult id="val-processing" valid="false">
-        <xsl:for-each select="in:error">
-          <rep:message id="val-processing.{position()}" level="error" code="Verarbeitung" xpathLocation="">
-            <xsl:value-of select="normalize-space(.)"/>
-          </rep:message>
-        </xsl:for-each>
-      </rep:validationStepResult>
+  </xsl:variable>
+
+  <!-- Our explanation why nothing was checked; not a rep:message, so that counts stay those of
+       the KoSIT validator (no message when no scenario matched, one for a parse failure). -->
+  <xsl:variable name="processing-notes" as="element(bw:processingNote)*">
+    <xsl:for-each select="$input/in:processingError/in:error">
+      <bw:processingNote><xsl:value-of select="normalize-space(.)"/></bw:processingNote>
     </xsl:for-each>
   </xsl:variable>
 
   <xsl:variable name="messages" select="$steps/rep:message"/>
   <xsl:variable name="accepted" as="xs:boolean"
-      select="exists($scenario) and exists($input/in:validationResultsXmlSchema) and empty($messages[@level = 'error'])"/>
+      select="exists($scenario) and exists($input/in:validationResultsXmlSchema) and empty($messages[@bw:effectiveLevel = 'error'])"/>
 
   <xsl:function name="bw:flag-level" as="xs:string">
     <xsl:param name="flag"/>
@@ -105,7 +107,8 @@
     <!-- A schema error names its constraint (cvc-...) at the start of the message: that is its rule id. -->
     <xsl:variable name="text" select="normalize-space($error/in:message)"/>
     <xsl:variable name="constraint" select="if (matches($text, '^cvc-[A-Za-z0-9.-]+:')) then substring-before($text, ':') else ''"/>
-    <rep:message id="{$id}" level="{bw:syntax-level($error)}" code="{if ($constraint != '') then $constraint else $code}" xpathLocation="">
+    <rep:message id="{$id}" level="{bw:syntax-level($error)}" bw:effectiveLevel="{bw:syntax-level($error)}"
+        code="{if ($constraint != '') then $constraint else $code}" xpathLocation="">
       <xsl:if test="$error/in:rowNumber">
         <xsl:attribute name="lineNumber" select="$error/in:rowNumber"/>
       </xsl:if>
@@ -122,7 +125,7 @@
   </xsl:function>
 
   <xsl:template match="/">
-    <rep:report varlVersion="1.0.0" valid="{if ($messages[@level = 'error'] or empty($scenario)) then 'false' else 'true'}">
+    <rep:report varlVersion="1.0.0" valid="{if ($messages[@bw:effectiveLevel = 'error'] or empty($scenario)) then 'false' else 'true'}">
       <rep:engine>
         <rep:name><xsl:value-of select="$input/in:engine/in:name"/></rep:name>
       </rep:engine>
@@ -143,6 +146,7 @@
         </xsl:when>
         <xsl:otherwise>
           <rep:noScenarioMatched>
+            <xsl:sequence select="$processing-notes"/>
             <xsl:sequence select="$steps"/>
           </rep:noScenarioMatched>
         </xsl:otherwise>
@@ -197,14 +201,17 @@
           </tr>
           <tr><th>Prüfzeitpunkt</th><td><xsl:value-of select="$input/in:timestamp"/></td></tr>
           <tr>
-            <th>Befunde</th>
+            <th>Befunde (nach Prüfszenario)</th>
             <td>
-              <xsl:value-of select="concat(count($messages[@level = 'error']), ' Fehler, ',
-                                           count($messages[@level = 'warning']), ' Warnungen, ',
-                                           count($messages[@level = 'information']), ' Informationen')"/>
+              <xsl:value-of select="concat(count($messages[@bw:effectiveLevel = 'error']), ' Fehler, ',
+                                           count($messages[@bw:effectiveLevel = 'warning']), ' Warnungen, ',
+                                           count($messages[@bw:effectiveLevel = 'information']), ' Informationen')"/>
             </td>
           </tr>
         </table>
+        <xsl:for-each select="$processing-notes">
+          <p class="note"><xsl:value-of select="."/></p>
+        </xsl:for-each>
         <xsl:if test="$scenario">
           <h2>Angewandte Prüfungen</h2>
           <ul>
@@ -220,11 +227,16 @@
           </xsl:when>
           <xsl:otherwise>
             <table>
-              <tr><th>Regel</th><th>Schweregrad</th><th>Ort</th><th>Meldung</th></tr>
+              <tr><th>Regel</th><th>Schweregrad (nach Prüfszenario)</th><th>Ort</th><th>Meldung</th></tr>
               <xsl:for-each select="$messages">
                 <tr>
                   <td><xsl:value-of select="@code"/></td>
-                  <td class="level-{@level}"><xsl:value-of select="bw:level-de(@level)"/></td>
+                  <td class="level-{@bw:effectiveLevel}">
+                    <xsl:value-of select="bw:level-de(@bw:effectiveLevel)"/>
+                    <xsl:if test="@bw:effectiveLevel != @level">
+                      <xsl:value-of select="concat(' (Regel: ', bw:level-de(@level), ')')"/>
+                    </xsl:if>
+                  </td>
                   <td class="location">
                     <xsl:value-of select="if (string(@xpathLocation) != '') then @xpathLocation
                                           else if (@lineNumber) then concat('Zeile ', @lineNumber, ', Spalte ', @columnNumber)

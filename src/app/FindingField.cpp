@@ -7,10 +7,15 @@ const char* const FindingHost = "befund.belegwart.invalid";
 
 FieldTarget FieldTargetOf(const ReportFinding& finding, const QString& term) {
     FieldTarget target;
-    target.term = term;
-    if (target.term.isEmpty()) {
-        static const QRegularExpression named(QStringLiteral("\\b(B[TG]-\\d+)\\b"));
-        target.term = named.match(finding.text).captured(1);
+    if (!term.isEmpty()) {
+        target.terms << term;
+    }
+    static const QRegularExpression named(QStringLiteral("\\b(B[TG]-\\d+)\\b"));
+    for (auto it = named.globalMatch(finding.text); it.hasNext();) {
+        const QString found = it.next().captured(1);
+        if (!target.terms.contains(found)) {
+            target.terms << found;
+        }
     }
     // The outermost invoice line: "*:InvoiceLine[namespace-uri()='…'][2]", "Q{…}InvoiceLine[2]",
     // "cac:InvoiceLine[2]".
@@ -24,10 +29,24 @@ FieldTarget FieldTargetOf(const ReportFinding& finding, const QString& term) {
     return target;
 }
 
+namespace {
+
+// ['BT-131', 'BG-25'] for the script; a term is letters, digits and "-", nothing else gets in.
+QString TermList(const QStringList& terms) {
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9-]"));
+    QStringList quoted;
+    for (const QString& term : terms) {
+        quoted << QLatin1Char('\'') + QString(term).remove(unsafe) + QLatin1Char('\'');
+    }
+    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+} // namespace
+
 QString HighlightScript(const FieldTarget& target) {
     // The line's block starts with its title "BT-126" (Position …); the page's parts
     // (Übersicht, Details, …) are shown with the rendering's own tab buttons.
-    return QStringLiteral(R"JS((function (term, line) {
+    return QStringLiteral(R"JS((function (terms, line) {
   var scope = document;
   if (line > 0) {
     var heads = document.querySelectorAll('[title="BT-126"]');
@@ -35,8 +54,12 @@ QString HighlightScript(const FieldTarget& target) {
       scope = heads[line - 1].closest('.boxtabelle') || heads[line - 1].parentNode;
     }
   }
-  var field = scope.querySelector('[title="' + term + '"]');
-  if (!field) return false;
+  var field = null, term = '';
+  for (var i = 0; i < terms.length && !field; ++i) {
+    term = terms[i];
+    field = scope.querySelector('[title="' + term + '"]');
+  }
+  if (!field) return '';
   var part = field.closest('.divHide, .divShow');
   if (part && part.classList.contains('divHide')) {
     var button = document.getElementById('menue' + part.id.charAt(0).toUpperCase() + part.id.slice(1));
@@ -52,10 +75,9 @@ QString HighlightScript(const FieldTarget& target) {
   document.querySelectorAll('.belegwart-markiert').forEach(function (e) { e.classList.remove('belegwart-markiert'); });
   field.classList.add('belegwart-markiert');
   field.scrollIntoView({block: 'center'});
-  return true;
+  return term;
 })(%1, %2))JS")
-        .arg(QStringLiteral("'") + QString(target.term).remove(QLatin1Char('\'')).remove(QLatin1Char('\\')) +
-             QStringLiteral("'"))
+        .arg(TermList(target.terms))
         .arg(target.line);
 }
 

@@ -6,18 +6,19 @@
 #include "app/ReportPage.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWebEnginePage>
 
 struct FieldTarget {
-    QString term; // "BT-131"; empty: the finding names no field
-    int line = 0; // position of the invoice line (1 = first); 0: not in a line
+    QStringList terms; // "BT-131", …, the likeliest first; empty: the finding names no field
+    int line = 0;      // position of the invoice line (1 = first); 0: not in a line
 };
 
-// term: the finding's business term where known, else the first "BT-…"/"BG-…" its text names.
+// term: the finding's business term where known; then every "BT-…"/"BG-…" its text names.
 FieldTarget FieldTargetOf(const ReportFinding& finding, const QString& term = {});
 
-// A script for the HTML rendering: shows the part of the page that holds the field, scrolls to
-// it and marks it; its result is true when the field was found.
+// A script for the HTML rendering: shows the part of the page that holds the first of the terms
+// it finds, scrolls to it and marks it; its result is that term, or "" when none was found.
 QString HighlightScript(const FieldTarget& target);
 
 // The report page's browser page: a click on a finding (https://befund.belegwart.invalid/N) is

@@ -123,6 +123,14 @@ void PdfViewerPane::SaveAttachment(int index) {
         return;
     }
     const auto& attachment = m_attachments[static_cast<std::size_t>(index)];
+    if (attachment.TooLarge) {
+        // Its content was never unpacked: there is nothing to save.
+        QMessageBox::warning(this, tr("Belegwart"),
+                             tr("Die Anlage „%1“ ist entpackt größer als %2 MB und wird nicht gelesen.")
+                                 .arg(QString::fromStdString(attachment.FileName))
+                                 .arg(belegwart::pdf::MaxAttachmentBytes / 1'000'000));
+        return;
+    }
     const QString name = QFileInfo(QString::fromStdString(attachment.FileName)).fileName();
     const QString target = QFileDialog::getSaveFileName(this, tr("Anlage speichern"), name);
     if (target.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "app/WelcomePage.h"
 #include "core/Error.h"
 #include "core/platform/Files.h"
+#include "core/report/ReadablePlace.h"
 #include "core/workflow/InstallScript.h"
 
 #include <QAction>
@@ -48,6 +49,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <algorithm>
+#include <filesystem>
 
 TFM_Haupt* FM_Haupt = nullptr;
 
@@ -149,8 +153,8 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
       m_hooks(std::move(hooks)), m_run(m_layout, *this) {
     FM_Haupt = this;
     m_baseTitle =
-        QStringLiteral("Belegwart – E-Rechnungen prüfen · Version %1 · Prüfung mit dem KoSIT-Validator "
-                       "und den XRechnung-Regeln")
+        QStringLiteral("Belegwart – E-Rechnungen prüfen · Version %1 · Prüfung nach den KoSIT-Prüfszenarien "
+                       "und den amtlichen XRechnung-Regeln")
             .arg(QStringLiteral(BELEGWART_VERSION));
     setWindowTitle(m_baseTitle);
     QFont font;
@@ -375,10 +379,6 @@ void TFM_Haupt::FormCreate(QObject* Sender) {
     move(50, 50);
     resize(workArea.width() - 100, workArea.height() - 100);
 
-    if (Sender != nullptr) {
-        WebBrowserContent = std::make_unique<text::StringList>();
-    }
-
     QWebEngineView** browsers[] = {&EdgeBrowser1, &EdgeBrowser2, &EdgeBrowser3};
     const QString rests[] = {QStringLiteral("Rest1"), QStringLiteral("Rest2"), QStringLiteral("Rest3")};
     QWidget* pages[] = {TabSheet1, TabSheet2, TabSheet3};
@@ -419,7 +419,8 @@ void TFM_Haupt::FormShow(QObject*) {
 }
 
 void TFM_Haupt::FormDestroy(QObject*) {
-    WebBrowserContent.reset();
+    // Everything the window creates is owned by Qt's parent chain or by members; nothing is left
+    // to free by hand.
 }
 
 void TFM_Haupt::showEvent(QShowEvent* event) {
@@ -573,6 +574,7 @@ void TFM_Haupt::ShowReport(const std::string& url, const std::string& reportXml,
         context.invoiceNumber = InvoiceNumberOf(Q(invoiceFile));
         context.ruleSetLine = Q(RuleSetLine(ruleSet));
         context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
+        context.readablePlace = [this](const ReportFinding& finding) { return ReadablePlaceOf(finding); };
         text::StringList page;
         page.setText(S(ReportPageHtml(report, context)));
         page.saveToFile(S(QUrl(Q(url)).toLocalFile()), text::Encoding::Utf8);
@@ -893,10 +895,6 @@ void TFM_Haupt::AppendInfoLog(const std::string& entry) {
     QString text = Q(entry);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // Tool output ends with a line break; the entry's own last line needs none.
-    if (text.endsWith(QLatin1Char('\n'))) {
-        text.chop(1);
-    }
     Memo3->appendPlainText(text);
 }
 
@@ -988,32 +986,59 @@ void TFM_Haupt::SetVersionIndex(int index) {
     }
 }
 
-std::vector<std::pair<QString, QString>> TFM_Haupt::BusinessTermList() const {
-    return {};
+std::vector<std::pair<QString, QString>> TFM_Haupt::BusinessTermList() {
+    std::vector<std::pair<QString, QString>> terms;
+    for (const auto& [term, name] : Terms().Names()) {
+        terms.emplace_back(Q(term), Q(name));
+    }
+    // "BG-2" before "BG-10", groups before terms.
+    std::sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) {
+        const auto number = [](const QString& t) { return t.mid(3).toInt(); };
+        return a.first.left(2) != b.first.left(2) ? a.first.left(2) < b.first.left(2)
+                                                  : number(a.first) < number(b.first);
+    });
+    return terms;
+}
+
+const report::BusinessTerms& TFM_Haupt::Terms() {
+    if (!m_terms) {
+        // The test run renders with "visualization30x" for both versions; the table lies there.
+        m_terms = report::BusinessTerms::Load(std::filesystem::path(m_layout.DistributionBasePath) /
+                                              "visualization30x" / report::BusinessTermsFileName);
+    }
+    return *m_terms;
+}
+
+QString TFM_Haupt::ReadablePlaceOf(const ReportFinding& finding) {
+    return Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).Text());
 }
 
 void TFM_Haupt::ShowFinding(int index) {
     if (index < 0 || index >= m_report.findings.size()) {
         return;
     }
-    const FieldTarget target = FieldTargetOf(m_report.findings[index]);
-    if (target.term.isEmpty()) {
+    const ReportFinding& finding = m_report.findings[index];
+    const FieldTarget target =
+        FieldTargetOf(finding, Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).term));
+    if (target.terms.isEmpty()) {
         statusBar()->showMessage(QStringLiteral("Dieser Befund nennt kein Feld der Rechnung."));
         emit FindingShown(false);
         return;
     }
     PageControl1->setCurrentWidget(TabSheet2);
-    const QString what = target.line > 0
-                             ? QStringLiteral("%1 in Rechnungsposition %2").arg(target.term).arg(target.line)
-                             : target.term;
-    EdgeBrowser2->page()->runJavaScript(HighlightScript(target), [this, what](const QVariant& found) {
-        if (found.toBool()) {
-            statusBar()->showMessage(QStringLiteral("Feld %1 markiert.").arg(what));
-        } else {
-            statusBar()->showMessage(
-                QStringLiteral("Das Feld %1 wurde in der HTML-Ansicht der Rechnung nicht gefunden.")
-                    .arg(what));
-        }
-        emit FindingShown(found.toBool());
-    });
+    const QString inLine =
+        target.line > 0 ? QStringLiteral(" in Rechnungsposition %1").arg(target.line) : QString();
+    const QString named = target.terms.join(QStringLiteral(", "));
+    EdgeBrowser2->page()->runJavaScript(
+        HighlightScript(target), [this, inLine, named](const QVariant& found) {
+            const QString term = found.toString();
+            if (!term.isEmpty()) {
+                statusBar()->showMessage(QStringLiteral("Feld %1%2 markiert.").arg(term, inLine));
+            } else {
+                statusBar()->showMessage(
+                    QStringLiteral("Das Feld %1%2 wurde in der HTML-Ansicht der Rechnung nicht gefunden.")
+                        .arg(named, inLine));
+            }
+            emit FindingShown(!term.isEmpty());
+        });
 }

@@ -6,6 +6,7 @@
 #include "app/BackgroundCheck.h"
 #include "app/ReportPage.h"
 #include "app/WindowHooks.h"
+#include "core/report/BusinessTerms.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FolderLayout.h"
 #include "core/workflow/IInvoiceTestRunView.h"
@@ -191,7 +192,10 @@ private:
     void UpdateTitle();
     void LoadSettings();
     // The business terms with their German names, for the built-in field description.
-    std::vector<std::pair<QString, QString>> BusinessTermList() const;
+    std::vector<std::pair<QString, QString>> BusinessTermList();
+    // The business-term table the installation wrote beside the visualisation sheets (read once).
+    const belegwart::report::BusinessTerms& Terms();
+    QString ReadablePlaceOf(const ReportFinding& finding);
     void UpdateRecentMenu();
     std::unique_ptr<QSettings> Settings() const;
     // A dragged or dropped local file, when the event carries one.
@@ -201,7 +205,6 @@ private:
     WindowHooks m_hooks;
     belegwart::workflow::FolderLayout m_layout;
     belegwart::workflow::InvoiceTestRun m_run;
-    std::unique_ptr<belegwart::text::StringList> WebBrowserContent;
     std::unique_ptr<QPrinter> m_printer; // the one print job under way
     bool m_shownOnce = false;
     bool m_busy = false;
@@ -215,6 +218,7 @@ private:
     bool m_closing = false;
     QStringList m_recentFiles;
     QDialog* m_fieldDescription = nullptr; // owned by the window
+    std::optional<belegwart::report::BusinessTerms> m_terms;
 };
 
 // The program's one window.

@@ -1,15 +1,22 @@
 #include "cli/CheckJob.h"
 
+#include "cli/BatchProgress.h"
+#include "cli/BatchReport.h"
 #include "cli/CheckOutput.h"
+#include "cli/InputFiles.h"
 #include "cli/InvoiceCheck.h"
 #include "core/platform/Files.h"
+#include "core/platform/Terminal.h"
 #include "core/report/ValidationReport.h"
 #include "core/workflow/StringHelpers.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -92,6 +99,11 @@ std::vector<std::string> OutFolderNames(const std::vector<std::string>& files) {
 }
 
 int CheckJob::Run(std::ostream& out, std::ostream& err) const {
+    return Run(std::cin, out, err, platform::IsTerminal(platform::StandardStream::Error));
+}
+
+int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool progressOnTerminal) const {
+    const auto started = std::chrono::steady_clock::now();
     const CliOptions& options = m_options;
     CheckSettings settings;
     settings.Layout = DistributionLayout(options.distribution);
@@ -101,6 +113,8 @@ int CheckJob::Run(std::ostream& out, std::ostream& err) const {
         PrintMissingDistribution(settings.Layout, missing, err);
         return ExitUsage;
     }
+    settings.Terms = report::BusinessTerms::Load(fs::path(settings.Layout.VisualizationLibPath) /
+                                                 report::BusinessTermsFileName);
     if (!options.outFolder.empty()) {
         std::error_code ec;
         settings.OutFolder = fs::path(options.outFolder);
@@ -111,18 +125,41 @@ int CheckJob::Run(std::ostream& out, std::ostream& err) const {
             return ExitUsage;
         }
     }
+    // The page is written at the end; a name that cannot be written is found before the work.
+    if (!options.htmlFile.empty()) {
+        std::ofstream probe(options.htmlFile, std::ios::binary | std::ios::app);
+        if (!probe) {
+            err << "belegwart-cli: Die Seite „" << options.htmlFile << "“ kann nicht geschrieben werden.\n";
+            return ExitUsage;
+        }
+    }
 
-    const auto& files = options.files;
+    const InputFiles inputs = CollectInputFiles(options.files, options.filesFrom, options.recursive, in);
+    int status = ExitAllAccepted;
+    for (const auto& problem : inputs.problems) {
+        err << "belegwart-cli: " << problem << "\n";
+        status = ExitSomeNotAccepted;
+    }
+    if (inputs.files.empty() && inputs.problems.empty()) {
+        // An empty list (standard input or --files-from) is as worth a word as an empty folder.
+        err << "belegwart-cli: Die Dateiliste enthält keine Datei.\n";
+        status = ExitSomeNotAccepted;
+    }
+    const auto& files = inputs.files;
     const auto outNames = OutFolderNames(files);
     std::vector<std::optional<CheckOutcome>> outcomes(files.size());
     std::mutex mutex;
     std::condition_variable done;
     std::atomic<std::size_t> next{0};
+    int finished = 0;
+    int rejected = 0;
     const auto work = [&] {
         for (std::size_t i = next++; i < files.size(); i = next++) {
             CheckOutcome outcome = CheckInvoice(files[i], settings, outNames[i]);
             {
                 std::lock_guard lock(mutex);
+                ++finished;
+                rejected += outcome.Report.verdict == report::Verdict::Rejected;
                 outcomes[i] = std::move(outcome);
             }
             done.notify_all();
@@ -136,26 +173,72 @@ int CheckJob::Run(std::ostream& out, std::ostream& err) const {
     for (std::size_t k = 0; k < jobs; ++k)
         workers.emplace_back(work);
 
-    int status = ExitAllAccepted;
+    ProgressLine progress(err, progressOnTerminal);
+    const int total = static_cast<int>(files.size());
+    const auto showProgress = [&](int finishedNow, int rejectedNow) {
+        const auto eta = EstimateRemaining(finishedNow, total, std::chrono::steady_clock::now() - started);
+        progress.Show(ProgressText(finishedNow, total, rejectedNow, eta));
+    };
+    BatchTally tally;
+    std::vector<CheckOutcome> kept;
     for (std::size_t i = 0; i < files.size(); ++i) {
         CheckOutcome outcome;
         {
             std::unique_lock lock(mutex);
-            done.wait(lock, [&] { return outcomes[i].has_value(); });
+            // Wake now and then to keep the estimate moving while a long file runs.
+            while (!done.wait_for(lock, std::chrono::seconds(1), [&] { return outcomes[i].has_value(); })) {
+                const int f = finished, r = rejected;
+                lock.unlock();
+                showProgress(f, r);
+                lock.lock();
+            }
             outcome = std::move(*outcomes[i]);
             outcomes[i].reset();
         }
+        progress.Clear();
         for (auto message : outcome.Errors) {
             // One line per problem, so that the lines can be told apart when read by a program.
             std::replace(message.begin(), message.end(), '\n', ' ');
             err << "belegwart-cli: " << outcome.File << ": " << message << "\n";
         }
         err.flush();
-        out << (options.json ? FormatJsonLine(outcome) : FormatTextLine(outcome)) << "\n";
+        if (options.json)
+            out << FormatJsonLine(outcome) << "\n";
+        else
+            out << FormatTextLine(outcome) << "\n" << FormatFindingLines(outcome, options.details);
         out.flush();
         if (!outcome.Passed())
             status = ExitSomeNotAccepted;
+        tally.Add(outcome);
+        if (!settings.OutFolder.empty() || !options.htmlFile.empty())
+            kept.push_back(std::move(outcome));
+        if (i + 1 < files.size()) {
+            std::unique_lock lock(mutex);
+            const int f = finished, r = rejected;
+            lock.unlock();
+            showProgress(f, r);
+        }
     }
+    progress.Clear();
+
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    const auto keep = [&](const fs::path& file, const std::string& text) {
+        try {
+            WriteTextFile(file, text);
+        } catch (const std::exception& e) {
+            err << "belegwart-cli: " << e.what() << "\n";
+            status = ExitSomeNotAccepted;
+        }
+    };
+    if (!settings.OutFolder.empty())
+        keep(settings.OutFolder / SummaryJsonName, SummaryJson(kept, tally, elapsed));
+    if (!options.htmlFile.empty()) {
+        const fs::path page(options.htmlFile);
+        keep(page, BatchHtml(kept, tally, elapsed,
+                             page.parent_path().empty() ? fs::path(".") : page.parent_path()));
+    }
+    err << "belegwart-cli: " << SummaryText(tally, elapsed) << "\n";
     return status;
 }
 

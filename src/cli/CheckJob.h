@@ -16,6 +16,9 @@ inline constexpr int ExitAllAccepted = 0;
 inline constexpr int ExitSomeNotAccepted = 1;
 inline constexpr int ExitUsage = 2;
 
+// The batch's summary in the out folder.
+inline constexpr const char* SummaryJsonName = "summary.json";
+
 // The tool folders, beside the executable or in the given distribution folder.
 workflow::FolderLayout DistributionLayout(const std::string& distribution);
 
@@ -29,7 +32,10 @@ class CheckJob {
 public:
     explicit CheckJob(CliOptions options) : m_options(std::move(options)) {}
     // ExitAllAccepted, ExitSomeNotAccepted, or ExitUsage for a missing distribution or out folder.
+    // Names for "-" come from standard input; the progress line shows when standard error is a
+    // terminal.
     int Run(std::ostream& out, std::ostream& err) const;
+    int Run(std::istream& in, std::ostream& out, std::ostream& err, bool progressOnTerminal) const;
 
 private:
     CliOptions m_options;

@@ -65,6 +65,20 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
+// Only for a profile that is no EN 16931 invoice, so that every other line stays as it was.
+std::string ProfileField(const CheckOutcome& outcome, const char* separator) {
+    return outcome.Profile == workflow::InvoiceProfile::None
+               ? std::string()
+               : separator + OneLine(workflow::ProfileMessage(outcome.Profile));
+}
+
+std::string ProfileJson(const CheckOutcome& outcome) {
+    if (outcome.Profile == workflow::InvoiceProfile::None)
+        return {};
+    return ",\"profile\":" + JsonString(workflow::ProfileName(outcome.Profile)) +
+           ",\"profileMessage\":" + JsonString(workflow::ProfileMessage(outcome.Profile));
+}
+
 } // namespace
 
 const char* VerdictText(report::Verdict verdict) {
@@ -79,11 +93,72 @@ const char* VerdictText(report::Verdict verdict) {
     return "Prüfung nicht möglich";
 }
 
+const char* VersionName(xml::TXRechnungVersion version) {
+    using xml::TXRechnungVersion;
+    switch (version) {
+    case TXRechnungVersion::XRechnungVersion_230_UBL:
+        return "XRechnung 2.3 (UBL)";
+    case TXRechnungVersion::XRechnungVersion_230_UNCEFACT:
+        return "XRechnung 2.3 (CII)";
+    case TXRechnungVersion::XRechnungVersion_30x_UBL:
+        return "XRechnung 3.0 (UBL)";
+    case TXRechnungVersion::XRechnungVersion_30x_UNCEFACT:
+        return "XRechnung 3.0 (CII)";
+    case TXRechnungVersion::XRechnungVersion_ReadingSupport_ZUGFeRDFacturX:
+        return "ZUGFeRD/Factur-X";
+    case TXRechnungVersion::XRechnungVersion_Unknown:
+        break;
+    }
+    return "unbekannt";
+}
+
+const char* LevelText(report::FindingLevel level) {
+    switch (level) {
+    case report::FindingLevel::Error:
+        return "Fehler";
+    case report::FindingLevel::Warning:
+        return "Warnung";
+    case report::FindingLevel::Information:
+        break;
+    }
+    return "Information";
+}
+
+std::string FormatFindingLines(const CheckOutcome& outcome, bool details) {
+    std::string lines;
+    for (const auto& [finding, place] : outcome.Findings) {
+        if (finding.level == report::FindingLevel::Information && !details)
+            continue;
+        std::string line = std::string("  ") + LevelText(finding.level);
+        if (!finding.rule.empty())
+            line += " " + finding.rule;
+        line += ": " + finding.message;
+        std::string where = place.Text();
+        if (!place.path.empty() && where != place.path)
+            where += "; " + place.path;
+        if (!where.empty())
+            line += " (Ort: " + where + ")";
+        lines += OneLine(line) + "\n";
+    }
+    return lines;
+}
+
+std::string FormatJsonFinding(const PlacedFinding& placed) {
+    const auto& [finding, place] = placed;
+    const auto orNull = [](const std::string& text) {
+        return text.empty() ? std::string("null") : JsonString(text);
+    };
+    return "{\"rule\":" + JsonString(finding.rule) +
+           ",\"level\":" + JsonString(report::LevelKey(finding.level)) +
+           ",\"message\":" + JsonString(finding.message) + ",\"location\":" + JsonString(place.path) +
+           ",\"field\":" + orNull(place.term) + ",\"fieldName\":" + orNull(place.termName) + "}";
+}
+
 std::string FormatTextLine(const CheckOutcome& outcome) {
-    return OneLine(outcome.File) + "\t" + std::string(xml::ToString(outcome.Version)) + "\tRegelwerk " +
+    return OneLine(outcome.File) + "\t" + VersionName(outcome.Version) + "\tRegelwerk " +
            RuleSetName(outcome.VersionIndex) + "\t" + VerdictText(outcome.Report.verdict) + "\t" +
            Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
-           Counted(outcome.Report.warnings, "Warnung", "Warnungen");
+           Counted(outcome.Report.warnings, "Warnung", "Warnungen") + ProfileField(outcome, "\t");
 }
 
 std::string JsonString(std::string_view text) {
@@ -126,11 +201,16 @@ std::string FormatJsonLine(const CheckOutcome& outcome) {
     std::string written;
     for (const auto& path : outcome.Written)
         written += (written.empty() ? "" : ",") + JsonString(path);
+    std::string findings;
+    for (const auto& finding : outcome.Findings)
+        findings += (findings.empty() ? "" : ",") + FormatJsonFinding(finding);
     return "{\"file\":" + JsonString(outcome.File) +
-           ",\"version\":" + JsonString(xml::ToString(outcome.Version)) +
+           ",\"version\":" + JsonString(VersionName(outcome.Version)) +
+           ",\"versionMember\":" + JsonString(xml::ToString(outcome.Version)) +
            ",\"ruleset\":" + JsonString(RuleSetName(outcome.VersionIndex)) + ",\"accepted\":" + accepted +
            ",\"errors\":" + std::to_string(outcome.Report.errors) +
-           ",\"warnings\":" + std::to_string(outcome.Report.warnings) + ",\"written\":[" + written + "]}";
+           ",\"warnings\":" + std::to_string(outcome.Report.warnings) + ProfileJson(outcome) +
+           ",\"findings\":[" + findings + "],\"written\":[" + written + "]}";
 }
 
 } // namespace belegwart::cli

@@ -8,11 +8,28 @@
 
 namespace belegwart::cli {
 
-// "FILE<TAB>VERSION<TAB>Regelwerk 3.0.1<TAB>akzeptiert<TAB>0 Fehler<TAB>1 Warnung", no line end.
+// "FILE<TAB>XRechnung 3.0 (UBL)<TAB>Regelwerk 3.0.1<TAB>akzeptiert<TAB>0 Fehler<TAB>1 Warnung", no
+// line end; for a profile that is no EN 16931 invoice one more field: its German message.
 std::string FormatTextLine(const CheckOutcome& outcome);
 
-// {"file":…,"version":…,"ruleset":…,"accepted":true|false|null,"errors":…,"warnings":…,"written":[…]}
+// One line per finding, each ending in "\n": errors and warnings, with `details` information
+// findings too. "  Fehler BR-CO-10: message (Ort: Rechnungsposition 2 › Gesamtpreis (netto)
+// (BT-131); Invoice/InvoiceLine[2]/LineExtensionAmount)".
+std::string FormatFindingLines(const CheckOutcome& outcome, bool details);
+
+// {"file":…,"version":"XRechnung 3.0 (UBL)","versionMember":"XRechnungVersion_30x_UBL","ruleset":…,
+//  "accepted":true|false|null,"errors":…,"warnings":…,"findings":[…],"written":[…]};
+// for a profile that is no EN 16931 invoice "profile" and "profileMessage" before "written".
 std::string FormatJsonLine(const CheckOutcome& outcome);
+
+// {"rule":…,"level":"error","message":…,"location":"Invoice/…","field":"BT-131"|null,"fieldName":…|null}
+std::string FormatJsonFinding(const PlacedFinding& finding);
+
+// "XRechnung 3.0 (UBL)", "XRechnung 2.3 (CII)", "ZUGFeRD/Factur-X" or "unbekannt".
+const char* VersionName(xml::TXRechnungVersion version);
+
+// "Fehler", "Warnung" or "Information".
+const char* LevelText(report::FindingLevel level);
 
 // A JSON string literal; bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(std::string_view text);

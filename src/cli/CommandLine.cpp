@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/Manual.h"
+
 namespace belegwart::cli {
 
 namespace {
@@ -87,6 +89,20 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
             noValue();
             options.validateOnly = true;
             checkOption = true;
+        } else if (name == "--details") {
+            noValue();
+            options.details = true;
+            checkOption = true;
+        } else if (name == "--recursive" || name == "-r") {
+            noValue();
+            options.recursive = true;
+            checkOption = true;
+        } else if (name == "--files-from") {
+            options.filesFrom = takeValue();
+            checkOption = true;
+        } else if (name == "--html") {
+            options.htmlFile = takeValue();
+            checkOption = true;
         } else if (name == "--jobs") {
             options.jobs = ParseJobs(takeValue());
             checkOption = true;
@@ -97,52 +113,14 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
     if (onlyVersion && checkOption)
         throw UsageError(
             "Die Option „--only-version“ lässt sich nicht mit den Optionen der Prüfung verbinden.");
-    if (options.files.empty())
+    if (options.files.empty() && options.filesFrom.empty())
         throw UsageError(args.empty() ? "Es wurde nichts angegeben." : "Es wurde keine Datei angegeben.");
     options.mode = onlyVersion ? CliOptions::Mode::OnlyVersion : CliOptions::Mode::Check;
     return options;
 }
 
 std::string CommandLine::UsageText() {
-    return "Aufruf: belegwart-cli [--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--json]\n"
-           "                      [--jobs N] [--validate-only] DATEI...\n"
-           "        belegwart-cli --only-version DATEI...\n"
-           "        belegwart-cli --help\n"
-           "\n"
-           "Prüfwerkzeug für elektronische Rechnungen (XRechnung, ZUGFeRD/Factur-X). Jede DATEI, eine\n"
-           "XRechnung als XML (UBL oder CII) oder ein ZUGFeRD-/Factur-X-PDF mit der Rechnung als erster\n"
-           "Anlage, wird wie im Fenster geprüft: Validierung mit dem KoSIT-Prüftool, Darstellung als HTML\n"
-           "und als PDF. Je Datei erscheint eine Zeile, durch Tabulatoren getrennt: Dateiname, erkannte\n"
-           "Version und Syntax, verwendetes Regelwerk, Urteil des Prüfberichts („akzeptiert“, „abgelehnt“\n"
-           "oder „Prüfung nicht möglich“), Zahl der Fehler und der Warnungen. Fehlermeldungen stehen auf\n"
-           "der Standardfehlerausgabe.\n"
-           "\n"
-           "  --xrechnung 2.3.1|3.0.1  Regelwerk fest vorgeben. Ohne die Option wird eine als XRechnung 2.3\n"
-           "                           erkannte Rechnung mit 2.3.1 geprüft, jede andere mit 3.0.1. Die\n"
-           "                           XML-Anlage eines PDFs wird wie im Fenster mit 2.3.1 geprüft.\n"
-           "  --distribution ORDNER    Ordner der Werkzeug-Distribution (sonst „Distribution“ neben dem\n"
-           "                           Programm)\n"
-           "  --out ORDNER             Ergebnisse behalten: je Datei ein Unterordner mit ihrem Namen, darin\n"
-           "                           content.html (Prüfbericht), content2.html (HTML-Darstellung),\n"
-           "                           content.pdf (PDF-Darstellung), zugfred.xml (die entnommene Anlage\n"
-           "                           eines PDFs) und info.log (Protokoll der Werkzeugläufe). Ohne --out\n"
-           "                           bleibt nichts zurück.\n"
-           "  --json                   je Datei ein JSON-Objekt pro Zeile mit den Schlüsseln file, version,\n"
-           "                           ruleset, accepted (true, false oder null), errors, warnings, written\n"
-           "  --jobs N                 N Dateien gleichzeitig prüfen (1 bis 64, Standard 1); die Zeilen\n"
-           "                           bleiben in der Reihenfolge der Dateien\n"
-           "  --validate-only          nur validieren, ohne HTML- und PDF-Darstellung (schneller, wenn\n"
-           "                           nur das Urteil zählt)\n"
-           "  --only-version           erkennt nur Version und Syntax jeder XML-Datei, ohne Werkzeuge, und\n"
-           "                           gibt je Datei eine Zeile aus: Dateiname, Tabulator, Ergebnis\n"
-           "                           (z. B. XRechnungVersion_30x_UBL)\n"
-           "  --help                   zeigt diesen Text\n"
-           "\n"
-           "Rückgabewert der Prüfung: 0, wenn jede Rechnung akzeptiert wurde; 1, wenn mindestens eine\n"
-           "abgelehnt wurde oder nicht geprüft werden konnte; 2 bei falschem Aufruf oder fehlender\n"
-           "Werkzeug-Distribution. Mit --only-version: 0, wenn jede Datei gelesen wurde, sonst 1.\n"
-           "\n"
-           "Beispiel: belegwart-cli --jobs 2 --out ergebnisse rechnung.xml rechnung.pdf\n";
+    return HelpText();
 }
 
 } // namespace belegwart::cli

@@ -9,7 +9,8 @@
 
 namespace belegwart::cli {
 
-// A command line that does not fit; main() answers it with the usage text and exit status 2.
+// A command line that does not fit; main() answers it with one line, the hint to --help and
+// exit status 2.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -29,6 +30,10 @@ struct CliOptions {
     std::string outFolder;                 // --out; empty: nothing is kept
     int jobs = 1;
     bool validateOnly = false; // --validate-only: no HTML and PDF rendering
+    bool details = false;      // --details: information findings listed too
+    bool recursive = false;    // --recursive: folders with their sub-folders
+    std::string filesFrom;     // --files-from; "-": standard input
+    std::string htmlFile;      // --html: the batch page
 };
 
 class CommandLine {

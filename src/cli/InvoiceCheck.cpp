@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* InvoiceCopyFolder = "Rechnung";
 constexpr const char* InfoLogName = "info.log";
+constexpr const char* ReportXmlName = "report.xml";
+constexpr const char* ReportHtmlName = "report.html";
 constexpr const char* ContentNames[] = {"content.html", "content2.html", "content.pdf",
                                         workflow::ExtractedInvoiceName};
 
@@ -94,10 +96,32 @@ TXRechnungVersion DetectQuietly(const std::string& file) {
     }
 }
 
+void WriteKept(CheckOutcome& outcome, const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    if (!out)
+        throw FileError(file, "Datei kann nicht geschrieben werden: " + file.string());
+    outcome.Written.push_back(file.string());
+}
+
 void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::string& infoLog,
-                 const CheckSettings& settings, const std::string& outName) {
+                 const workflow::InvoiceTestRunResult& result, const CheckSettings& settings,
+                 const std::string& outName) {
     const fs::path target = settings.OutFolder / outName;
     fs::create_directories(target);
+    outcome.KeptIn = target;
+    // The validator's reports under their own names: the XML report as the run handed it back,
+    // the HTML report as content.html holds it (unless that is the fallback page).
+    fs::remove(target / ReportXmlName);
+    fs::remove(target / ReportHtmlName);
+    if (!result.ValidationResultAsXML.empty())
+        WriteKept(outcome, target / ReportXmlName, result.ValidationResultAsXML);
+    if (!result.ValidationFallback && platform::FileExists(runFolder / ContentNames[0])) {
+        fs::copy_file(runFolder / ContentNames[0], target / ReportHtmlName,
+                      fs::copy_options::overwrite_existing);
+        outcome.Written.push_back((target / ReportHtmlName).string());
+    }
     std::vector<const char*> names(std::begin(ContentNames), std::end(ContentNames));
     // The HTML rendering links these by bare name; beside it, the kept page looks as in the window.
     names.insert(names.end(), std::begin(workflow::ViewerFileNames), std::end(workflow::ViewerFileNames));
@@ -109,13 +133,7 @@ void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::st
             outcome.Written.push_back((target / name).string());
         }
     }
-    std::ofstream log(target / InfoLogName, std::ios::binary | std::ios::trunc);
-    log << infoLog;
-    log.close();
-    if (!log)
-        throw FileError(target / InfoLogName,
-                        "Datei kann nicht geschrieben werden: " + (target / InfoLogName).string());
-    outcome.Written.push_back((target / InfoLogName).string());
+    WriteKept(outcome, target / InfoLogName, infoLog);
 }
 
 } // namespace
@@ -169,13 +187,18 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         const auto& result = run.LastResult();
         if (isPdf && result.ExtractedFromPdf)
             outcome.Version = DetectQuietly(result.InvoiceFilename);
-        // A PDF attachment switches to the 2.3 rules, as in the window.
+        // A PDF attachment sets the rule set its identifier calls for, as in the window.
         outcome.VersionIndex = view.VersionIndex();
         outcome.Report = report::ValidationReport::Read(result.ValidationResultAsXML);
+        for (auto& finding : report::ReadFindings(result.ValidationResultAsXML)) {
+            auto place = report::MakeReadablePlace(finding.location, finding.message, settings.Terms);
+            outcome.Findings.push_back({std::move(finding), std::move(place)});
+        }
+        outcome.Profile = result.Profile;
 
         if (!settings.OutFolder.empty()) {
             try {
-                KeepResults(outcome, folder.path(), view.InfoLogText(), settings, outName);
+                KeepResults(outcome, folder.path(), view.InfoLogText(), result, settings, outName);
             } catch (const fs::filesystem_error& e) {
                 outcome.Errors.push_back("Ergebnisse nicht gespeichert: " + e.code().message() + " (" +
                                          e.path1().string() + ")");

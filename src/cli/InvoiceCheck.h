@@ -4,8 +4,12 @@
 // attachment, so that runs side by side never meet. The rule set follows the invoice's
 // detected version unless one is forced; the verdict comes from the validator's XML report.
 
+#include "core/report/BusinessTerms.h"
+#include "core/report/Findings.h"
+#include "core/report/ReadablePlace.h"
 #include "core/report/ValidationReport.h"
 #include "core/workflow/FolderLayout.h"
+#include "core/workflow/InvoiceProfile.h"
 #include "core/xml/XRechnungVersion.h"
 
 #include <filesystem>
@@ -29,6 +33,12 @@ struct CheckSettings {
     std::optional<int> ForcedVersionIndex; // from --xrechnung
     std::filesystem::path OutFolder;       // empty: nothing is kept
     bool ValidateOnly = false;             // from --validate-only
+    report::BusinessTerms Terms;           // for the readable places of findings
+};
+
+struct PlacedFinding {
+    report::Finding Finding;
+    report::ReadablePlace Place;
 };
 
 struct CheckOutcome {
@@ -36,8 +46,11 @@ struct CheckOutcome {
     xml::TXRechnungVersion Version = xml::TXRechnungVersion::XRechnungVersion_Unknown;
     int VersionIndex = RuleSet301;
     report::ReportSummary Report;
-    std::vector<std::string> Written; // paths below the out folder
-    std::vector<std::string> Errors;  // German, one entry per problem, for standard error
+    std::vector<PlacedFinding> Findings; // every message of the report, in its order
+    workflow::InvoiceProfile Profile = workflow::InvoiceProfile::None; // one that is no EN 16931 invoice
+    std::vector<std::string> Written;                                  // paths below the out folder
+    std::filesystem::path KeptIn;    // the file's folder below the out folder; empty: none
+    std::vector<std::string> Errors; // German, one entry per problem, for standard error
 
     // Accepted, and nothing went wrong on the way.
     bool Passed() const { return Report.verdict == report::Verdict::Accepted && Errors.empty(); }

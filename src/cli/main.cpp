@@ -4,6 +4,7 @@
 
 #include "cli/CheckJob.h"
 #include "cli/CommandLine.h"
+#include "cli/Manual.h"
 #include "cli/OnlyVersionJob.h"
 
 #include <exception>
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
         }
         return 2;
     } catch (const UsageError& e) {
-        std::cerr << "belegwart-cli: " << e.what() << "\n\n" << CommandLine::UsageText();
+        // One line: a script's log shows what was wrong, not pages of help.
+        std::cerr << "belegwart-cli: " << e.what() << " " << HelpHint() << "\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "belegwart-cli: Fehler: " << e.what() << '\n';

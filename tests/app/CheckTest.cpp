@@ -215,6 +215,11 @@ QVariant RunScript(QWebEngineView* browser, const QString& script) {
 TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
     Window w;
     w->show();
+    // The business-term table, as the installation writes it beside the visualisation sheets.
+    WriteFile(w.dir / "Distribution/visualization30x/business-terms.tsv",
+              "name\tBT-131\tNettobetrag der Rechnungsposition\n"
+              "path\tBT-131\t/Invoice/InvoiceLine/LineExtensionAmount\n"
+              "name\tBG-25\tRechnungsposition\n");
     const std::string ubl = "urn:oasis:names:specification:ubl:schema:xsd:";
     w.dist->setReport(
         "<rep:report xmlns:rep=\"http://www.xoev.de/de/validator/varl/1\" valid=\"false\">\n"
@@ -254,6 +259,14 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
     w->Navigate(2, belegwart::workflow::FileUrlFromPath(w.dir / "content2.html"));
     ASSERT_TRUE(loaded.wait(20000));
     ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("BR-CO-10")));
+    // A readable place, the XPath as the row's tooltip.
+    const std::string page = ReadFile(w.dir / "content.html");
+    EXPECT_NE(
+        page.find(
+            "<td class=\"place\">Rechnungsposition 2 › Nettobetrag der Rechnungsposition (BT-131)</td>"),
+        std::string::npos)
+        << page;
+    EXPECT_NE(page.find("title=\"/*:Invoice[namespace-uri()='"), std::string::npos);
 
     QSignalSpy shown(w.window.get(), &TFM_Haupt::FindingShown);
     RunScript(w->EdgeBrowser1,

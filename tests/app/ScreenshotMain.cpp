@@ -99,7 +99,7 @@ int main(int argc, char* argv[]) {
     std::printf("%s\n", (base + QStringLiteral("-findings.png")).toLocal8Bit().constData());
     const auto& findings = window.LastReport().findings;
     for (int i = 0; i < findings.size(); ++i) {
-        if (!FieldTargetOf(findings[i]).term.isEmpty()) {
+        if (!FieldTargetOf(findings[i]).terms.isEmpty()) {
             window.ShowFinding(i);
             Wait(2500);
             window.grab().save(base + QStringLiteral("-field.png"));

@@ -159,6 +159,13 @@ TEST(Window, ZugferdRunThroughTheWindow) {
     EXPECT_TRUE(log.contains(QStringLiteral(
         "Regelwerk: XRechnung 2.3.1 (erkannt: XRechnung 2.3 (CII), aus der Anlage der PDF-Datei)")))
         << log.join(QLatin1Char('\n')).toStdString();
+    // A tool's output keeps its last line break, as in info.log of the command line: an empty
+    // line, then the empty line before the next title.
+    const auto toHtml = log.indexOf(QStringLiteral("To HTML"));
+    ASSERT_GE(toHtml, 3);
+    EXPECT_NE(log[toHtml - 3], QString());
+    EXPECT_EQ(log[toHtml - 2], QString());
+    EXPECT_EQ(log[toHtml - 1], QString());
 }
 
 TEST(Window, StepErrorsShowOneGermanMessageAndTheWindowGoesOn) {
@@ -245,6 +252,8 @@ TEST(Window, PrintAsksOnlyTheShownPagesBrowser) {
 
 TEST(Window, FieldDescriptionAndAttachmentProbe) {
     Window w;
+    WriteFile(w.dir / "Distribution/visualization30x/business-terms.tsv",
+              "name\tBT-10\tLeitweg-ID\nname\tBT-2\tRechnungsdatum\nname\tBG-4\tVerkäufer\n");
     w->Button2->click();
     // No "doku" folder: the built-in page says what the fields are and where they are described.
     EXPECT_EQ(w->PageControl1->currentIndex(), 0);
@@ -252,6 +261,9 @@ TEST(Window, FieldDescriptionAndAttachmentProbe) {
     ASSERT_NE(description, nullptr);
     EXPECT_TRUE(description->isVisible());
     EXPECT_TRUE(description->toPlainText().contains(QStringLiteral("https://xeinkauf.de/xrechnung/")));
+    const QString list = description->toPlainText();
+    EXPECT_LT(list.indexOf(QStringLiteral("Verkäufer")), list.indexOf(QStringLiteral("Rechnungsdatum")));
+    EXPECT_LT(list.indexOf(QStringLiteral("Rechnungsdatum")), list.indexOf(QStringLiteral("Leitweg-ID")));
 
     WriteFile(w.dir / "doku/Uebersichtslisten-Eingabefelder-OZG-RE.pdf", StandinDistribution::SamplePdf());
     w->Button2->click();

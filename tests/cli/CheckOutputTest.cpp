@@ -51,12 +51,65 @@ TEST(CheckOutput, LineAndJsonOfOneOutcome) {
     outcome.Report = {report::Verdict::Rejected, 1, 3};
     outcome.Written = {"aus/x/content.html", "aus/x/info.log"};
     // A tab or line break in the name must not split the line into more fields or lines.
-    EXPECT_EQ(FormatTextLine(outcome), "neu\\tund\\nalt.xml\tXRechnungVersion_230_UNCEFACT\tRegelwerk "
+    EXPECT_EQ(FormatTextLine(outcome), "neu\\tund\\nalt.xml\tXRechnung 2.3 (CII)\tRegelwerk "
                                        "2.3.1\tabgelehnt\t1 Fehler\t3 Warnungen");
-    EXPECT_EQ(FormatJsonLine(outcome), "{\"file\":\"neu\\tund\\nalt.xml\",\"version\":\"XRechnungVersion_230_"
-                                       "UNCEFACT\",\"ruleset\":\"2.3.1\","
-                                       "\"accepted\":false,\"errors\":1,\"warnings\":3,"
-                                       "\"written\":[\"aus/x/content.html\",\"aus/x/info.log\"]}");
+    EXPECT_EQ(FormatJsonLine(outcome),
+              "{\"file\":\"neu\\tund\\nalt.xml\",\"version\":\"XRechnung 2.3 (CII)\","
+              "\"versionMember\":\"XRechnungVersion_230_UNCEFACT\",\"ruleset\":\"2.3.1\","
+              "\"accepted\":false,\"errors\":1,\"warnings\":3,\"findings\":[],"
+              "\"written\":[\"aus/x/content.html\",\"aus/x/info.log\"]}");
+}
+
+// Finding lines and JSON findings of one outcome: the effective level decides the word and
+// whether the line shows without --details; the place reads as line, term and path.
+TEST(CheckOutput, FindingsAsLinesAndJson) {
+    CheckOutcome outcome;
+    const auto terms =
+        report::BusinessTerms::Parse("name\tBT-131\tGesamtpreis (netto)\n"
+                                     "path\tBT-131\t/Invoice/InvoiceLine/LineExtensionAmount\n");
+    const auto add = [&](report::FindingLevel level, const char* rule, const char* message,
+                         const char* xpath) {
+        report::Finding f{rule, level, message, xpath};
+        outcome.Findings.push_back({f, report::MakeReadablePlace(xpath, message, terms)});
+    };
+    add(report::FindingLevel::Error, "BR-CO-10", "Summe \"falsch\"",
+        "/*:Invoice[namespace-uri()='u'][1]/*:InvoiceLine[namespace-uri()='u'][2]/*:LineExtensionAmount[1]");
+    add(report::FindingLevel::Warning, "BR-DE-W", "Hinweis\tmit Tab", "");
+    add(report::FindingLevel::Information, "BR-CL-10", "Code (BT-5)", "/Invoice[1]");
+    EXPECT_EQ(FormatFindingLines(outcome, false),
+              "  Fehler BR-CO-10: Summe \"falsch\" (Ort: Rechnungsposition 2 › Gesamtpreis (netto) (BT-131); "
+              "Invoice/InvoiceLine[2]/LineExtensionAmount)\n"
+              "  Warnung BR-DE-W: Hinweis\\tmit Tab\n");
+    EXPECT_EQ(FormatFindingLines(outcome, true).substr(FormatFindingLines(outcome, false).size()),
+              "  Information BR-CL-10: Code (BT-5) (Ort: BT-5; Invoice)\n");
+    const std::string json = FormatJsonLine(outcome);
+    EXPECT_NE(json.find("\"findings\":[{\"rule\":\"BR-CO-10\",\"level\":\"error\",\"message\":\"Summe "
+                        "\\\"falsch\\\"\",\"location\":\"Invoice/InvoiceLine[2]/LineExtensionAmount\","
+                        "\"field\":\"BT-131\",\"fieldName\":\"Gesamtpreis (netto)\"},"
+                        "{\"rule\":\"BR-DE-W\",\"level\":\"warning\",\"message\":\"Hinweis\\tmit Tab\","
+                        "\"location\":\"\",\"field\":null,\"fieldName\":null},"
+                        "{\"rule\":\"BR-CL-10\",\"level\":\"information\",\"message\":\"Code (BT-5)\","
+                        "\"location\":\"Invoice\",\"field\":\"BT-5\",\"fieldName\":null}],"),
+              std::string::npos)
+        << json;
+}
+
+TEST(CheckOutput, AProfileThatIsNoInvoiceIsSaid) {
+    CheckOutcome outcome;
+    outcome.File = "f.pdf";
+    outcome.VersionIndex = RuleSet231;
+    outcome.Report = {report::Verdict::Rejected, 1, 0};
+    outcome.Profile = workflow::InvoiceProfile::Minimum;
+    const std::string message =
+        "Profil MINIMUM: keine vollständige Rechnung nach EN 16931 – nur mit Rechnung als PDF zulässig";
+    EXPECT_EQ(FormatTextLine(outcome),
+              "f.pdf\tXRechnungVersion_Unknown\tRegelwerk 2.3.1\tabgelehnt\t1 Fehler\t0 Warnungen\t" +
+                  message);
+    EXPECT_EQ(FormatJsonLine(outcome),
+              "{\"file\":\"f.pdf\",\"version\":\"XRechnungVersion_Unknown\",\"ruleset\":"
+              "\"2.3.1\",\"accepted\":false,\"errors\":1,\"warnings\":0,\"profile\":"
+              "\"MINIMUM\",\"profileMessage\":\"" +
+                  message + "\",\"written\":[]}");
 }
 
 } // namespace

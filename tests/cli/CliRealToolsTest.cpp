@@ -103,12 +103,15 @@ TEST(CliRealTools, WholeRunOnASample) {
     const CliResult r = RunCli(args, work.path(), work / "tmp");
     // The two XML invoices are valid; the PDF's verdict is not stated by its source, but it
     // must get one.
-    const auto lines = Lines(r.out);
+    std::vector<std::string> lines; // without the finding lines
+    for (const auto& line : Lines(r.out))
+        if (line.rfind("  ", 0) != 0)
+            lines.push_back(line);
     ASSERT_EQ(lines.size(), sample.size()) << r.out << r.err;
     EXPECT_NE(lines[0].find("\takzeptiert\t"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("\takzeptiert\t"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2].find("Prüfung nicht möglich"), std::string::npos) << lines[2];
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err; // the summary
     for (const auto& file : sample) {
         const fs::path out = work / "aus" / fs::path(file).filename();
         EXPECT_NE(ReadFile(out / "content.html").find("Prüfbericht"), std::string::npos) << file;
@@ -116,6 +119,64 @@ TEST(CliRealTools, WholeRunOnASample) {
             << file;
         EXPECT_EQ(ReadFile(out / "content.pdf").rfind("%PDF", 0), 0u) << file;
     }
+    EXPECT_TRUE(fs::is_empty(work / "tmp"));
+}
+
+// A folder of a valid, an invalid and a PDF invoice through the real validator: the findings
+// carry places with the installed business-term names, the reports are kept, the page links them.
+TEST(CliRealTools, FolderWithFindingsKeptReportsAndPage) {
+    if (const std::string why = WhyNot(); !why.empty())
+        GTEST_SKIP() << why;
+    TempDir work;
+    fs::create_directories(work / "tmp");
+    fs::create_directories(work / "eingang");
+    for (const char* file :
+         {"xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml", "invalid/xrechnung-3.0/invalidXRV30_BR-DEC-23.xml",
+          "zugferd-pdf/zugferd_2p1_BASIC_Taxifahrt.pdf"})
+        fs::copy_file(TestData() / file, work / "eingang" / fs::path(file).filename());
+    const CliResult r =
+        RunCli({"--jobs", "2", "--validate-only", "--out", "aus", "--html", "bericht.html", "eingang"},
+               work.path(), work / "tmp");
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::vector<std::string> files;
+    for (const auto& line : Lines(r.out))
+        if (line.rfind("  ", 0) != 0)
+            files.push_back(line.substr(0, line.find('\t')));
+    EXPECT_EQ(files, (std::vector<std::string>{"eingang/01.01a-INVOICE_ubl.xml",
+                                               "eingang/invalidXRV30_BR-DEC-23.xml",
+                                               "eingang/zugferd_2p1_BASIC_Taxifahrt.pdf"}))
+        << r.out;
+    EXPECT_NE(
+        r.out.find("eingang/01.01a-INVOICE_ubl.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t"),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(
+        r.out.find("eingang/invalidXRV30_BR-DEC-23.xml\tXRechnung 3.0 (CII)\tRegelwerk 3.0.1\tabgelehnt\t"),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n  Fehler BR-DEC-23: [BR-DEC-23]-"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(Ort: Rechnungsposition 1 › Gesamtpreis (netto) (BT-131); CrossIndustryInvoice/"
+                         "SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("eingang/zugferd_2p1_BASIC_Taxifahrt.pdf\tXRechnung 2.3 (CII)\tRegelwerk 2.3.1\t"),
+              std::string::npos)
+        << r.out;
+    const auto err = Lines(r.err);
+    ASSERT_EQ(err.size(), 1u) << r.err;
+    EXPECT_EQ(err[0].rfind("belegwart-cli: 3 Dateien geprüft: 1 akzeptiert, ", 0), 0u) << err[0];
+    for (const char* folder :
+         {"01.01a-INVOICE_ubl.xml", "invalidXRV30_BR-DEC-23.xml", "zugferd_2p1_BASIC_Taxifahrt.pdf"}) {
+        EXPECT_NE(ReadFile(work / "aus" / folder / "report.xml").find("rep:assessment"), std::string::npos)
+            << folder;
+        EXPECT_NE(ReadFile(work / "aus" / folder / "report.html").find("Prüfbericht"), std::string::npos)
+            << folder;
+    }
+    EXPECT_NE(ReadFile(work / "aus/summary.json").find("\"checked\":3,"), std::string::npos);
+    const std::string page = ReadFile(work / "bericht.html");
+    EXPECT_NE(page.find("<a href=\"aus/invalidXRV30_BR-DEC-23.xml/report.html\">Prüfbericht</a>"),
+              std::string::npos);
+    EXPECT_NE(page.find("Gesamtpreis (netto) (BT-131)"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(work / "tmp"));
 }
 

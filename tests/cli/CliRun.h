@@ -35,9 +35,11 @@ inline std::filesystem::path CliExecutable() {
 }
 
 // workdir: the child's working folder (empty: ours). tempFolder: the child's TMPDIR (empty:
-// ours), so that a test can see what a run leaves behind.
+// ours), so that a test can see what a run leaves behind. input: the file that becomes the
+// child's standard input (empty: ours).
 inline CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& workdir = {},
-                        const std::filesystem::path& tempFolder = {}) {
+                        const std::filesystem::path& tempFolder = {},
+                        const std::filesystem::path& input = {}) {
     TempDir capture;
     const std::string exe = CliExecutable().string();
     const std::string outFile = (capture / "out").string();
@@ -62,6 +64,8 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::filesys
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (!workdir.empty())

@@ -92,7 +92,9 @@ TEST_P(CliUsage, ExitsWithTwoAndSaysWhy) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Aufruf: belegwart-cli"), std::string::npos) << r.err;
+    // One line with the hint, not the whole help text.
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(" Hilfe: belegwart-cli --help\n"), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +122,8 @@ TEST(CliHelp, IsGermanAndNamesEveryOption) {
     EXPECT_EQ(r.err, "");
     for (const char* text :
          {"Aufruf: belegwart-cli", "--xrechnung 2.3.1|3.0.1", "--distribution ORDNER", "--out ORDNER",
-          "--json", "--jobs N", "--validate-only", "--only-version", "Rückgabewert"})
+          "--json", "--jobs N", "--validate-only", "--only-version", "--html DATEI", "--details",
+          "--recursive, -r", "--files-from DATEI", "Rückgabewert"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
 
@@ -172,26 +175,28 @@ TEST_F(CliTest, EveryFileGetsItsLineInOrder) {
     // The stand-in validator accepts anything without "STANDIN-REJECT", even text that is no XML;
     // the run then stops before the renderings, which the error output says.
     EXPECT_EQ(r.out,
-              "a/ubl30.xml\tXRechnungVersion_30x_UBL\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
-              "fehlt.xml\tXRechnungVersion_Unknown\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 "
-              "Warnungen\n"
-              "b/cii23.xml\tXRechnungVersion_230_UNCEFACT\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 "
-              "Warnungen\n"
-              "ordner\tXRechnungVersion_Unknown\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 "
-              "Warnungen\n"
-              "c/reject.xml\tXRechnungVersion_30x_UBL\tRegelwerk 3.0.1\tabgelehnt\t1 Fehler\t0 Warnungen\n"
-              "kein-xml.xml\tXRechnungVersion_Unknown\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 "
-              "Warnungen\n"
-              "kaputt.pdf\tXRechnungVersion_Unknown\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 "
-              "Warnungen\n" +
-                  odd + "\tXRechnungVersion_30x_UBL\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n");
+              "a/ubl30.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
+              "fehlt.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\n"
+              "b/cii23.xml\tXRechnung 2.3 (CII)\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
+              "c/reject.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t1 Fehler\t0 Warnungen\n"
+              "  Fehler BR-DE-1: Fehler 1 der Stand-in-Prüfung\n"
+              "kein-xml.xml\tunbekannt\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
+              "kaputt.pdf\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\n" +
+                  odd + "\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n");
     const auto errors = Lines(r.err);
-    ASSERT_EQ(errors.size(), 4u) << r.err;
-    EXPECT_EQ(errors[0], "belegwart-cli: fehlt.xml: Datei nicht gefunden");
-    EXPECT_EQ(errors[1], "belegwart-cli: ordner: ist keine Datei");
+    ASSERT_EQ(errors.size(), 5u) << r.err;
+    // An empty folder is said before the work starts.
+    EXPECT_EQ(errors[0], "belegwart-cli: Im Ordner „ordner“ liegt keine Datei *.xml oder *.pdf (Unterordner "
+                         "nur mit --recursive).");
+    EXPECT_EQ(errors[1], "belegwart-cli: fehlt.xml: Datei nicht gefunden");
     EXPECT_NE(errors[2].find("belegwart-cli: kein-xml.xml: "), std::string::npos);
     EXPECT_NE(errors[2].find("kein wohlgeformtes XML"), std::string::npos) << errors[2];
     EXPECT_NE(errors[3].find("belegwart-cli: kaputt.pdf: "), std::string::npos) << errors[3];
+    EXPECT_EQ(errors[4].rfind("belegwart-cli: 7 Dateien geprüft: 4 akzeptiert, 1 abgelehnt, 2 Prüfung nicht "
+                              "möglich; Dauer 0:",
+                              0),
+              0u)
+        << errors[4];
     // Messages name the file as given, never the private copy.
     EXPECT_EQ(r.err.find(temp.string()), std::string::npos) << r.err;
 
@@ -241,7 +246,10 @@ TEST_P(CliExit, StatusFollowsTheVerdicts) {
     args.insert(args.end(), {"gut.xml", "r.xml"});
     const CliResult r = Run(args);
     EXPECT_EQ(r.status, c.status) << r.err;
-    const auto lines = Lines(r.out);
+    std::vector<std::string> lines;
+    for (const auto& line : Lines(r.out))
+        if (line.rfind("  ", 0) != 0)
+            lines.push_back(line);
     ASSERT_EQ(lines.size(), 2u) << r.out;
     EXPECT_EQ(lines[1], c.line);
 }
@@ -255,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  2,
                  true,
-                 "r.xml\tXRechnungVersion_30x_UBL\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t2 Warnungen",
+                 "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t2 Warnungen",
                  0},
         ExitCase{"OneRejected",
                  {},
@@ -263,42 +271,47 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  1,
                  true,
-                 "r.xml\tXRechnungVersion_30x_UBL\tRegelwerk 3.0.1\tabgelehnt\t3 Fehler\t1 Warnung",
+                 "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t3 Fehler\t1 Warnung",
                  1},
-        ExitCase{
-            "NoReport",
-            {},
-            "",
-            0,
-            0,
-            false,
-            "r.xml\tXRechnungVersion_30x_UBL\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen",
-            1},
+        ExitCase{"NoReport",
+                 {},
+                 "",
+                 0,
+                 0,
+                 false,
+                 "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen",
+                 1},
         ExitCase{"ForcedRuleSet",
                  {"--xrechnung", "2.3.1"},
                  "",
                  0,
                  0,
                  true,
-                 "r.xml\tXRechnungVersion_30x_UBL\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 Warnungen",
+                 "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 Warnungen",
                  0},
-        ExitCase{"JsonRejected",
-                 {"--json"},
-                 "STANDIN-REJECT",
-                 1,
-                 0,
-                 true,
-                 "{\"file\":\"r.xml\",\"version\":\"XRechnungVersion_30x_UBL\",\"ruleset\":\"3.0.1\","
-                 "\"accepted\":false,\"errors\":1,\"warnings\":0,\"written\":[]}",
-                 1},
+        ExitCase{
+            "JsonRejected",
+            {"--json"},
+            "STANDIN-REJECT",
+            1,
+            0,
+            true,
+            "{\"file\":\"r.xml\",\"version\":\"XRechnung 3.0 "
+            "(UBL)\",\"versionMember\":\"XRechnungVersion_30x_UBL\","
+            "\"ruleset\":\"3.0.1\",\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":"
+            "\"BR-DE-1\",\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
+            "\"field\":null,\"fieldName\":null}],\"written\":[]}",
+            1},
         ExitCase{"JsonNoReport",
                  {"--json", "--xrechnung=3.0.1"},
                  "",
                  0,
                  0,
                  false,
-                 "{\"file\":\"r.xml\",\"version\":\"XRechnungVersion_30x_UBL\",\"ruleset\":\"3.0.1\","
-                 "\"accepted\":null,\"errors\":0,\"warnings\":0,\"written\":[]}",
+                 "{\"file\":\"r.xml\",\"version\":\"XRechnung 3.0 "
+                 "(UBL)\",\"versionMember\":\"XRechnungVersion_30x_UBL\","
+                 "\"ruleset\":\"3.0.1\",\"accepted\":null,\"errors\":0,\"warnings\":0,\"findings\":[],"
+                 "\"written\":[]}",
                  1}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
@@ -311,24 +324,29 @@ TEST_F(CliTest, JobsKeepSameNamedFilesApart) {
     Put("c/r.xml", kCii23);
     const CliResult r = Run({"--jobs", "3", "--json", "--out", "aus", "a/r.xml", "b/r.xml", "c/r.xml"});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err; // the summary
     const auto written = [](const std::string& folder) {
         std::string list;
-        for (const char* name : {"content.html", "content2.html", "content.pdf", "info.log"})
+        for (const char* name :
+             {"report.xml", "report.html", "content.html", "content2.html", "content.pdf", "info.log"})
             list += std::string(list.empty() ? "" : ",") + "\"aus/" + folder + "/" + name + "\"";
         return list;
     };
+    const std::string ubl =
+        "\"version\":\"XRechnung 3.0 (UBL)\",\"versionMember\":\"XRechnungVersion_30x_UBL\","
+        "\"ruleset\":\"3.0.1\",";
     EXPECT_EQ(r.out,
-              "{\"file\":\"a/r.xml\",\"version\":\"XRechnungVersion_30x_UBL\",\"ruleset\":\"3.0.1\","
-              "\"accepted\":true,\"errors\":0,\"warnings\":0,\"written\":[" +
-                  written("r.xml") +
-                  "]}\n"
-                  "{\"file\":\"b/r.xml\",\"version\":\"XRechnungVersion_30x_UBL\",\"ruleset\":\"3.0.1\","
-                  "\"accepted\":false,\"errors\":1,\"warnings\":0,\"written\":[" +
+              "{\"file\":\"a/r.xml\"," + ubl +
+                  "\"accepted\":true,\"errors\":0,\"warnings\":0,\"findings\":[],\"written\":[" +
+                  written("r.xml") + "]}\n{\"file\":\"b/r.xml\"," + ubl +
+                  "\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":\"BR-DE-1\","
+                  "\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
+                  "\"field\":null,\"fieldName\":null}],\"written\":[" +
                   written("r.xml (2)") +
                   "]}\n"
-                  "{\"file\":\"c/r.xml\",\"version\":\"XRechnungVersion_230_UNCEFACT\",\"ruleset\":\"2.3.1\","
-                  "\"accepted\":true,\"errors\":0,\"warnings\":0,\"written\":[" +
+                  "{\"file\":\"c/r.xml\",\"version\":\"XRechnung 2.3 (CII)\",\"versionMember\":"
+                  "\"XRechnungVersion_230_UNCEFACT\",\"ruleset\":\"2.3.1\","
+                  "\"accepted\":true,\"errors\":0,\"warnings\":0,\"findings\":[],\"written\":[" +
                   written("r.xml (3)") + "]}\n");
     // Each out folder holds the report of its own invoice.
     EXPECT_NE(ReadFile(work / "aus/r.xml/content.html").find("akzeptiert"), std::string::npos);
@@ -360,8 +378,11 @@ TEST_F(CliTest, OutFolderLayout) {
     ASSERT_EQ(lines.size(), withPdf ? 2u : 1u);
 
     const fs::path xmlOut = work / "aus/rechnung.xml";
-    EXPECT_EQ(Entries(xmlOut), (std::set<std::string>{"content.html", "content2.html", "content.pdf",
-                                                      "xrechnung-viewer.css", "info.log"}));
+    EXPECT_EQ(Entries(xmlOut),
+              (std::set<std::string>{"report.xml", "report.html", "content.html", "content2.html",
+                                     "content.pdf", "xrechnung-viewer.css", "info.log"}));
+    EXPECT_NE(ReadFile(xmlOut / "report.xml").find("<rep:accept>"), std::string::npos);
+    EXPECT_EQ(ReadFile(xmlOut / "report.html"), ReadFile(xmlOut / "content.html"));
     EXPECT_EQ(ReadFile(xmlOut / "content.html").rfind("\xEF\xBB\xBF<html><body><h1>Prüfbericht", 0), 0u);
     EXPECT_NE(ReadFile(xmlOut / "content2.html").find("Stand-in-Rechnung"), std::string::npos);
     EXPECT_EQ(ReadFile(xmlOut / "content.pdf"), StandinDistribution::SamplePdf());
@@ -375,13 +396,12 @@ TEST_F(CliTest, OutFolderLayout) {
     EXPECT_EQ(log.find('\r'), std::string::npos);
 
     if (withPdf) {
-        EXPECT_EQ(lines[1],
-                  "taxi.pdf\tXRechnungVersion_230_UNCEFACT\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 "
-                  "Warnungen");
+        EXPECT_EQ(lines[1], "taxi.pdf\tXRechnung 2.3 (CII)\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 "
+                            "Warnungen");
         const fs::path pdfOut = work / "aus/taxi.pdf";
         EXPECT_EQ(Entries(pdfOut),
-                  (std::set<std::string>{"content.html", "content2.html", "content.pdf", "zugfred.xml",
-                                         "xrechnung-viewer.css", "info.log"}));
+                  (std::set<std::string>{"report.xml", "report.html", "content.html", "content2.html",
+                                         "content.pdf", "zugfred.xml", "xrechnung-viewer.css", "info.log"}));
         EXPECT_NE(ReadFile(pdfOut / "zugfred.xml").find("xrechnung_2.3</ram:ID>"), std::string::npos);
     }
 
@@ -390,16 +410,18 @@ TEST_F(CliTest, OutFolderLayout) {
     Put("rechnung.xml", "kein XML mehr");
     const CliResult again = Run({"--out", "aus", "rechnung.xml"});
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(Entries(xmlOut), (std::set<std::string>{"content.html", "info.log"}));
+    EXPECT_EQ(Entries(xmlOut),
+              (std::set<std::string>{"report.xml", "report.html", "content.html", "info.log"}));
 }
 
 TEST_F(CliTest, ValidateOnlyRunsTheValidatorAlone) {
     Put("rechnung.xml", Ubl30());
     const CliResult r = Run({"--validate-only", "--out", "aus", "rechnung.xml"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "rechnung.xml\tXRechnungVersion_30x_UBL\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 "
+    EXPECT_EQ(r.out, "rechnung.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 "
                      "Warnungen\n");
-    EXPECT_EQ(Entries(work / "aus/rechnung.xml"), (std::set<std::string>{"content.html", "info.log"}));
+    EXPECT_EQ(Entries(work / "aus/rechnung.xml"),
+              (std::set<std::string>{"report.xml", "report.html", "content.html", "info.log"}));
     std::vector<std::string> tools;
     for (const auto& call : dist.calls())
         tools.push_back(call.tool);

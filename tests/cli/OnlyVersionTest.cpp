@@ -134,7 +134,7 @@ TEST(OnlyVersion, UsageErrorsGiveTwo) {
         const CliResult run = RunCli(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("belegwart-cli --only-version DATEI..."), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Hilfe: belegwart-cli --help"), std::string::npos) << run.err;
     }
     const CliResult help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);

@@ -25,6 +25,12 @@ done
 check "apache-fop/fop/lib enthält genau die acht Bibliotheken" \
     test "$(cd "$DIST/apache-fop/fop/lib" && ls | LC_ALL=C sort | tr '\n' ' ')" = "$(echo $FOP_LIBS | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ')"
 check "java ist ein Verweis auf eine Java-Laufzeit" test -L "$DIST/java"
+for v in 23x 30x; do
+    T=$DIST/visualization$v/business-terms.tsv
+    check "Geschäftsbegriffe $v: deutscher Name von BT-131" grep -qx "$(printf 'name\tBT-131\tGesamtpreis (netto)')" "$T"
+    check "Geschäftsbegriffe $v: Element von BT-131 (UBL-Position)" \
+        grep -qx "$(printf 'path\tBT-131\t/Invoice/InvoiceLine/LineExtensionAmount')" "$T"
+done
 
 check "validator --help läuft" sh -c '"$1" -classpath "$2" -jar "$3" --help >/dev/null 2>&1' _ "$JAVA" "${V}libs" "${V}validationtool-1.5.0-standalone.jar"
 check "validator ohne -r: Aufruffehler 254" sh -c '"$1" -jar "$2" -s x.xml y.xml >/dev/null 2>&1; test $? -eq 254' _ "$JAVA" "${V}validationtool-1.5.0-standalone.jar"

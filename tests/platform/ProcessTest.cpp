@@ -82,6 +82,17 @@ TEST(Process, RunsInTheWorkingFolder) {
     EXPECT_EQ(r.lines, (Lines{std::filesystem::canonical(dir.path()).string()}));
 }
 
+TEST(Process, EnvironmentAddsAndReplacesVariables) {
+    ::setenv("BELEGWART_PROCESS_TEST", "vom Aufrufer", 1);
+    ProcessOptions options;
+    options.environment = {"BELEGWART_PROCESS_TEST=eigener Wert", "BELEGWART_PROCESS_NEU=a=b"};
+    const ProcessResult r = Sh("env | grep '^BELEGWART_PROCESS_' | sort; echo \"$HOME\"", options);
+    ::unsetenv("BELEGWART_PROCESS_TEST");
+    // One of each: the own value replaces the caller's, everything else is inherited.
+    EXPECT_EQ(r.lines, (Lines{"BELEGWART_PROCESS_NEU=a=b", "BELEGWART_PROCESS_TEST=eigener Wert",
+                              ::getenv("HOME") ? ::getenv("HOME") : ""}));
+}
+
 TEST(Process, OnlyTheStandardDescriptorsReachTheChild) {
     const int leaked = ::open("/dev/null", O_RDONLY); // deliberately without close-on-exec
     ASSERT_GE(leaked, 0);

@@ -28,6 +28,12 @@ std::string Message(const std::string& level) {
     return "<rep:message id=\"m\" level=\"" + level + "\" code=\"BR-DE-1\">Text</rep:message>";
 }
 
+// A finding of our validator: the rule's flag in @level, the scenario's level beside it.
+std::string Graded(const std::string& flag, const std::string& effective) {
+    return "<rep:message xmlns:bw=\"urn:belegwart:report\" id=\"m\" level=\"" + flag +
+           "\" bw:effectiveLevel=\"" + effective + "\" code=\"BR-CL-10\">Text</rep:message>";
+}
+
 const std::string kAccept = "<rep:assessment><rep:accept><rep:explanation/></rep:accept></rep:assessment>";
 const std::string kReject = "<rep:assessment><rep:reject/></rep:assessment>";
 
@@ -74,6 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
              "</report>",
              Verdict::Accepted, 0, 0},
         Case{"ByteOrderMark", "\xEF\xBB\xBF" + Report(kAccept), Verdict::Accepted, 0, 0},
+        // Counted by the effective level: four rule errors downgraded to information count
+        // nothing, a warning raised to error counts as an error.
+        Case{"EffectiveLevel",
+             Report(Step(Graded("error", "information") + Graded("error", "information") +
+                         Graded("warning", "error") + Graded("error", "warning") + Message("warning")) +
+                    kReject),
+             Verdict::Rejected, 1, 2},
+        // The attribute only counts in its own namespace.
+        Case{"EffectiveLevelOtherNamespace",
+             Report(Step("<rep:message xmlns:x='urn:x' level='error' x:effectiveLevel='information'/>") +
+                    kReject),
+             Verdict::Rejected, 1, 0},
         Case{"Empty", "", Verdict::None, 0, 0},
         Case{"NotXml", "Fehler: Konfiguration nicht gefunden\r\n", Verdict::None, 0, 0},
         Case{"Truncated", Report(Step(Message("error")) + kReject).substr(0, 200), Verdict::None, 0, 0},

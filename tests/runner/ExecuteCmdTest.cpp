@@ -1,9 +1,12 @@
 #include "core/runner/TXRechnungValidationHelperJava.h"
 
 #include "core/platform/Files.h"
+#include "core/runner/JavaOptions.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -37,6 +40,22 @@ TEST(ExecuteCmd, OneEntryPerLineInTheProgramFolderAndTheExitCodeDecides) {
     test::WriteFile(script, "echo kaputt\nexit 1\n");
     EXPECT_FALSE(ExecuteCmdProbe::Run(runner, script));
     EXPECT_EQ(ExecuteCmdProbe::Output(runner), (Lines{"kaputt"})); // the output of the last run only
+}
+
+// The JVM options reach every tool run through the launcher's variable; one the user has set
+// is replaced, so it cannot turn the parsers' restrictions off.
+TEST(ExecuteCmd, TheJavaOptionsAreInTheEnvironmentOfEveryRun) {
+    test::TempDir dir;
+    const std::string script = (dir / "tool.sh").string();
+    test::WriteFile(script, "echo \"JDK_JAVA_OPTIONS=$JDK_JAVA_OPTIONS\"\n");
+    ::setenv("JDK_JAVA_OPTIONS", "-Djavax.xml.accessExternalDTD=all", 1);
+    TXRechnungValidationHelperJava runner;
+    EXPECT_TRUE(ExecuteCmdProbe::Run(runner, script));
+    ::unsetenv("JDK_JAVA_OPTIONS");
+    EXPECT_EQ(ExecuteCmdProbe::Output(runner), (Lines{JavaOptionsEnvironment()}));
+    EXPECT_EQ(JavaOptionsEnvironment(),
+              "JDK_JAVA_OPTIONS=-Djavax.xml.accessExternalDTD= -Djavax.xml.accessExternalSchema= "
+              "-Dxml.catalog.accessExternalEntity= -Dxml.catalog.accessExternalDocument=file,jar");
 }
 
 TEST(ExecuteCmd, AScriptThatIsNotThereGivesFalseAndNoOutput) {

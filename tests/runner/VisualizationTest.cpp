@@ -32,6 +32,30 @@ TEST_F(Visualization, HtmlFromAFileUsesTheSheetOfItsSyntaxAndLeavesNothing) {
     }
 }
 
+// A document type declaration is where external entities and DTDs come from: neither
+// rendering hands such a file to a tool, and the output says why in one line.
+TEST_F(Visualization, ADocumentTypeDeclarationIsRefusedBeforeAnyToolRuns) {
+    const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE Invoice [<!ENTITY x SYSTEM "
+                             "\"file:///etc/passwd\">]>\n<Invoice>&x;</Invoice>\n";
+    const std::string file = invoice("doctype.xml", text);
+    const std::string refused = std::string(TXRechnungValidationHelperJava::kDoctypeRefused) + "\r\n";
+    std::string output = "alt", html = "alt";
+    EXPECT_FALSE(runner()->VisualizeFile(file, true, output, html));
+    EXPECT_EQ(output, refused);
+    EXPECT_TRUE(html.empty());
+    EXPECT_FALSE(runner()->Visualize(text, false, output, html));
+    EXPECT_EQ(output, refused);
+    std::unique_ptr<text::ByteBuffer> pdf;
+    EXPECT_FALSE(runner()->VisualizeFileAsPdf(file, true, output, pdf));
+    EXPECT_EQ(output, refused);
+    EXPECT_EQ(pdf, nullptr);
+    EXPECT_FALSE(runner()->VisualizeAsPdf(text, true, output, pdf));
+    EXPECT_EQ(output, refused);
+    EXPECT_TRUE(dist().calls().empty());
+    EXPECT_EQ(Listing(invoices()), (std::set<std::string>{"doctype.xml"}));
+    EXPECT_EQ(ReadFile(file), text);
+}
+
 TEST_F(Visualization, HtmlFromTextLeavesNoTemporaryFile) {
     PrivateTmpDir tmp;
     std::string output, html;

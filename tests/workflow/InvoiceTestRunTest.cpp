@@ -2,9 +2,11 @@
 
 #include "FakeView.h"
 #include "core/Error.h"
+#include "core/pdf/PdfAttachments.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/GuidelineRewrite.h"
+#include "support/PdfFixture.h"
 #include "support/StandinDistribution.h"
 #include "support/TempDir.h"
 
@@ -174,6 +176,75 @@ TEST(InvoiceTestRun, FailingToolsGiveFallbackPagesAndEmptySections) {
                                               SectionSeparator, "", "", "To PDF", SectionSeparator, ""}));
 }
 
+// The rendering sheet follows the root element's namespace and local name, whatever the prefix
+// or the guideline identifier; any other document keeps the fallback pages without a tool run.
+TEST(InvoiceTestRun, RenderingSheetFollowsTheRootElement) {
+    const std::string ublNs = "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2";
+    const std::string cbc =
+        R"( xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2")";
+    const auto ubl = [&](const std::string& open, const std::string& close, const std::string& id) {
+        return "<?xml version=\"1.0\"?>\n" + open + "\n<cbc:CustomizationID>" + id +
+               "</cbc:CustomizationID>\n" + close + "\n";
+    };
+    const std::string xr30 = "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* sheet; // nullptr: no rendering
+    };
+    const Case cases[] = {
+        {"ubl: prefix", ubl("<ubl:Invoice xmlns:ubl=\"" + ublNs + "\"" + cbc + ">", "</ubl:Invoice>", xr30),
+         "ubl-invoice-xr.xsl"},
+        {"ns0: prefix", ubl("<ns0:Invoice xmlns:ns0=\"" + ublNs + "\"" + cbc + ">", "</ns0:Invoice>", xr30),
+         "ubl-invoice-xr.xsl"},
+        {"default namespace", ubl("<Invoice xmlns=\"" + ublNs + "\"" + cbc + ">", "</Invoice>", xr30),
+         "ubl-invoice-xr.xsl"},
+        {"credit note",
+         ubl("<CreditNote xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2\"" + cbc + ">",
+             "</CreditNote>", xr30),
+         "ubl-invoice-xr.xsl"},
+        {"CVD extension",
+         ubl("<ubl:Invoice xmlns:ubl=\"" + ublNs + "\"" + cbc + ">", "</ubl:Invoice>",
+             xr30 + "#conformant#urn:xeinkauf.de:kosit:extension:xrechnung_3.0"),
+         "ubl-invoice-xr.xsl"},
+        {"XRechnung 2.2 UBL",
+         ubl("<ubl:Invoice xmlns:ubl=\"" + ublNs + "\"" + cbc + ">", "</ubl:Invoice>",
+             "urn:cen.eu:en16931:2017#compliant#urn:xoev-de:kosit:standard:xrechnung_2.2"),
+         "ubl-invoice-xr.xsl"},
+        {"CII", R"(<?xml version="1.0"?>
+<x:CrossIndustryInvoice xmlns:x="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"/>)",
+         "cii-xr.xsl"},
+        {"Invoice without namespace", "<Invoice><ID>1</ID></Invoice>", nullptr},
+        {"unknown root", "<r:Rechnung xmlns:r=\"urn:example:rechnung\"/>", nullptr},
+    };
+    for (const auto& c : cases) {
+        Program p;
+        p.run.ResetView();
+        const auto result = p.run.ExecuteFile(p.invoice("r.xml", c.bytes));
+        const auto& log = p.view.log;
+        const bool noFormatLine = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("Kein Rechnungsformat erkannt: Wurzelelement „", 0) == 0;
+        });
+        if (c.sheet != nullptr) {
+            EXPECT_TRUE(p.calledWith("saxon", c.sheet)) << c.name;
+            EXPECT_FALSE(result.HtmlFallback || result.PdfFallback) << c.name;
+            EXPECT_FALSE(noFormatLine) << c.name;
+        } else {
+            EXPECT_EQ(p.toolsCalled(), std::vector<std::string>{"validator"}) << c.name;
+            EXPECT_TRUE(result.HtmlFallback && result.PdfFallback) << c.name;
+            EXPECT_TRUE(noFormatLine) << c.name;
+            EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenameHtml),
+                      Bom + VisualizationFallbackPage + "\r\n")
+                << c.name;
+        }
+        EXPECT_EQ(SectionTitles(log), (std::vector<std::string>{"Validate", "To HTML", "To PDF"})) << c.name;
+    }
+}
+
+bool Logged(const std::vector<std::string>& log, const std::string& entry) {
+    return std::find(log.begin(), log.end(), entry) != log.end();
+}
+
 TEST(InvoiceTestRun, ZugferdPdfIsExtractedRewrittenAndCheckedAs23) {
     if (TestData().empty()) {
         GTEST_SKIP() << "shared test data missing";
@@ -187,45 +258,149 @@ TEST(InvoiceTestRun, ZugferdPdfIsExtractedRewrittenAndCheckedAs23) {
     EXPECT_TRUE(result.ExtractedFromPdf);
     EXPECT_EQ(result.InvoiceFilename, extracted);
     EXPECT_EQ(result.PdfAttachmentNames, std::vector<std::string>{"zugferd-invoice.xml"});
+    EXPECT_EQ(result.PdfInvoiceAttachment, "zugferd-invoice.xml");
     EXPECT_NE(std::find(p.view.events.begin(), p.view.events.end(), "load pdf " + *p.view.chosenFile),
               p.view.events.end());
     EXPECT_EQ(p.view.versionIndex, 0);
     EXPECT_EQ(p.layout.ValidatorConfigurationPath, p.dist.root().string() + "/validator-configuration23x/");
     EXPECT_TRUE(p.calledWith("validator", "zugfred.xml"));
     EXPECT_TRUE(p.calledWith("saxon", "cii-xr.xsl"));
+    EXPECT_TRUE(Logged(p.view.log,
+                       "Rechnung aus der PDF-Anlage „zugferd-invoice.xml“ (Anlage 1 von 1): im PDF als "
+                       "Rechnung ausgewiesen (/AF, AFRelationship /Alternative)."));
+    EXPECT_TRUE(Logged(p.view.log,
+                       "Regelwerk 2.3.1: Die Anlage trägt keine Kennung von XRechnung 2.3 oder 3.0; "
+                       "ihre Kennung „urn:cen.eu:en16931:2017#compliant#urn:zugferd.de:2p0:basic“ "
+                       "wurde für die Prüfung durch die von XRechnung 2.3 ersetzt."));
 
-    // Line 46 holds the identifier and the parent's closing tag: only the element changes.
-    text::StringList lines;
-    lines.loadFromFile(extracted);
-    ASSERT_GT(lines.count(), 47u);
-    EXPECT_EQ(lines[46], std::string("      ") + GuidelineReplacement +
-                             "   </ram:GuidelineSpecifiedDocumentContextParameter>");
-    const std::string bytes = ReadFile(extracted);
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
-    EXPECT_EQ(bytes.find("xrechnung_2.3"), bytes.rfind("xrechnung_2.3"));
+    // The element is replaced; every other byte is the attachment's own (line ends included).
+    const auto bytes = pdf::PdfAttachmentReader(*p.view.chosenFile).Content(0);
+    std::string expected(bytes.begin(), bytes.end());
+    const std::string old = "<ram:ID>urn:cen.eu:en16931:2017#compliant#urn:zugferd.de:2p0:basic</ram:ID>";
+    ASSERT_NE(expected.find(old), std::string::npos);
+    expected.replace(expected.find(old), old.size(), GuidelineReplacement);
+    EXPECT_EQ(ReadFile(extracted), expected);
 }
 
-TEST(InvoiceTestRun, PdfWithoutXmlFirstEndsWithAPlainMessage) {
+TEST(InvoiceTestRun, PdfInvoiceIsTheAttachmentThePdfNames) {
     if (TestData().empty()) {
         GTEST_SKIP() << "shared test data missing";
     }
     Program p;
+    // A delivery note (PDF) is the first attachment, factur-x.xml the second.
     p.view.chosenFile = (TestData() / "zugferd-pdf/facturx-invoice_EN16931.pdf").string();
+    const auto result = p.run.Execute();
+    EXPECT_TRUE(result.ExtractedFromPdf);
+    EXPECT_EQ(result.PdfInvoiceAttachment, "factur-x.xml");
+    EXPECT_EQ(ReadFile(p.dir / "zugfred.xml").substr(0, 8), "\xEF\xBB\xBF<?xml");
+    EXPECT_TRUE(Logged(
+        p.view.log,
+        "Rechnung aus der PDF-Anlage „factur-x.xml“ (Anlage 2 von 2): Standardname einer Rechnungsanlage."));
+    EXPECT_EQ(SectionTitles(p.view.log), (std::vector<std::string>{"Validate", "To HTML", "To PDF"}));
+}
+
+TEST(InvoiceTestRun, PdfWithoutXmlAttachmentEndsWithAPlainMessage) {
+    Program p;
+    const auto pdf = p.dir / "in/r.pdf";
+    std::filesystem::create_directories(pdf.parent_path());
+    test::WritePdfWithAttachments(pdf,
+                                  {{"lieferschein.pdf", "%PDF-1.4", "Data", ""}, {"notiz.txt", "x", "", ""}});
+    p.view.chosenFile = pdf.string();
     try {
         p.run.Execute();
         FAIL() << "no error";
     } catch (const XmlError& e) {
         const std::string message = e.what();
-        EXPECT_NE(message.find("als erste Anlage keine XML-Rechnung"), std::string::npos) << message;
-        EXPECT_NE(message.find("\"Bon_de_livraison.pdf\", \"factur-x.xml\""), std::string::npos) << message;
+        EXPECT_NE(message.find("enthält keine XML-Rechnung als Anlage"), std::string::npos) << message;
+        EXPECT_NE(message.find("\"lieferschein.pdf\", \"notiz.txt\""), std::string::npos) << message;
     }
     // The PDF itself was validated; the renderings never started; the closing steps ran.
+    EXPECT_TRUE(Logged(p.view.log, "Die PDF-Datei hat keine XML-Anlage; die PDF-Datei selbst wird geprüft."));
     EXPECT_EQ(SectionTitles(p.view.log), std::vector<std::string>{"Validate"});
     EXPECT_EQ(p.view.urls[2], std::vector<std::string>{"about:blank"});
     EXPECT_FALSE(p.view.busy);
     EXPECT_FALSE(p.view.progressVisible);
     EXPECT_FALSE(std::filesystem::exists(p.dir / "zugfred.xml"));
-    EXPECT_TRUE(p.run.LastResult().PdfAttachmentNames.size() == 2);
+}
+
+const char* const CiiOneLine =
+    R"(<?xml version="1.0" encoding="UTF-8"?><rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100" xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"><rsm:ExchangedDocumentContext><ram:GuidelineSpecifiedDocumentContextParameter><ram:ID>ID</ram:ID></ram:GuidelineSpecifiedDocumentContextParameter></rsm:ExchangedDocumentContext></rsm:CrossIndustryInvoice>)";
+
+TEST(InvoiceTestRun, OneLineAttachmentsAreRewrittenUnlessTheyCarryXRechnung30) {
+    struct Case {
+        const char* identifier;
+        int versionIndex;
+        const char* configuration;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0", 1, "30x", false},
+        {"urn:cen.eu:en16931:2017#compliant#urn:factur-x.eu:1p0:basic", 0, "23x", true},
+    };
+    for (const auto& c : cases) {
+        Program p;
+        p.view.versionIndex = 1 - c.versionIndex; // the attachment decides, not the choice before
+        std::string xml = CiiOneLine;
+        xml.replace(xml.find(">ID<") + 1, 2, c.identifier);
+        const auto pdf = p.dir / "in/r.pdf";
+        std::filesystem::create_directories(pdf.parent_path());
+        test::WritePdfWithAttachments(pdf, {{"factur-x.xml", xml, "Alternative", ""}});
+        p.view.chosenFile = pdf.string();
+        p.run.Execute();
+
+        EXPECT_EQ(p.view.versionIndex, c.versionIndex) << c.identifier;
+        EXPECT_EQ(p.layout.ValidatorConfigurationPath,
+                  p.dist.root().string() + "/validator-configuration" + c.configuration + "/")
+            << c.identifier;
+        const std::string extracted = ReadFile(p.dir / "zugfred.xml");
+        EXPECT_EQ(extracted.find(GuidelineReplacement) != std::string::npos, c.rewritten) << c.identifier;
+        EXPECT_EQ(extracted == xml, !c.rewritten) << c.identifier;
+        EXPECT_EQ(std::count(extracted.begin(), extracted.end(), '\n'), 0) << c.identifier;
+        const std::string ruleSetLine =
+            std::string("Regelwerk ") + (c.versionIndex == 1 ? "3.0.1" : "2.3.1") + ":";
+        EXPECT_TRUE(std::any_of(p.view.log.begin(), p.view.log.end(), [&](const std::string& e) {
+            return e.rfind(ruleSetLine, 0) == 0;
+        })) << c.identifier;
+    }
+}
+
+TEST(InvoiceTestRun, DecompressionBombEndsTheRunBeforeAnyTool) {
+    Program p;
+    const auto pdf = p.dir / "in/bombe.pdf";
+    std::filesystem::create_directories(pdf.parent_path());
+    test::WritePdfWithAttachments(pdf, {{"factur-x.xml", "", "Data", test::ZeroBomb(64 << 20)}});
+    p.view.chosenFile = pdf.string();
+    EXPECT_THROW(p.run.Execute(), pdf::AttachmentTooLargeError);
+    EXPECT_TRUE(p.dist.calls().empty());
+    EXPECT_FALSE(std::filesystem::exists(p.dir / "zugfred.xml"));
+    EXPECT_FALSE(p.view.busy);
+    EXPECT_FALSE(p.view.progressVisible);
+}
+
+TEST(InvoiceTestRun, ProfileIsToldOnTheReportPageThatNamesThePdf) {
+    if (TestData().empty()) {
+        GTEST_SKIP() << "shared test data missing";
+    }
+    Program p;
+    // The shape of the validator's report page: title, heading, the "Dokument" cell.
+    p.dist.setHtmlReport("<html><head><title>Prüfbericht zugfred.xml</title></head><body><h1>Prüfbericht</h1>"
+                         "<p>Ablehnen</p><table><tr><th>Dokument</th><td>zugfred.xml</td></tr>"
+                         "<tr><td>/tmp/x/zugfred.xml</td></tr></table></body></html>");
+    p.view.chosenFile = (TestData() / "zugferd-pdf/Facture_FR_MINIMUM.pdf").string();
+    const auto result = p.run.Execute();
+
+    EXPECT_EQ(result.Profile, InvoiceProfile::Minimum);
+    const std::string message =
+        "Profil MINIMUM: keine vollständige Rechnung nach EN 16931 – nur mit Rechnung als PDF zulässig";
+    EXPECT_EQ(ProfileMessage(result.Profile), message);
+    EXPECT_TRUE(Logged(p.view.log, message));
+    const std::string shown = "Facture_FR_MINIMUM.pdf (Anlage „factur-x.xml“)";
+    const std::string page = ReadFile(p.layout.WebBrowserContentFilename);
+    EXPECT_NE(page.find("<title>Prüfbericht " + shown + "</title>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<h1>Prüfbericht</h1><p class=\"belegwart-note\""), std::string::npos) << page;
+    EXPECT_NE(page.find(">" + message + "</p><p>Ablehnen</p>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<th>Dokument</th><td>" + shown + "</td>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td>/tmp/x/zugfred.xml</td>"), std::string::npos) << "a path stays as it is";
 }
 
 TEST(InvoiceTestRun, StepErrorsEndTheRunAfterTheClosingSteps) {

@@ -19,6 +19,9 @@ struct ProcessOptions {
     // How long, after the program itself ended, output of processes it left behind is still
     // read; then they are ended as well. A straggler holding the pipe does not keep us waiting.
     std::chrono::milliseconds grace = std::chrono::seconds(2);
+    // Variables set for the new process, each "NAME=value", on top of the caller's environment;
+    // one of these replaces the caller's variable of the same name.
+    std::vector<std::string> environment;
 };
 
 struct ProcessResult {

@@ -12,6 +12,9 @@ namespace belegwart::report {
 namespace {
 
 constexpr const char* kReportNamespace = "http://www.xoev.de/de/validator/varl/1";
+// Our validator's report keeps the rule's own flag in @level, as the KoSIT validator does, and
+// writes the level after the scenario's customLevel beside it.
+constexpr const char* kBelegwartNamespace = "urn:belegwart:report";
 
 struct DocFree {
     void operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
@@ -54,7 +57,10 @@ void countMessages(const xmlNode* root, ReportSummary& summary) {
     const xmlNode* node = root->children;
     while (node && node != root) {
         if (isReportElement(node, "message")) {
-            XmlCharPtr level(xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>("level")));
+            XmlCharPtr level(xmlGetNsProp(node, reinterpret_cast<const xmlChar*>("effectiveLevel"),
+                                          reinterpret_cast<const xmlChar*>(kBelegwartNamespace)));
+            if (!level)
+                level.reset(xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>("level")));
             const char* text = reinterpret_cast<const char*>(level.get());
             if (text && (std::strcmp(text, "error") == 0 || std::strcmp(text, "fatal") == 0))
                 ++summary.errors;

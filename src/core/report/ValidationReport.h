@@ -14,10 +14,13 @@ enum class Verdict {
     Rejected, // rep:assessment/rep:reject
 };
 
+// Findings are counted by their effective level, the one the scenario gives them: the
+// attribute bw:effectiveLevel (namespace urn:belegwart:report) of a rep:message, else its
+// @level (reports of other validators, which hold the rule's own flag there).
 struct ReportSummary {
     Verdict verdict = Verdict::None;
-    int errors = 0;   // rep:message with level "error" (or "fatal")
-    int warnings = 0; // rep:message with level "warning"
+    int errors = 0;   // rep:message with effective level "error" (or "fatal")
+    int warnings = 0; // rep:message with effective level "warning"
 };
 
 class ValidationReport {

@@ -1,5 +1,6 @@
 #pragma once
-// The Java tool runner: validation with the KoSIT validator, rendering with Saxon and FOP.
+// The Java tool runner: validation with the validator engine (KoSIT scenario configurations),
+// rendering with Saxon and FOP.
 // A caller takes a fresh runner from GetXRechnungValidationHelperJava(), gives it the tool
 // folders through the chained setters and calls one tool operation. Out-parameters are
 // emptied on entry; the Boolean result says whether the tool script ended with exit code 0

@@ -4,6 +4,8 @@
 #include "core/platform/Files.h"
 #include "core/platform/Process.h"
 #include "core/platform/TextEncoding.h"
+#include "core/runner/DocumentTypeCheck.h"
+#include "core/runner/JavaOptions.h"
 #include "core/runner/RunPlace.h"
 
 #include <cerrno>
@@ -164,6 +166,7 @@ bool TXRechnungValidationHelperJava::ExecuteCmd(const std::string& _Command, con
     platform::ProcessOptions options;
     options.workingFolder = ProgramFolder();
     options.timeLimit = m_timeLimit;
+    options.environment = {JavaOptionsEnvironment()};
     platform::ProcessResult result = platform::RunProcess(arguments, options);
     CmdOutput.lines() = std::move(result.lines);
     if (result.timedOut)
@@ -260,9 +263,21 @@ bool TXRechnungValidationHelperJava::VisualizeFile(const std::string& _InvoiceXM
     return visualizeInvoice(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
 }
 
+bool TXRechnungValidationHelperJava::refusedForRendering(const std::string& invoice,
+                                                         std::string& _CmdOutput) {
+    if (!HasDocumentTypeDeclaration(invoice))
+        return false;
+    CmdOutput.clear();
+    CmdOutput.add(kDoctypeRefused);
+    _CmdOutput = CmdOutput.text();
+    return true;
+}
+
 bool TXRechnungValidationHelperJava::visualizeInvoice(const std::string& invoice, bool ubl,
                                                       std::string& _CmdOutput,
                                                       std::string& _VisualizationAsHTML) {
+    if (refusedForRendering(invoice, _CmdOutput))
+        return false;
     const std::string intermediate = m_conventions.withSuffix(invoice, "-xr.xml");
     DeleteOnExit intermediateGoes(intermediate);
     const bool result = runScript(invoice + std::string(m_conventions.scriptSuffix()),
@@ -306,6 +321,8 @@ bool TXRechnungValidationHelperJava::VisualizeFileAsPdf(
 bool TXRechnungValidationHelperJava::visualizeInvoiceAsPdf(
     const std::string& invoice, bool ubl, std::string& _CmdOutput,
     std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
+    if (refusedForRendering(invoice, _CmdOutput))
+        return false;
     const std::string script = invoice + std::string(m_conventions.scriptSuffix());
     const std::string fo = m_conventions.withSuffix(invoice, "-.fo");
     const std::string pdf = m_conventions.withSuffix(invoice, "-.pdf");

@@ -20,6 +20,10 @@ class TXRechnungValidationHelperJava : public IXRechnungValidationHelperJava,
                                        public std::enable_shared_from_this<TXRechnungValidationHelperJava> {
 public:
     static constexpr std::chrono::milliseconds DefaultTimeLimit = std::chrono::minutes(10);
+    // The output of a rendering refused because the invoice has a document type declaration.
+    static constexpr const char* kDoctypeRefused =
+        "Abgelehnt: Die Datei enthält eine Dokumenttyp-Deklaration (DOCTYPE). Belegwart stellt "
+        "solche Dateien aus Sicherheitsgründen nicht dar; eine Rechnung braucht keine.";
 
     // Create it through GetXRechnungValidationHelperJava: the setters hand out shared references.
     explicit TXRechnungValidationHelperJava(
@@ -69,6 +73,9 @@ private:
                           std::string& _VisualizationAsHTML);
     bool visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,
                                std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf);
+    // A file with a document type declaration is not handed to the rendering tools: true, with
+    // kDoctypeRefused as the whole output, when the invoice has one.
+    bool refusedForRendering(const std::string& invoice, std::string& _CmdOutput);
     ToolScripts scripts() const;
     bool runScript(const std::string& script, const std::vector<std::string>& lines);
     XRechnungValidationHelperJavaPtr self();

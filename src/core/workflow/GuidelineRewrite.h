@@ -3,6 +3,7 @@
 // XRechnung 2.3 identifier, so that the XRechnung rules accept to check it.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace belegwart::workflow {
@@ -11,11 +12,27 @@ inline constexpr const char* GuidelineSearchText = "<ram:ID>urn:cen.eu:en16931:2
 inline constexpr const char* GuidelineReplacement =
     "<ram:ID>urn:cen.eu:en16931:2017#compliant#urn:xoev-de:kosit:standard:xrechnung_2.3</ram:ID>";
 
-// Finds the first line holding GuidelineSearchText; only when its index is greater than 0 the
-// identifier is replaced and the file saved again, in the encoding it was read in, with CR LF
-// line ends. A line that holds only the identifier element is replaced as a whole; a line that
-// holds more keeps the rest and only the element is replaced. Returns whether it rewrote.
+// Finds the first GuidelineSearchText (ASCII letter case ignored) anywhere in the file, the
+// first line included, and replaces that element, up to its "</ram:ID>", by
+// GuidelineReplacement. Every other byte stays as it was: the encoding (byte-order mark,
+// declaration, umlauts), indentation and line ends. UTF-16 and UTF-32 are recognised by their
+// byte-order mark or by the first character "<"; any other file is searched byte by byte,
+// which suits UTF-8 and the ISO-8859 and Windows code pages alike. Gives the identifier that
+// was replaced (trimmed, non-ASCII characters as "?"), nothing when the file was left alone.
 // Throws FileError when the file cannot be read or written.
-bool RewriteGuidelineLine(const std::filesystem::path& file);
+std::optional<std::string> RewriteGuideline(const std::filesystem::path& file);
+
+// The rule set for an invoice taken out of a PDF and what was done to it.
+struct AttachmentRuleSet {
+    int VersionIndex = 0;                          // the version choice: 0 = "2.3.1", 1 = "3.0.1"
+    std::optional<std::string> ReplacedIdentifier; // set when the guideline rewrite replaced it
+    std::string Reason;                            // German, for the Info log: rule set and why
+};
+
+// An attachment that carries an XRechnung 3.0 or 2.3 identifier is left as it is and checked
+// with the rules of that version: relabelling it would check it against other rules than the
+// same XML on its own. Any other attachment gets the guideline rewrite and the 2.3.1 rules.
+// Throws FileError when the file cannot be read or written.
+AttachmentRuleSet PrepareAttachmentInvoice(const std::filesystem::path& file);
 
 } // namespace belegwart::workflow

@@ -1,18 +1,22 @@
 #include "core/workflow/InvoiceTestRun.h"
 
 #include "core/Error.h"
+#include "core/pdf/InvoiceAttachment.h"
 #include "core/pdf/PdfAttachments.h"
 #include "core/platform/Files.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/GuidelineRewrite.h"
+#include "core/workflow/ReportPageNotes.h"
 #include "core/workflow/StringHelpers.h"
+#include "core/xml/InvoiceSyntax.h"
 #include "core/xml/TXRechnungValidationHelper.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace belegwart::workflow {
 
@@ -40,6 +44,24 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return joined;
 }
 
+std::string Quoted(const std::string& text) {
+    return "„" + text + "“";
+}
+
+// The chosen PDF named where the report page names the extracted file; the profile on top.
+ReportPageNotes ReportNotes(const InvoiceTestRunResult& result) {
+    ReportPageNotes notes;
+    if (result.ExtractedFromPdf) {
+        notes.ValidatedName = ExtractedInvoiceName;
+        notes.ShownName = std::filesystem::path(result.ChosenFilename).filename().string() + " (Anlage " +
+                          Quoted(result.PdfInvoiceAttachment) + ")";
+    }
+    if (result.Profile != InvoiceProfile::None) {
+        notes.Lines.push_back(ProfileMessage(result.Profile));
+    }
+    return notes;
+}
+
 // Restores the cursor and hides the progress bar however the run ends.
 class ClosingSteps {
 public:
@@ -60,6 +82,12 @@ private:
     IInvoiceTestRunView& m_view;
     bool& m_running;
 };
+
+std::string NoInvoiceFormatLine(const xml::RootElement& root) {
+    std::string line = "Kein Rechnungsformat erkannt: Wurzelelement „" + root.QualifiedName + "“";
+    line += root.NamespaceUri.empty() ? " ohne Namensraum" : " im Namensraum „" + root.NamespaceUri + "“";
+    return line + "; keine Darstellung als HTML und PDF.";
+}
 
 } // namespace
 
@@ -165,18 +193,21 @@ void InvoiceTestRun::CopyViewerFiles() {
     }
 }
 
-bool InvoiceTestRun::UblFlag(const std::string& invoiceFilename) const {
-    TXRechnungVersion version = TXRechnungVersion::XRechnungVersion_Unknown;
+std::optional<bool> InvoiceTestRun::RenderAsUbl(const std::string& invoiceFilename) {
+    xml::RootElement root;
     try {
-        version = xml::TXRechnungValidationHelper::GetXRechnungVersion(invoiceFilename);
+        // The version detection reads the whole document, so an invoice that is not XML ends the
+        // run here as before; the sheet itself follows the root element.
+        xml::TXRechnungValidationHelper::GetXRechnungVersion(invoiceFilename);
+        root = xml::ReadRootElement(invoiceFilename);
     } catch (const XmlError& e) {
-        // A PDF went to the tools because it carries no XML invoice as its first attachment;
-        // say so instead of reporting the PDF's bytes as broken XML.
+        // A PDF went to the tools because it carries no XML attachment; say so instead of
+        // reporting the PDF's bytes as broken XML.
         if (!m_result.ExtractedFromPdf && HasExtension(m_result.ChosenFilename, ".pdf") &&
             invoiceFilename == m_result.ChosenFilename) {
             const auto& names = m_result.PdfAttachmentNames;
             std::string message = "Die PDF-Datei \"" + invoiceFilename +
-                                  "\" enthält als erste Anlage keine XML-Rechnung und kann daher nicht "
+                                  "\" enthält keine XML-Rechnung als Anlage und kann daher nicht "
                                   "dargestellt werden.\n";
             message += names.empty() ? "Die Datei hat keine Anlagen."
                                      : "Anlagen der Datei, in ihrer Reihenfolge: " + JoinNames(names) + ".";
@@ -184,8 +215,48 @@ bool InvoiceTestRun::UblFlag(const std::string& invoiceFilename) const {
         }
         throw;
     }
-    return version == TXRechnungVersion::XRechnungVersion_230_UBL ||
-           version == TXRechnungVersion::XRechnungVersion_30x_UBL;
+    m_result.RenderingSyntax = root.Syntax;
+    switch (root.Syntax) {
+    case xml::InvoiceSyntax::UblInvoice:
+    case xml::InvoiceSyntax::UblCreditNote:
+        return true;
+    case xml::InvoiceSyntax::Cii:
+        return false;
+    case xml::InvoiceSyntax::None:
+        break;
+    }
+    m_view.AppendInfoLog("");
+    m_view.AppendInfoLog(NoInvoiceFormatLine(root));
+    return std::nullopt;
+}
+
+void InvoiceTestRun::TakeInvoiceFromPdf(const std::string& pdfFile, std::string& invoice) {
+    const pdf::PdfAttachmentReader reader(pdfFile);
+    const auto& attachments = reader.Attachments();
+    for (const auto& attachment : attachments) {
+        m_result.PdfAttachmentNames.push_back(attachment.FileName);
+    }
+    m_view.LoadPdf(pdfFile);
+    const auto choice = pdf::ChooseInvoiceAttachment(attachments);
+    if (!choice) {
+        m_view.AppendInfoLog("Die PDF-Datei hat keine XML-Anlage; die PDF-Datei selbst wird geprüft.");
+        return;
+    }
+    const auto& attachment = attachments[choice->Index];
+    // Unpacked with a limit before anything is written: a refused attachment leaves no file.
+    const auto bytes = reader.Content(choice->Index);
+    const std::string extracted = WithTrailingBackslash(m_layout.TempPath) + ExtractedInvoiceName;
+    WriteBytes(extracted, bytes);
+    m_result.FilesWritten.push_back(extracted);
+    invoice = extracted;
+    m_result.ExtractedFromPdf = true;
+    m_result.PdfInvoiceAttachment = attachment.FileName;
+    m_view.AppendInfoLog("Rechnung aus der PDF-Anlage " + Quoted(attachment.FileName) + " (Anlage " +
+                         std::to_string(choice->Index + 1) + " von " + std::to_string(attachments.size()) +
+                         "): " + pdf::DescribeRule(*choice, attachments) + ".");
+    const AttachmentRuleSet ruleSet = PrepareAttachmentInvoice(extracted);
+    m_view.SetVersionIndex(ruleSet.VersionIndex);
+    m_view.AppendInfoLog(ruleSet.Reason);
 }
 
 void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
@@ -193,20 +264,11 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
     std::string invoice = chosenFilename;
 
     if (HasExtension(chosenFilename, ".pdf")) {
-        const auto attachments = pdf::ReadPdfAttachments(chosenFilename);
-        for (const auto& attachment : attachments) {
-            m_result.PdfAttachmentNames.push_back(attachment.FileName);
-        }
-        m_view.LoadPdf(chosenFilename);
-        if (!attachments.empty() && HasExtension(attachments.front().FileName, ".xml")) {
-            const std::string extracted = WithTrailingBackslash(m_layout.TempPath) + ExtractedInvoiceName;
-            WriteBytes(extracted, attachments.front().Bytes);
-            m_result.FilesWritten.push_back(extracted);
-            invoice = extracted;
-            m_result.ExtractedFromPdf = true;
-            m_view.SetVersionIndex(0);
-            RewriteGuidelineLine(extracted);
-        }
+        TakeInvoiceFromPdf(chosenFilename, invoice);
+    }
+    m_result.Profile = DetectInvoiceProfile(invoice);
+    if (m_result.Profile != InvoiceProfile::None) {
+        m_view.AppendInfoLog(ProfileMessage(m_result.Profile));
     }
     m_result.InvoiceFilename = invoice;
 
@@ -228,13 +290,17 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_result.ValidateOutput = output;
         AppendSection("Validate", output);
         m_result.ValidationFallback = html.empty();
-        WriteContentPage(html.empty() ? ValidationFallbackPage : html, m_layout.WebBrowserContentFilename);
+        WriteContentPage(
+            AddReportPageNotes(html.empty() ? ValidationFallbackPage : html, ReportNotes(m_result)),
+            m_layout.WebBrowserContentFilename);
         m_view.Navigate(1, FileUrlFromPath(m_layout.WebBrowserContentFilename));
         m_view.SetProgressPosition(50);
         m_view.ProcessPendingEvents();
     }
     if (m_validateOnly)
         return;
+
+    const std::optional<bool> asUbl = RenderAsUbl(invoice);
 
     {
         std::string output;
@@ -243,7 +309,8 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                           ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
                           ->SetValidatorLibPath(m_layout.ValidatorLibPath)
                           ->SetVisualizationLibPath(m_layout.VisualizationLibPath);
-        helper->VisualizeFile(invoice, UblFlag(invoice), output, html);
+        if (asUbl)
+            helper->VisualizeFile(invoice, *asUbl, output, html);
         m_result.ToHtmlOutput = output;
         AppendSection("To HTML", output);
         m_result.HtmlFallback = html.empty();
@@ -265,7 +332,8 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                           ->SetValidatorLibPath(m_layout.ValidatorLibPath)
                           ->SetVisualizationLibPath(m_layout.VisualizationLibPath)
                           ->SetFopLibPath(m_layout.FopLibPath);
-        helper->VisualizeFileAsPdf(invoice, UblFlag(invoice), output, pdf);
+        if (asUbl)
+            helper->VisualizeFileAsPdf(invoice, *asUbl, output, pdf);
         m_result.ToPdfOutput = output;
         AppendSection("To PDF", output);
         m_view.SetProgressPosition(95);

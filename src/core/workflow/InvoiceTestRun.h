@@ -1,6 +1,6 @@
 #pragma once
 // The invoice test run: asks the front end for one invoice (XML, or a ZUGFeRD/Factur-X PDF
-// whose first attachment is taken out), validates it, renders it as HTML and as PDF through
+// whose invoice attachment is taken out), validates it, renders it as HTML and as PDF through
 // three fresh tool runners, logs each tool's output, writes the three content files and lets
 // the front end's browsers show them. Free of any UI: the front end implements
 // IInvoiceTestRunView. Errors of a step (a PDF that cannot be read, a file that cannot be
@@ -9,8 +9,11 @@
 #include "core/runner/IXRechnungValidationHelperJava.h"
 #include "core/workflow/FolderLayout.h"
 #include "core/workflow/IInvoiceTestRunView.h"
+#include "core/workflow/InvoiceProfile.h"
+#include "core/xml/InvoiceSyntax.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +39,10 @@ struct InvoiceTestRunResult {
     std::string InvoiceFilename; // the file the tools got: the chosen one or the extracted attachment
     bool ExtractedFromPdf = false;
     std::vector<std::string> PdfAttachmentNames; // of a chosen PDF, in the PDF's order
-    std::string ValidationResultAsXML;           // the validator's XML report, when it wrote one
+    std::string PdfInvoiceAttachment;            // the attachment taken as the invoice, when one was
+    // A ZUGFeRD/Factur-X profile that is no invoice under EN 16931 (ProfileMessage words it).
+    InvoiceProfile Profile = InvoiceProfile::None;
+    std::string ValidationResultAsXML; // the validator's XML report, when it wrote one
     std::string ValidateOutput;
     std::string ToHtmlOutput;
     std::string ToPdfOutput;
@@ -44,6 +50,8 @@ struct InvoiceTestRunResult {
     bool HtmlFallback = false;             // content2.html holds the visualisation fallback page
     bool PdfFallback = false;              // content.pdf holds the visualisation fallback page as text
     std::vector<std::string> FilesWritten; // in the order written
+    // The syntax the renderings went by (the root element); None also when nothing was rendered.
+    xml::InvoiceSyntax RenderingSyntax = xml::InvoiceSyntax::None;
 };
 
 class InvoiceTestRun {
@@ -80,10 +88,15 @@ private:
     // while a run is under way is refused.
     InvoiceTestRunResult Guarded(const std::function<void()>& steps);
     void RunFrom(const std::string& chosenFilename);
+    // The PDF branch: shows the PDF, takes out its invoice attachment (invoice then names it),
+    // sets the version choice for it and logs which attachment and which rule set.
+    void TakeInvoiceFromPdf(const std::string& pdfFile, std::string& invoice);
     void AppendSection(const std::string& title, const std::string& output);
     void WriteContentPage(const std::string& html, const std::string& file);
     void CopyViewerFiles();
-    bool UblFlag(const std::string& invoiceFilename) const;
+    // True for a UBL document, false for CII; none (with a line in the Info log) for a
+    // document of neither syntax, which keeps the fallback pages.
+    std::optional<bool> RenderAsUbl(const std::string& invoiceFilename);
     runner::XRechnungValidationHelperJavaPtr NewRunner() const;
 
     FolderLayout& m_layout;

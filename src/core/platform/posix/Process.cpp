@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string_view>
+
 extern char** environ;
 
 namespace belegwart::platform {
@@ -170,9 +172,24 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    // The caller's environment without the variables that the options set, then those.
+    std::vector<char*> envp;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view e(*entry);
+        const std::string_view name = e.substr(0, e.find('='));
+        bool replaced = false;
+        for (const std::string& own : options.environment)
+            replaced = replaced || std::string_view(own).substr(0, own.find('=')) == name;
+        if (!replaced)
+            envp.push_back(*entry);
+    }
+    for (const std::string& own : options.environment)
+        envp.push_back(const_cast<char*>(own.c_str()));
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
     const int spawnError =
-        ::posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), environ);
+        ::posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
     writeEnd.reset(); // only the child may hold the write end, or we would never see its end
     if (spawnError != 0)
         return result;

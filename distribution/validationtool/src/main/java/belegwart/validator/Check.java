@@ -92,6 +92,9 @@ final class Check {
             document = builder.build(Inputs.secureSource(input, parseProblems));
         } catch (SaxonApiException e) {
             document = null;
+            if (!parseProblems.hasErrors()) {
+                parseProblems.problems.add(new Inputs.Problem("SEVERITY_FATAL_ERROR", e.getMessage()));
+            }
         }
         out.wellFormed = document != null && !parseProblems.hasErrors();
 
@@ -127,7 +130,11 @@ final class Check {
             reportXslt = sc.report;
         } else {
             in.append("<in:validationResultsWellformedness>");
-            appendProblems(in, parseProblems);
+            if (!out.wellFormed) {
+                // The KoSIT validator reports a parse failure as one message: the error that
+                // stopped the parser.
+                appendProblems(in, parseProblems.lastError());
+            }
             in.append("</in:validationResultsWellformedness>");
             out.processingError = out.wellFormed ? "Kein Szenario passt zu diesem Dokument."
                     : "Das Dokument ist kein wohlgeformtes XML.";
@@ -202,7 +209,11 @@ final class Check {
     }
 
     private void appendProblems(StringBuilder in, Inputs.Collector c) {
-        for (Inputs.Problem p : c.problems) {
+        appendProblems(in, c.problems);
+    }
+
+    private void appendProblems(StringBuilder in, List<Inputs.Problem> problems) {
+        for (Inputs.Problem p : problems) {
             in.append("<in:xmlSyntaxError><in:message>").append(esc(p.message)).append("</in:message>");
             in.append("<in:severityCode>").append(p.severity).append("</in:severityCode>");
             if (p.line > 0) {

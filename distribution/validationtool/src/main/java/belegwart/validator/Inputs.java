@@ -13,7 +13,7 @@ import org.xml.sax.InputSource;
 import org.xml.sax.SAXParseException;
 import org.xml.sax.XMLReader;
 
-/** XML input without network access, external entities or DTD loading. */
+/** XML input without network access, external entities, DTD loading or document type declarations. */
 final class Inputs {
     private Inputs() {
     }
@@ -30,6 +30,13 @@ final class Inputs {
             this.message = e.getMessage() == null ? e.toString() : e.getMessage();
             this.line = e.getLineNumber();
             this.column = e.getColumnNumber();
+        }
+
+        Problem(String severity, String message) {
+            this.severity = severity;
+            this.message = message == null ? "" : message;
+            this.line = 0;
+            this.column = 0;
         }
 
         boolean isError() {
@@ -57,6 +64,18 @@ final class Inputs {
             throw e;
         }
 
+        /** The last error (the fatal one, when the parser stopped), as a list of at most one. */
+        List<Problem> lastError() {
+            List<Problem> last = new ArrayList<>();
+            for (Problem p : problems) {
+                if (p.isError()) {
+                    last.clear();
+                    last.add(p);
+                }
+            }
+            return last;
+        }
+
         boolean hasErrors() {
             for (Problem p : problems) {
                 if (p.isError()) {
@@ -74,6 +93,9 @@ final class Inputs {
         f.setFeature("http://xml.org/sax/features/external-general-entities", false);
         f.setFeature("http://xml.org/sax/features/external-parameter-entities", false);
         f.setFeature("http://apache.org/xml/features/nonvalidating/load-external-dtd", false);
+        // As the KoSIT validator: a document type declaration, even an empty one, makes the
+        // document unacceptable (one parse error), so no entity of any kind is ever read.
+        f.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
         f.setXIncludeAware(false);
         XMLReader r = f.newSAXParser().getXMLReader();
         if (handler != null) {

@@ -1,0 +1,280 @@
+#include "cli/Manual.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace belegwart::cli {
+
+namespace {
+
+constexpr const char* kSynopsis[] = {
+    "[--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--html DATEI] [--json] [--details] "
+    "[--recursive] [--files-from DATEI] [--jobs N] [--validate-only] DATEI|ORDNER|-...",
+    "--only-version DATEI...",
+    "--help",
+};
+
+constexpr const char* kDescription[] = {
+    "Prüfwerkzeug für elektronische Rechnungen (XRechnung, ZUGFeRD/Factur-X). Jede DATEI, eine XRechnung "
+    "als XML (UBL oder CII) oder ein ZUGFeRD-/Factur-X-PDF mit der Rechnung als erster Anlage, wird wie im "
+    "Fenster geprüft: Validierung nach den KoSIT-Prüfszenarien und den amtlichen XRechnung-Regeln, "
+    "Darstellung als HTML und als PDF.",
+    "Ein ORDNER steht für alle Dateien *.xml und *.pdf darin (mit --recursive auch in Unterordnern), nach "
+    "Namen geordnet; versteckte Dateien und Ordner (Name beginnt mit „.“) zählen nicht. „-“ liest die "
+    "Dateinamen zeilenweise von der Standardeingabe.",
+    "Je Datei erscheint eine Zeile, durch Tabulatoren getrennt: Dateiname, erkannte Version (z. B. "
+    "„XRechnung 3.0 (UBL)“), verwendetes Regelwerk, Urteil des Prüfberichts („akzeptiert“, „abgelehnt“ "
+    "oder „Prüfung nicht möglich“), Zahl der Fehler und der Warnungen. Darunter steht je Fehler und "
+    "Warnung eine eingerückte Zeile: Stufe, Regel, Meldung und die Stelle in der Rechnung (Elementpfad "
+    "und, wo bekannt, Rechnungsposition und Geschäftsbegriff, z. B. „Rechnungsposition 2 › Gesamtpreis "
+    "(netto) (BT-131)“). Die Stufe ist die wirksame Stufe des Prüfszenarios.",
+    "Auf der Standardfehlerausgabe stehen Fehlermeldungen und am Ende eine Zusammenfassung (geprüft, "
+    "akzeptiert, abgelehnt, Prüfung nicht möglich, Dauer). Ist sie ein Terminal, zeigt eine Zeile den "
+    "Fortschritt („12/240 geprüft, 2 abgelehnt, ETA 1:20“); sie verschwindet am Ende.",
+};
+
+constexpr const char* kExitStatus =
+    "0, wenn jede Rechnung akzeptiert wurde; 1, wenn mindestens eine abgelehnt wurde oder nicht geprüft "
+    "werden konnte (auch ein Ordner ohne prüfbare Datei); 2 bei falschem Aufruf oder fehlender "
+    "Werkzeug-Distribution. Mit --only-version: 0, wenn jede Datei gelesen wurde, sonst 1.";
+
+constexpr const char* kExamples[][2] = {
+    {"belegwart-cli --out ergebnisse --html bericht.html eingang/",
+     "prüft alle Rechnungen im Ordner „eingang“, behält die Ergebnisse in „ergebnisse“ und schreibt eine "
+     "Übersicht als HTML-Seite"},
+    {"find archiv -name '*.xml' | belegwart-cli --validate-only --json -",
+     "nur das Urteil, je Datei ein JSON-Objekt, Dateiliste von der Standardeingabe"},
+};
+
+std::vector<OptionDoc> MakeOptions() {
+    return {
+        {{"--xrechnung"},
+         "2.3.1|3.0.1",
+         "Regelwerk fest vorgeben. Ohne die Option wird eine als XRechnung 2.3 erkannte Rechnung mit 2.3.1 "
+         "geprüft, jede andere mit 3.0.1. Die XML-Anlage eines PDFs wird wie im Fenster mit 2.3.1 geprüft.",
+         "2.3.1 3.0.1"},
+        {{"--distribution"},
+         "ORDNER",
+         "Ordner der Werkzeug-Distribution (sonst „Distribution“ neben dem Programm).",
+         "dir"},
+        {{"--out"},
+         "ORDNER",
+         "Ergebnisse behalten: je Datei ein Unterordner mit ihrem Namen (bei gleichen Namen „name (2)“ "
+         "usw.), darin report.xml und report.html (XML- und HTML-Bericht des Prüftools), content.html "
+         "(Prüfbericht wie im Fenster), content2.html (HTML-Darstellung), content.pdf (PDF-Darstellung), "
+         "zugfred.xml (die entnommene Anlage eines PDFs) und info.log (Protokoll der Werkzeugläufe); "
+         "dazu summary.json mit dem Ergebnis aller Dateien. Ohne --out bleibt nichts zurück.",
+         "dir"},
+        {{"--html"},
+         "DATEI",
+         "eine deutsche HTML-Seite für den ganzen Lauf schreiben: je Datei Urteil, Zahlen und Befunde; "
+         "mit --out verweist jede Datei auf ihre behaltenen Berichte und Darstellungen.",
+         "file"},
+        {{"--json"},
+         "",
+         "je Datei ein JSON-Objekt pro Zeile mit den Schlüsseln file, version (lesbarer Name), "
+         "versionMember (z. B. XRechnungVersion_30x_UBL), ruleset, accepted (true, false oder null), "
+         "errors, warnings, findings (je Befund rule, level, message, location, field, fieldName) und "
+         "written.",
+         ""},
+        {{"--details"}, "", "auch Befunde der Stufe Information als Zeilen ausgeben.", ""},
+        {{"--recursive", "-r"}, "", "in Ordnern auch die Unterordner durchsuchen.", ""},
+        {{"--files-from"},
+         "DATEI",
+         "die Dateinamen zeilenweise aus DATEI lesen („-“: von der Standardeingabe), zusätzlich zu den "
+         "angegebenen; für sehr lange Listen.",
+         "file"},
+        {{"--jobs"},
+         "N",
+         "N Dateien gleichzeitig prüfen (1 bis 64, Standard 1); die Zeilen bleiben in der Reihenfolge der "
+         "Dateien.",
+         "1 2 4 8"},
+        {{"--validate-only"},
+         "",
+         "nur validieren, ohne HTML- und PDF-Darstellung (schneller, wenn nur das Urteil zählt).",
+         ""},
+        {{"--only-version"},
+         "",
+         "erkennt nur Version und Syntax jeder XML-Datei, ohne Werkzeuge, und gibt je Datei eine Zeile aus: "
+         "Dateiname, Tabulator, Ergebnis (z. B. XRechnungVersion_30x_UBL).",
+         ""},
+        {{"--help", "-h"}, "", "zeigt diesen Text.", ""},
+    };
+}
+
+// Columns on a terminal: UTF-8 continuation bytes take none.
+std::size_t Columns(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// Words of `text` in lines of at most `width` columns, every line after the first indented.
+std::string Wrapped(const std::string& text, std::size_t width, std::size_t indent, std::size_t firstUsed) {
+    std::istringstream words(text);
+    std::string out;
+    std::size_t used = firstUsed;
+    bool lineStart = true;
+    for (std::string word; words >> word;) {
+        if (!lineStart && used + 1 + Columns(word) > width) {
+            out += "\n" + std::string(indent, ' ');
+            used = indent;
+            lineStart = true;
+        }
+        if (!lineStart) {
+            out += ' ';
+            ++used;
+        }
+        out += word;
+        used += Columns(word);
+        lineStart = false;
+    }
+    return out;
+}
+
+std::string OptionLabel(const OptionDoc& o, const char* joiner) {
+    std::string label;
+    for (const auto& name : o.names)
+        label += (label.empty() ? "" : joiner) + name;
+    if (!o.argument.empty())
+        label += " " + o.argument;
+    return label;
+}
+
+// roff: a backslash and a leading dot or quote would be requests; "-" in names is a minus.
+std::string Roff(const std::string& text, bool minus = false) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\e";
+        else if (minus && c == '-')
+            out += "\\-";
+        else
+            out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\''))
+        out = "\\&" + out;
+    return out;
+}
+
+} // namespace
+
+const std::vector<OptionDoc>& Options() {
+    static const std::vector<OptionDoc> options = MakeOptions();
+    return options;
+}
+
+const char* HelpHint() {
+    return "Hilfe: belegwart-cli --help";
+}
+
+std::string HelpText() {
+    constexpr std::size_t width = 100;
+    constexpr std::size_t column = 27;
+    std::string text;
+    bool first = true;
+    for (const char* synopsis : kSynopsis) {
+        const std::string head = first ? "Aufruf: belegwart-cli " : "        belegwart-cli ";
+        // An option in brackets stays on one line: its blanks are held until after wrapping.
+        std::string held = synopsis;
+        int depth = 0;
+        for (char& c : held) {
+            depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+            if (c == ' ' && depth > 0)
+                c = '\x01';
+        }
+        std::string wrapped = Wrapped(held, width, Columns(head), Columns(head));
+        std::replace(wrapped.begin(), wrapped.end(), '\x01', ' ');
+        text += head + wrapped + "\n";
+        first = false;
+    }
+    for (const char* paragraph : kDescription)
+        text += "\n" + Wrapped(paragraph, width, 0, 0) + "\n";
+    text += "\n";
+    for (const auto& o : Options()) {
+        std::string label = "  " + OptionLabel(o, ", ");
+        if (Columns(label) + 1 > column)
+            label += "\n" + std::string(column, ' ');
+        else
+            label += std::string(column - Columns(label), ' ');
+        text += label + Wrapped(o.text, width, column, column) + "\n";
+    }
+    text += "\n" + Wrapped(std::string("Rückgabewert der Prüfung: ") + kExitStatus, width, 0, 0) + "\n\n";
+    for (const auto& example : kExamples)
+        text += "Beispiel: " + std::string(example[0]) + "\n" + std::string(10, ' ') +
+                Wrapped(example[1], width, 10, 10) + "\n";
+    return text;
+}
+
+std::string ManPage() {
+    std::string man = "'\\\" -*- coding: UTF-8 -*-\n"
+                      ".\\\" Generated from src/cli/Manual.cpp; edit there.\n"
+                      ".TH BELEGWART-CLI 1 \"\" \"Belegwart\" \"Benutzerbefehle\"\n"
+                      ".SH NAME\n"
+                      "belegwart\\-cli \\- elektronische Rechnungen (XRechnung, ZUGFeRD/Factur\\-X) prüfen\n"
+                      ".SH ÜBERSICHT\n";
+    for (const char* synopsis : kSynopsis)
+        man += ".B belegwart\\-cli\n" + Roff(synopsis, true) + "\n.br\n";
+    man += ".SH BESCHREIBUNG\n";
+    for (const char* paragraph : kDescription)
+        man += ".PP\n" + Roff(paragraph) + "\n";
+    man += ".SH OPTIONEN\n";
+    for (const auto& o : Options()) {
+        man += ".TP\n";
+        std::string label;
+        for (const auto& name : o.names)
+            label += (label.empty() ? "" : ", ") + std::string("\\fB") + Roff(name, true) + "\\fR";
+        if (!o.argument.empty())
+            label += " \\fI" + Roff(o.argument) + "\\fR";
+        man += label + "\n" + Roff(o.text) + "\n";
+    }
+    man += ".SH RÜCKGABEWERT\n" + Roff(kExitStatus) + "\n.SH BEISPIELE\n";
+    for (const auto& example : kExamples)
+        man += ".PP\n.nf\n" + Roff(example[0], true) + "\n.fi\n" + Roff(example[1]) + "\n";
+    man += ".SH SIEHE AUCH\n"
+           "Die README des Projekts; die Entscheidungen zur Befehlszeile in docs/decisions.md.\n";
+    return man;
+}
+
+std::string BashCompletion() {
+    std::string words;
+    std::string cases;
+    for (const auto& o : Options()) {
+        for (const auto& name : o.names) {
+            words += (words.empty() ? "" : " ") + name;
+            if (o.argument.empty())
+                continue;
+            cases += "        " + name + ")\n";
+            if (o.completion == "dir")
+                cases += "            compopt -o filenames\n"
+                         "            COMPREPLY=($(compgen -d -- \"$cur\"))\n";
+            else if (o.completion == "file")
+                cases += "            compopt -o filenames\n"
+                         "            COMPREPLY=($(compgen -f -- \"$cur\"))\n";
+            else
+                cases += "            COMPREPLY=($(compgen -W \"" + o.completion + "\" -- \"$cur\"))\n";
+            cases += "            return ;;\n";
+        }
+    }
+    return "# bash completion for belegwart-cli; generated from src/cli/Manual.cpp.\n"
+           "_belegwart_cli() {\n"
+           "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+           "    COMPREPLY=()\n"
+           "    case $prev in\n" +
+           cases +
+           "    esac\n"
+           "    if [[ $cur == -* ]]; then\n"
+           "        COMPREPLY=($(compgen -W \"" +
+           words +
+           "\" -- \"$cur\"))\n"
+           "        return\n"
+           "    fi\n"
+           "    # Invoices (*.xml, *.pdf in any letter case; no extglob needed) and folders.\n"
+           "    compopt -o filenames\n"
+           "    COMPREPLY=($(compgen -d -- \"$cur\"; compgen -f -X '!*.[xXpP][mMdD][lLfF]' -- \"$cur\"))\n"
+           "}\n"
+           "complete -F _belegwart_cli belegwart-cli\n";
+}
+
+} // namespace belegwart::cli

@@ -1,0 +1,19 @@
+#pragma once
+// The JVM options of every Java tool run (validation, both renderings, the PDF stage). They
+// reach the tools through the environment variable JDK_JAVA_OPTIONS, which the java launcher
+// reads in front of its command line, so the tool scripts keep their lines as they are.
+
+#include <string>
+#include <vector>
+
+namespace belegwart::runner {
+
+// The options, one per entry, in the order the launcher gets them.
+std::vector<std::string> JavaOptions();
+
+// "JDK_JAVA_OPTIONS=" and the options, parted by blanks; an option that holds white space or a
+// quote is enclosed in double quotes (single ones when it holds a double quote), the launcher's
+// own rule, so it stays one option.
+std::string JavaOptionsEnvironment();
+
+} // namespace belegwart::runner

@@ -1,0 +1,364 @@
+// belegwart-cli for batches, with the stand-in tools: folders and lists of files, findings from a
+// report, the summary, the kept reports, the HTML page, the progress line on a terminal, and the
+// help, manual page and completion made from one table.
+
+#include "CliRun.h"
+#include "cli/Manual.h"
+#include "support/StandinDistribution.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace belegwart::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUbl30 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<ubl:Invoice xmlns:ubl=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"\n"
+    "    xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"
+    "  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0"
+    "</cbc:CustomizationID>\n"
+    "  <cbc:Note>NOTE</cbc:Note>\n"
+    "</ubl:Invoice>\n";
+
+std::string Ubl30(const std::string& note = "") {
+    std::string text = kUbl30;
+    text.replace(text.find("NOTE"), 4, note);
+    return text;
+}
+
+// A report as the validator writes it for a rejected CII invoice: an error at an invoice line's
+// amount, a rule re-levelled to information by the scenario, and a warning without a place.
+const std::string kFixtureReport = R"(<?xml version="1.0" encoding="UTF-8"?>
+<rep:report xmlns:rep="http://www.xoev.de/de/validator/varl/1" xmlns:bw="urn:belegwart:report" valid="false">
+  <rep:scenarioMatched>
+    <rep:validationStepResult id="val-sch.1" valid="false">
+      <rep:message id="val-sch.1.1" level="error" code="BR-CO-10" xpathLocation="/*:CrossIndustryInvoice[namespace-uri()='urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100'][1]/*:SupplyChainTradeTransaction[namespace-uri()='urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100'][1]/*:IncludedSupplyChainTradeLineItem[namespace-uri()='urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100'][2]/*:SpecifiedLineTradeSettlement[namespace-uri()='urn:a'][1]/*:SpecifiedTradeSettlementLineMonetarySummation[namespace-uri()='urn:a'][1]/*:LineTotalAmount[namespace-uri()='urn:a'][1]">[BR-CO-10]-Sum of Invoice line net amount (BT-106) = Σ Invoice line net amount (BT-131).</rep:message>
+      <rep:message id="val-sch.1.2" level="error" bw:effectiveLevel="information" code="BR-CL-10" xpathLocation="/*:CrossIndustryInvoice[namespace-uri()='u'][1]">Scheme (BT-29)</rep:message>
+      <rep:message id="val-sch.1.3" level="warning" code="BR-DE-W1" xpathLocation="">Hinweis</rep:message>
+    </rep:validationStepResult>
+  </rep:scenarioMatched>
+  <rep:assessment><rep:reject/></rep:assessment>
+</rep:report>
+)";
+
+const std::string kTerms = "name\tBT-131\tGesamtpreis (netto)\n"
+                           "name\tBT-29\tKennung\n"
+                           "path\tBT-131\t/CrossIndustryInvoice/SupplyChainTradeTransaction/"
+                           "IncludedSupplyChainTradeLineItem/SpecifiedLineTradeSettlement/"
+                           "SpecifiedTradeSettlementLineMonetarySummation/LineTotalAmount\n";
+
+class CliBatch : public ::testing::Test {
+protected:
+    CliBatch() : dist(base.path()) {
+        fs::create_directories(work);
+        fs::create_directories(temp);
+    }
+    ~CliBatch() override { EXPECT_TRUE(fs::is_empty(temp)) << "a run left files in TMPDIR"; }
+
+    CliResult Run(std::vector<std::string> args, const fs::path& input = {}) {
+        args.insert(args.begin(), {"--distribution", dist.root().string(), "--validate-only"});
+        return RunCli(args, work, temp, input);
+    }
+    void Put(const std::string& name, const std::string& bytes) { WriteFile(work / name, bytes); }
+
+    // The first field of every file line (not the indented finding lines).
+    static std::vector<std::string> Files(const std::string& out) {
+        std::vector<std::string> files;
+        for (const auto& line : Lines(out))
+            if (line.rfind("  ", 0) != 0)
+                files.push_back(line.substr(0, line.find('\t')));
+        return files;
+    }
+
+    TempDir base;
+    StandinDistribution dist;
+    fs::path work = base / "work";
+    fs::path temp = base / "tmp";
+};
+
+// Which files a batch takes, and in which order.
+TEST_F(CliBatch, FoldersListsAndStandardInput) {
+    for (const char* name : {"eingang/b.xml", "eingang/A.XML", "eingang/c.pdf", "eingang/a b.xml",
+                             "eingang/.versteckt.xml", "eingang/notiz.txt", "eingang/a/z.xml",
+                             "eingang/a/y.pdf", "eingang/.alt/x.xml", "eingang/a/tief/w.xml", "einzeln.xml"})
+        Put(name, Ubl30());
+    fs::create_directories(work / "leer/unter");
+    Put("liste.txt", "einzeln.xml\r\n\neingang/a\nfehlt.xml\n");
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input; // standard input
+        std::vector<std::string> files;
+        std::string error; // a line on standard error
+        int status;        // the stand-in PDFs are no PDFs: not checkable
+    };
+    const std::vector<Case> cases = {
+        {"Folder",
+         {"eingang"},
+         "",
+         {"eingang/A.XML", "eingang/a b.xml", "eingang/b.xml", "eingang/c.pdf"},
+         "",
+         1},
+        {"Recursive",
+         {"-r", "eingang/a", "einzeln.xml"},
+         "",
+         {"eingang/a/tief/w.xml", "eingang/a/y.pdf", "eingang/a/z.xml", "einzeln.xml"},
+         "",
+         1},
+        {"FilesFrom",
+         {"eingang/b.xml", "--files-from", "liste.txt"},
+         "",
+         {"eingang/b.xml", "einzeln.xml", "eingang/a/y.pdf", "eingang/a/z.xml", "fehlt.xml"},
+         "belegwart-cli: fehlt.xml: Datei nicht gefunden",
+         1},
+        {"StandardInput",
+         {"einzeln.xml", "-"},
+         "eingang/b.xml\neingang/c.pdf\n",
+         {"einzeln.xml", "eingang/b.xml", "eingang/c.pdf"},
+         "",
+         1},
+        {"FilesFromStandardInput", {"--files-from=-"}, "einzeln.xml\n", {"einzeln.xml"}, "", 0},
+        {"EmptyList", {"-"}, "\n", {}, "belegwart-cli: Die Dateiliste enthält keine Datei.", 1},
+        {"EmptyFolder",
+         {"leer", "einzeln.xml"},
+         "",
+         {"einzeln.xml"},
+         "belegwart-cli: Im Ordner „leer“ liegt keine Datei *.xml oder *.pdf (Unterordner nur mit "
+         "--recursive).",
+         1},
+        {"EmptyFolderRecursive",
+         {"-r", "leer"},
+         "",
+         {},
+         "belegwart-cli: Im Ordner „leer“ liegt keine Datei *.xml oder *.pdf.",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("stdin.txt", c.input);
+        const CliResult r = Run(c.args, work / "stdin.txt");
+        EXPECT_EQ(Files(r.out), c.files) << r.out;
+        if (!c.error.empty()) {
+            EXPECT_NE(r.err.find(c.error + "\n"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(r.status, c.status) << r.err;
+    }
+    const CliResult missingList = Run({"--files-from", "keine-liste.txt"});
+    EXPECT_EQ(missingList.status, 2);
+    EXPECT_EQ(missingList.err,
+              "belegwart-cli: Die Dateiliste „keine-liste.txt“ kann nicht gelesen werden. Hilfe: "
+              "belegwart-cli --help\n");
+}
+
+// Findings of a report with the effective level and a readable place, as lines and as JSON,
+// and the summary line; nothing of a progress line when standard error is no terminal.
+TEST_F(CliBatch, FindingsAndSummary) {
+    dist.setReport(kFixtureReport);
+    WriteFile(dist.root() / "visualization30x/business-terms.tsv", kTerms);
+    Put("r.xml", Ubl30());
+
+    const CliResult text = Run({"r.xml"});
+    EXPECT_EQ(text.status, 1);
+    // The counts of the file line are the report library's; the lines below it are the findings.
+    ASSERT_EQ(text.out.rfind("r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t", 0), 0u) << text.out;
+    EXPECT_EQ(
+        text.out.substr(text.out.find('\n') + 1),
+        "  Fehler BR-CO-10: [BR-CO-10]-Sum of Invoice line net amount (BT-106) = Σ Invoice line net amount "
+        "(BT-131). (Ort: Rechnungsposition 2 › Gesamtpreis (netto) (BT-131); "
+        "CrossIndustryInvoice/SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem[2]/"
+        "SpecifiedLineTradeSettlement/SpecifiedTradeSettlementLineMonetarySummation/LineTotalAmount)\n"
+        "  Warnung BR-DE-W1: Hinweis\n");
+    EXPECT_EQ(text.err.find('\r'), std::string::npos);
+    EXPECT_EQ(text.err.find('\x1b'), std::string::npos);
+    const auto err = Lines(text.err);
+    ASSERT_EQ(err.size(), 1u) << text.err;
+    EXPECT_EQ(
+        err[0].rfind("belegwart-cli: 1 Datei geprüft: 0 akzeptiert, 1 abgelehnt, 0 Prüfung nicht möglich; "
+                     "Dauer 0:0",
+                     0),
+        0u)
+        << err[0];
+
+    const CliResult details = Run({"--details", "r.xml"});
+    EXPECT_NE(details.out.find("\n  Information BR-CL-10: Scheme (BT-29) (Ort: Kennung (BT-29); "
+                               "CrossIndustryInvoice)\n"),
+              std::string::npos)
+        << details.out;
+
+    const CliResult json = Run({"--json", "r.xml"});
+    EXPECT_NE(
+        json.out.find(
+            "\"findings\":[{\"rule\":\"BR-CO-10\",\"level\":\"error\",\"message\":\"[BR-CO-10]-Sum of "
+            "Invoice "
+            "line net amount (BT-106) = Σ Invoice line net amount "
+            "(BT-131).\",\"location\":\"CrossIndustryInvoice/"
+            "SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem[2]/SpecifiedLineTradeSettlement/"
+            "SpecifiedTradeSettlementLineMonetarySummation/"
+            "LineTotalAmount\",\"field\":\"BT-131\",\"fieldName\":"
+            "\"Gesamtpreis (netto)\"},{\"rule\":\"BR-CL-10\",\"level\":\"information\",\"message\":\"Scheme "
+            "(BT-29)\",\"location\":\"CrossIndustryInvoice\",\"field\":\"BT-29\",\"fieldName\":\"Kennung\"},"
+            "{\"rule\":\"BR-DE-W1\",\"level\":\"warning\",\"message\":\"Hinweis\",\"location\":\"\","
+            "\"field\":"
+            "null,\"fieldName\":null}]"),
+        std::string::npos)
+        << json.out;
+}
+
+// --out keeps the reports and a summary; --html writes one page whose links reach them.
+TEST_F(CliBatch, KeptResultsAndHtmlPage) {
+    Put("eingang/gut.xml", Ubl30());
+    Put("eingang/schlecht <&>.xml", Ubl30("STANDIN-REJECT"));
+    const CliResult r = Run({"--out", "aus", "--html", "seiten/bericht.html", "eingang"});
+    ASSERT_EQ(r.status, 2) << r.err; // the folder of the page does not exist
+    EXPECT_NE(r.err.find("Die Seite „seiten/bericht.html“ kann nicht geschrieben werden."),
+              std::string::npos);
+
+    fs::create_directories(work / "seiten");
+    const CliResult ok = Run({"--out", "aus", "--html", "seiten/bericht.html", "eingang"});
+    EXPECT_EQ(ok.status, 1) << ok.err;
+    for (const char* folder : {"gut.xml", "schlecht <&>.xml"})
+        for (const char* name : {"report.xml", "report.html", "content.html", "info.log"})
+            EXPECT_TRUE(fs::exists(work / "aus" / folder / name)) << folder << "/" << name;
+
+    const std::string summary = ReadFile(work / "aus/summary.json");
+    EXPECT_EQ(
+        summary.rfind("{\"checked\":2,\"accepted\":1,\"rejected\":1,\"notCheckable\":0,\"seconds\":", 0), 0u)
+        << summary;
+    EXPECT_NE(summary.find("{\"file\":\"eingang/gut.xml\""), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\"rule\":\"BR-DE-1\""), std::string::npos) << summary;
+
+    const std::string page = ReadFile(work / "seiten/bericht.html");
+    for (const char* text :
+         {"<html lang=\"de\">", "<title>Prüfübersicht</title>", "<style>", "1 akzeptiert, 1 abgelehnt",
+          "<td>eingang/gut.xml</td>", "<td>eingang/schlecht &lt;&amp;&gt;.xml</td>",
+          "<td class=\"reject\">abgelehnt</td>", "Fehler 1 der Stand-in-Prüfung",
+          "<a href=\"../aus/gut.xml/report.html\">Prüfbericht</a>",
+          "<a href=\"../aus/schlecht%20%3C%26%3E.xml/report.xml\">XML-Bericht</a>"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
+    // Self-contained: no script, no style sheet or image from elsewhere.
+    for (const char* text : {"<script", "<link", "<img", "http:", "https:"})
+        EXPECT_EQ(page.find(text), std::string::npos) << text;
+    // The page shows no rendering link when the renderings were left out.
+    EXPECT_EQ(page.find("content2.html"), std::string::npos);
+}
+
+// The progress line appears on a terminal only, is rewritten in place and gone at the end.
+TEST_F(CliBatch, ProgressOnATerminal) {
+    Put("a.xml", Ubl30());
+    Put("b.xml", Ubl30("STANDIN-REJECT"));
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+    const std::string outFile = (base / "out").string();
+    std::vector<std::string> all{CliExecutable().string(), "--distribution", dist.root().string(),
+                                 "--validate-only",        "a.xml",          "b.xml"};
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string tmpdir = "TMPDIR=" + temp.string();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("TMPDIR=", 0) != 0)
+            env.emplace_back(*e);
+    env.push_back(tmpdir);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Read the terminal while the program runs, so that it never waits for us.
+    std::string screen;
+    int wstatus = 0;
+    for (bool running = true; running;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
+            char buffer[4096];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0)
+                screen.append(buffer, static_cast<std::size_t>(n));
+        }
+        running = waitpid(pid, &wstatus, WNOHANG) == 0;
+    }
+    for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 100) > 0 && (p.revents & POLLIN);) {
+        char buffer[4096];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        screen.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(master);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 1) << screen;
+    // After the first file: "1/2 geprüft, 0 abgelehnt" with an estimate, rewritten in place.
+    EXPECT_NE(screen.find("\r1/2 geprüft, 0 abgelehnt, ETA 0:"), std::string::npos) << screen;
+    // The line is erased before the summary, which stands alone.
+    const auto summary = screen.find("belegwart-cli: 2 Dateien geprüft: 1 akzeptiert, 1 abgelehnt");
+    ASSERT_NE(summary, std::string::npos) << screen;
+    EXPECT_EQ(screen.substr(summary - 4, 4), "\r\x1b[K") << screen;
+    // Standard output, not a terminal, has only its lines.
+    EXPECT_EQ(Files(ReadFile(outFile)), (std::vector<std::string>{"a.xml", "b.xml"}));
+    EXPECT_EQ(ReadFile(outFile).find('\r'), std::string::npos);
+}
+
+// --help, the manual page and the completion name the same options.
+TEST(CliManual, OneSourceForHelpManualAndCompletion) {
+    const std::string help = cli::HelpText();
+    const std::string man = cli::ManPage();
+    const std::string bash = cli::BashCompletion();
+    for (const auto& option : cli::Options()) {
+        for (const auto& name : option.names) {
+            EXPECT_NE(help.find(name), std::string::npos) << name;
+            std::string roff;
+            for (char c : name)
+                roff += c == '-' ? std::string("\\-") : std::string(1, c);
+            EXPECT_NE(man.find("\\fB" + roff + "\\fR"), std::string::npos) << name;
+            EXPECT_NE(bash.find(name), std::string::npos) << name;
+        }
+    }
+    for (const auto& line : Lines(help))
+        EXPECT_LE(line.size() - static_cast<std::size_t>(std::count_if(
+                                    line.begin(), line.end(),
+                                    [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; })),
+                  100u)
+            << line;
+    // The built files are the generated ones.
+    EXPECT_EQ(ReadFile(fs::path(BELEGWART_BIN_DIR) / "../share/man/man1/belegwart-cli.1"), man);
+    EXPECT_EQ(ReadFile(fs::path(BELEGWART_BIN_DIR) / "../share/bash-completion/completions/belegwart-cli"),
+              bash);
+    EXPECT_EQ(RunCli({"--help"}).out, help);
+    // groff reads the page without a warning.
+    if (std::system("command -v groff >/dev/null 2>&1") == 0) {
+        TempDir dir;
+        WriteFile(dir / "p.1", man);
+        const std::string cmd =
+            "groff -k -man -Tutf8 -ww -z " + (dir / "p.1").string() + " 2>" + (dir / "w").string();
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_EQ(ReadFile(dir / "w"), "");
+    }
+    // bash accepts the completion script.
+    TempDir dir;
+    WriteFile(dir / "c.bash", bash);
+    EXPECT_EQ(std::system(("bash -n " + (dir / "c.bash").string()).c_str()), 0);
+}
+
+} // namespace
+} // namespace belegwart::test

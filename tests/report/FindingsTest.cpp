@@ -1,0 +1,138 @@
+// Findings of a report and their readable places.
+
+#include "core/report/Findings.h"
+#include "core/report/BusinessTerms.h"
+#include "core/report/ReadablePlace.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace belegwart::report {
+namespace {
+
+const std::string kReport = R"(<?xml version="1.0" encoding="UTF-8"?>
+<rep:report xmlns:rep="http://www.xoev.de/de/validator/varl/1" xmlns:bw="urn:belegwart:report" valid="false">
+  <rep:scenarioMatched>
+    <rep:validationStepResult id="val-xsd" valid="true"/>
+    <rep:validationStepResult id="val-sch.1" valid="false">
+      <rep:message id="a" level="error" code="BR-CO-10" xpathLocation="/*:Invoice[namespace-uri()='urn:x'][1]">
+        [BR-CO-10]-Sum of Invoice line net amount (BT-106)
+        = Σ Invoice line net amount (BT-131).</rep:message>
+      <rep:message id="b" level="error" bw:effectiveLevel="information" code="BR-CL-10" xpathLocation="">Code</rep:message>
+      <rep:message id="c" level="warning" code="BR-DE-W" xpathLocation="/Invoice[1]/@x">W</rep:message>
+      <rep:message id="d" level="fatal" code="XML">F</rep:message>
+      <rep:message id="e" level="information" bw:effectiveLevel="warning" code="I">I</rep:message>
+    </rep:validationStepResult>
+  </rep:scenarioMatched>
+  <rep:assessment><rep:reject/></rep:assessment>
+</rep:report>
+)";
+
+TEST(Findings, EveryMessageInOrderWithItsEffectiveLevel) {
+    const auto findings = ReadFindings(kReport);
+    ASSERT_EQ(findings.size(), 5u);
+    EXPECT_EQ(findings[0].rule, "BR-CO-10");
+    EXPECT_EQ(findings[0].message,
+              "[BR-CO-10]-Sum of Invoice line net amount (BT-106) = Σ Invoice line net amount (BT-131).");
+    EXPECT_EQ(findings[0].location, "/*:Invoice[namespace-uri()='urn:x'][1]");
+    const FindingLevel levels[] = {FindingLevel::Error, FindingLevel::Information, FindingLevel::Warning,
+                                   FindingLevel::Error, FindingLevel::Warning};
+    for (std::size_t i = 0; i < findings.size(); ++i)
+        EXPECT_EQ(findings[i].level, levels[i]) << findings[i].rule;
+    EXPECT_EQ(findings[2].location, "/Invoice[1]/@x");
+    EXPECT_TRUE(findings[3].location.empty());
+}
+
+TEST(Findings, BrokenOrForeignTextGivesNone) {
+    for (const char* text : {"", "<rep:report", "<x><message level='error'/></x>", "kein XML"})
+        EXPECT_TRUE(ReadFindings(text).empty()) << text;
+}
+
+struct PathCase {
+    const char* xpath;
+    const char* path;
+};
+
+class SimplifiedXPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(SimplifiedXPath, KeepsNamesAndPositionsOtherThanOne) {
+    EXPECT_EQ(SimplifyXPath(GetParam().xpath), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SimplifiedXPath,
+    ::testing::Values(
+        PathCase{"/*:CrossIndustryInvoice[namespace-uri()='urn:un:unece:uncefact:data:standard:"
+                 "CrossIndustryInvoice:100'][1]/*:SupplyChainTradeTransaction[namespace-uri()='urn:a'][1]/"
+                 "*:IncludedSupplyChainTradeLineItem[namespace-uri()='urn:a'][2]",
+                 "CrossIndustryInvoice/SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem[2]"},
+        PathCase{
+            "/Q{urn:oasis:names:specification:ubl:schema:xsd:Invoice-2}Invoice[1]/Q{urn:c}InvoiceLine[12]"
+            "/Q{urn:b}ID[1]",
+            "Invoice/InvoiceLine[12]/ID"},
+        PathCase{"/ubl:Invoice/cac:InvoiceLine[3]/cbc:LineExtensionAmount/@currencyID",
+                 "Invoice/InvoiceLine[3]/LineExtensionAmount/@currencyID"},
+        PathCase{"/*:Invoice[namespace-uri()='x'][1]/@*:id[namespace-uri()='a/b[2]']", "Invoice/@id"},
+        PathCase{"/Invoice[1]/Note[position()=2][1]", "Invoice/Note"}, PathCase{"", ""}));
+
+const char* kTable = "name\tBT-106\tSumme aller Positionen\n"
+                     "name\tBT-131\tGesamtpreis (netto)\n"
+                     "name\tBG-25\tRechnungsposition\r\n"
+                     "path\tBT-131\t/Invoice/InvoiceLine/LineExtensionAmount\n"
+                     "path\tBG-25\t/Invoice/InvoiceLine\n"
+                     "path\tBT-92\t/Invoice/AllowanceCharge/Amount\n"
+                     "path\tBT-99\t/Invoice/AllowanceCharge/Amount\n"
+                     "kaputt\n";
+
+struct PlaceCase {
+    const char* name;
+    const char* xpath;
+    const char* message;
+    const char* term;
+    int line;
+    const char* text;
+};
+
+class Place : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(Place, LineTermAndText) {
+    const auto terms = BusinessTerms::Parse(kTable);
+    const auto place = MakeReadablePlace(GetParam().xpath, GetParam().message, terms);
+    EXPECT_EQ(place.term, GetParam().term);
+    EXPECT_EQ(place.invoiceLine, GetParam().line);
+    EXPECT_EQ(place.Text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Place,
+    ::testing::Values(PlaceCase{"ElementOfTheTable",
+                                "/*:Invoice[1]/*:InvoiceLine[2]/*:LineExtensionAmount[1]",
+                                "[BR-X]-The amount (BT-106)", "BT-131", 2,
+                                "Rechnungsposition 2 › Gesamtpreis (netto) (BT-131)"},
+                      PlaceCase{"TermOfTheMessage", "/Invoice[1]/LegalMonetaryTotal[1]",
+                                "Sum (BT-106) = Σ (BT-131)", "BT-106", 0, "Summe aller Positionen (BT-106)"},
+                      PlaceCase{"MessageBeforeGroupOfTheElement", "/Invoice/InvoiceLine",
+                                "Line amount (BT-131)", "BT-131", 1,
+                                "Rechnungsposition 1 › Gesamtpreis (netto) (BT-131)"},
+                      PlaceCase{"GroupOfTheElement", "/Invoice/InvoiceLine[4]", "No term here", "BG-25", 4,
+                                "Rechnungsposition 4 › Rechnungsposition (BG-25)"},
+                      PlaceCase{"SharedElementNamesNoTerm", "/Invoice/AllowanceCharge[2]/Amount", "x", "", 0,
+                                "Invoice/AllowanceCharge[2]/Amount"},
+                      PlaceCase{"TermWithoutName", "", "see BT-9999 and XBT-1", "BT-9999", 0, "BT-9999"},
+                      PlaceCase{"NothingKnown", "", "", "", 0, ""}),
+    [](const ::testing::TestParamInfo<PlaceCase>& param) { return std::string(param.param.name); });
+
+TEST(BusinessTermsTable, MissingFileIsEmpty) {
+    test::TempDir dir;
+    EXPECT_TRUE(BusinessTerms::Load(dir / "fehlt.tsv").empty());
+    test::WriteFile(dir / "t.tsv", kTable);
+    const auto terms = BusinessTerms::Load(dir / "t.tsv");
+    EXPECT_EQ(terms.Name("BG-25"), "Rechnungsposition");
+    EXPECT_EQ(terms.Name("BT-1"), "");
+}
+
+} // namespace
+} // namespace belegwart::report
