@@ -1,23 +1,34 @@
 #include "app/TFM_Haupt.h"
 
+#include "app/FieldDescription.h"
+#include "app/FindingField.h"
 #include "app/PdfViewerPane.h"
+#include "app/ReportPage.h"
 #include "app/WelcomePage.h"
 #include "core/Error.h"
 #include "core/platform/Files.h"
-#include "core/platform/Process.h"
+#include "core/report/ReadablePlace.h"
 #include "core/workflow/InstallScript.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMenu>
+#include <QMimeData>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -26,14 +37,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <algorithm>
+#include <filesystem>
 
 TFM_Haupt* FM_Haupt = nullptr;
 
@@ -43,6 +61,10 @@ using namespace belegwart;
 
 const char* const FieldDescriptionDocument = "doku/Uebersichtslisten-Eingabefelder-OZG-RE.pdf";
 const char* const AttachmentProbePdf = "Rechnung118139.pdf";
+constexpr int RecentFilesKept = 10;
+const char* const SettingsGeometry = "Fenster/Geometrie";
+const char* const SettingsVersion = "Pruefung/Version";
+const char* const SettingsRecentFiles = "Pruefung/ZuletztGeprueft";
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -95,10 +117,12 @@ QPixmap Logo(const QSize& size) {
     return pixmap;
 }
 
-// "E-Rechnung (*.xml)|*.xml|ZugFred-PDF (*.pdf)|*.pdf" -> "E-Rechnung (*.xml);;ZugFred-PDF (*.pdf)"
+// "E-Rechnung (*.xml)|*.xml|ZugFred-PDF (*.pdf)|*.pdf" -> "E-Rechnung (*.xml);;ZugFred-PDF (*.pdf)",
+// after a first entry with both, which the dialog selects: a user need not know which kind of
+// file the invoice is before seeing it.
 QString QtFileFilter(const std::string& filter) {
     const QStringList parts = Q(filter).split(QLatin1Char('|'));
-    QStringList entries;
+    QStringList entries{QStringLiteral("E-Rechnung oder ZUGFeRD-PDF (*.xml *.pdf)")};
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         entries << parts[i];
     }
@@ -128,20 +152,37 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
       m_executablePath(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath),
       m_hooks(std::move(hooks)), m_run(m_layout, *this) {
     FM_Haupt = this;
-    setWindowTitle(
+    m_baseTitle =
         QStringLiteral("Belegwart – E-Rechnungen prüfen · Version %1 · Prüfung nach den KoSIT-Prüfszenarien "
                        "und den amtlichen XRechnung-Regeln")
-            .arg(QStringLiteral(BELEGWART_VERSION)));
+            .arg(QStringLiteral(BELEGWART_VERSION));
+    setWindowTitle(m_baseTitle);
     QFont font;
     font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
     font.setPointSize(9);
     setFont(font);
     CreateControls();
     resize(1053, 697);
+    // The remembered version choice before FormCreate, so that the tool lines show its folders.
+    if (const auto settings = Settings(); settings->contains(QLatin1String(SettingsVersion))) {
+        SetVersionIndex(settings->value(QLatin1String(SettingsVersion)).toInt());
+    }
     FormCreate(this);
+    LoadSettings();
+    // Files dropped anywhere on the window are checked, the browser pages included, which
+    // would otherwise open the file themselves.
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
 }
 
 TFM_Haupt::~TFM_Haupt() {
+    m_closing = true;
+    if (m_check) {
+        m_check->Cancel();
+        WaitForCheck();
+    }
+    qApp->removeEventFilter(this);
+    SaveSettings();
     FormDestroy(this);
     if (FM_Haupt == this) {
         FM_Haupt = nullptr;
@@ -211,12 +252,22 @@ void TFM_Haupt::CreateControls() {
         return button;
     };
     SpeedButton1 = speedButton(Action_XRechnung_tst, {511, 8, 209, 49});
+    RecentMenu = new QMenu(QStringLiteral("Zuletzt geprüft"), this);
+    SpeedButton1->setMenu(RecentMenu);
+    SpeedButton1->setPopupMode(QToolButton::MenuButtonPopup);
     SpeedButton2 = speedButton(Action_Install, {511, 72, 209, 49});
 
     ProgressBar1 = new QProgressBar(Panel1);
     ProgressBar1->setGeometry(552, 72, 121, 17);
     ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(true);
+    ProgressBar1->setAlignment(Qt::AlignCenter);
     ProgressBar1->hide();
+    ButtonCancel = PlacedButton(QStringLiteral("Abbrechen"), Panel1, {552, 94, 121, 25});
+    ButtonCancel->setToolTip(
+        QStringLiteral("Die laufende Prüfung beenden und das vorige Ergebnis wieder zeigen"));
+    ButtonCancel->hide();
+    connect(ButtonCancel, &QPushButton::clicked, this, [this] { CancelCheck(); });
 
     PageControl1 = new QTabWidget(client);
     TabSheet1 = new QWidget;
@@ -228,6 +279,11 @@ void TFM_Haupt::CreateControls() {
     auto* host1 = CreateBrowserPage(TabSheet1, Panel2, Button3);
     Button2 = PlacedButton(QStringLiteral("Feldbeschreibung"), Panel2, {152, 10, 173, 25});
     connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(Button2); }); });
+    ButtonSaveReport = PlacedButton(QStringLiteral("Bericht speichern"), Panel2, {340, 10, 150, 25});
+    ButtonSaveReport->setToolTip(
+        QStringLiteral("Den Prüfbericht als PDF-Dokument oder als HTML-Seite speichern"));
+    connect(ButtonSaveReport, &QPushButton::clicked, this,
+            [this] { Guarded([this] { SaveReportClick(); }); });
     Memo1 = new QPlainTextEdit(host1);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -282,6 +338,12 @@ QWidget* TFM_Haupt::CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButto
 QWebEngineView* TFM_Haupt::CreateBrowser(const QString& name) {
     auto* browser = new QWebEngineView(this);
     browser->setObjectName(name);
+    if (name == QLatin1String("EdgeBrowser1")) {
+        // The report page: a click on a finding shows its field.
+        auto* page = new ReportWebPage(browser);
+        browser->setPage(page);
+        connect(page, &ReportWebPage::findingClicked, this, [this](int index) { ShowFinding(index); });
+    }
     // The PDF rendering is shown by the browser's own PDF viewer.
     browser->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     browser->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
@@ -378,6 +440,21 @@ bool TFM_Haupt::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         Guarded([this] { Image1Click(Image1); });
         return true;
+    } else if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+               event->type() == QEvent::Drop) {
+        // Seen for every widget of the application: only drops on this window count.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* drop = static_cast<QDropEvent*>(event); // enter and move events are drop events
+        if (widget != nullptr && widget->window() == this) {
+            if (const auto file = DroppedFile(drop->mimeData())) {
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+                if (event->type() == QEvent::Drop) {
+                    Guarded([this, file] { StartCheck(*file); });
+                }
+                return true;
+            }
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -395,19 +472,330 @@ void TFM_Haupt::Guarded(const std::function<void()>& handler) {
     m_hooks.showError(this, QStringLiteral("Der Vorgang wurde abgebrochen.\n\n") + message);
 }
 
-void TFM_Haupt::closeEvent(QCloseEvent* event) {
-    if (m_run.Running())
-        belegwart::platform::EndEveryProcessGroup();
-    QMainWindow::closeEvent(event);
-}
-
 void TFM_Haupt::Action_XRechnung_tstExecute(QObject*) {
-    // A second start from the progress points of a running test is refused.
-    if (m_run.Running()) {
+    // A second start while a check is under way is refused.
+    if (CheckRunning()) {
         QApplication::beep();
         return;
     }
-    m_run.Execute();
+    RememberPrevious();
+    m_run.ResetView();
+    const auto chosen = ChooseInvoiceFile(workflow::InvoiceFileFilter, workflow::InvoiceInitialFileName);
+    if (!chosen) {
+        m_previous.reset();
+        return;
+    }
+    BeginCheck(Q(*chosen));
+}
+
+void TFM_Haupt::StartCheck(const QString& file) {
+    if (CheckRunning()) {
+        QApplication::beep();
+        return;
+    }
+    RememberPrevious();
+    m_run.ResetView();
+    BeginCheck(QFileInfo(file).absoluteFilePath());
+}
+
+void TFM_Haupt::BeginCheck(const QString& file) {
+    m_checkedFile = file;
+    SetBusyCursor(true);
+    SetProgressPosition(5);
+    SetProgressVisible(true);
+    ButtonCancel->setEnabled(true);
+    ButtonCancel->show();
+    m_check = std::make_unique<BackgroundCheck>(
+        this, *this, m_layout, S(file), VersionIndex(), m_runnerFactory,
+        [this](const std::string& url, const std::string& reportXml, const std::string& invoiceFile,
+               const RuleSetDecision& ruleSet) { ShowReport(url, reportXml, invoiceFile, ruleSet); });
+    connect(m_check.get(), &BackgroundCheck::Finished, this, &TFM_Haupt::OnCheckFinished,
+            Qt::QueuedConnection);
+    m_check->Start();
+}
+
+void TFM_Haupt::CancelCheck() {
+    if (m_check && !m_check->CancelRequested()) {
+        m_check->Cancel();
+        ButtonCancel->setEnabled(false);
+        statusBar()->showMessage(QStringLiteral("Prüfung wird abgebrochen …"));
+    }
+}
+
+void TFM_Haupt::WaitForCheck() {
+    // The check's calls into the window need this thread's event loop; it is kept running.
+    QEventLoop loop;
+    connect(this, &TFM_Haupt::CheckFinished, &loop, &QEventLoop::quit);
+    if (m_check) {
+        loop.exec();
+    }
+}
+
+void TFM_Haupt::OnCheckFinished() {
+    if (!m_check) {
+        return;
+    }
+    const std::unique_ptr<BackgroundCheck> check = std::move(m_check);
+    const BackgroundCheck::Outcome& outcome = check->Result();
+    SetBusyCursor(false);
+    SetProgressVisible(false);
+    ButtonCancel->hide();
+    if (outcome.cancelled) {
+        if (!m_closing) {
+            RestorePrevious();
+            statusBar()->showMessage(
+                QStringLiteral("Prüfung abgebrochen: das vorige Ergebnis wird wieder gezeigt."));
+        }
+        emit CheckFinished();
+        return;
+    }
+    m_previous.reset();
+    // The next run's tool lines show the folders of this one.
+    m_layout.ValidatorConfigurationPath = outcome.layout.ValidatorConfigurationPath;
+    m_layout.VisualizationLibPath = outcome.layout.VisualizationLibPath;
+    m_lastResult = outcome.result;
+    AddRecentFile(m_checkedFile);
+    UpdateTitle();
+    statusBar()->showMessage(outcome.error ? QStringLiteral("Prüfung mit Fehler beendet.")
+                                           : QStringLiteral("Prüfung beendet."));
+    if (outcome.error && !m_closing) {
+        m_hooks.showError(this, QStringLiteral("Der Vorgang wurde abgebrochen.\n\n") + Q(*outcome.error));
+    }
+    emit CheckFinished();
+}
+
+void TFM_Haupt::ShowReport(const std::string& url, const std::string& reportXml,
+                           const std::string& invoiceFile, const RuleSetDecision& ruleSet) {
+    const ReportData report = ReadReport(QByteArray::fromStdString(reportXml));
+    m_report = report;
+    if (report.readable) {
+        ReportPageContext context;
+        context.fileName = QFileInfo(m_checkedFile).fileName();
+        context.invoiceNumber = InvoiceNumberOf(Q(invoiceFile));
+        context.ruleSetLine = Q(RuleSetLine(ruleSet));
+        context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
+        context.readablePlace = [this](const ReportFinding& finding) { return ReadablePlaceOf(finding); };
+        text::StringList page;
+        page.setText(S(ReportPageHtml(report, context)));
+        page.saveToFile(S(QUrl(Q(url)).toLocalFile()), text::Encoding::Utf8);
+    }
+    Navigate(1, url);
+    UpdateTitle();
+}
+
+void TFM_Haupt::UpdateTitle() {
+    if (m_checkedFile.isEmpty()) {
+        setWindowTitle(m_baseTitle);
+        return;
+    }
+    const QString verdict = !m_report.readable  ? QStringLiteral("Prüfung nicht möglich")
+                            : m_report.accepted ? QStringLiteral("Annehmen")
+                                                : QStringLiteral("Ablehnen");
+    setWindowTitle(QStringLiteral("%1 – %2 – Belegwart").arg(QFileInfo(m_checkedFile).fileName(), verdict));
+}
+
+void TFM_Haupt::RememberPrevious() {
+    PreviousResult previous;
+    previous.infoLog = Memo3->toPlainText();
+    previous.infoTabVisible = PageControl1->isTabVisible(PageControl1->indexOf(TabSheet4));
+    previous.versionIndex = VersionIndex();
+    previous.checkedFile = m_checkedFile;
+    previous.pdfFile = dxPDFViewer1->FileName();
+    previous.report = m_report;
+    previous.lastResult = m_lastResult;
+    for (const std::string& file :
+         {m_layout.WebBrowserContentFilename, m_layout.WebBrowserContentFilenameHtml,
+          m_layout.WebBrowserContentFilenamePdf}) {
+        QFile content(Q(file));
+        previous.files[file] =
+            content.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(content.readAll()) : std::nullopt;
+    }
+    for (int i = 0; i < 3; ++i) {
+        previous.urls[static_cast<std::size_t>(i)] = BrowserAt(i + 1)->url();
+    }
+    m_previous = std::move(previous);
+}
+
+void TFM_Haupt::RestorePrevious() {
+    if (!m_previous) {
+        return;
+    }
+    const PreviousResult previous = std::move(*m_previous);
+    m_previous.reset();
+    for (const auto& [file, bytes] : previous.files) {
+        if (bytes) {
+            QFile content(Q(file));
+            if (content.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                content.write(*bytes);
+            }
+        } else {
+            QFile::remove(Q(file));
+        }
+    }
+    Memo3->setPlainText(previous.infoLog);
+    SetInfoTabVisible(previous.infoTabVisible);
+    SetVersionIndex(previous.versionIndex);
+    m_checkedFile = previous.checkedFile;
+    m_report = previous.report;
+    m_lastResult = previous.lastResult;
+    UpdateTitle();
+    if (!previous.pdfFile.isEmpty() && previous.pdfFile != dxPDFViewer1->FileName()) {
+        try {
+            dxPDFViewer1->LoadFromFile(previous.pdfFile);
+        } catch (const std::exception&) {
+            // The file went away meanwhile; the viewer keeps what it shows.
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QUrl& url = previous.urls[static_cast<std::size_t>(i)];
+        if (url.isLocalFile()) {
+            Navigate(i + 1, S(url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded)));
+        } else if (i == 0) {
+            EdgeBrowser1->setHtml(WelcomePageHtml(), QUrl(QStringLiteral("about:blank")));
+        } else {
+            Navigate(i + 1, "about:blank");
+        }
+    }
+}
+
+void TFM_Haupt::closeEvent(QCloseEvent* event) {
+    if (m_check) {
+        m_closing = true;
+        m_check->Cancel();
+        WaitForCheck();
+    }
+    SaveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+std::optional<QString> TFM_Haupt::DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return std::nullopt;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return std::nullopt;
+}
+
+void TFM_Haupt::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TFM_Haupt::dropEvent(QDropEvent* event) {
+    if (const auto file = DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        Guarded([this, file] { StartCheck(*file); });
+    }
+}
+
+std::unique_ptr<QSettings> TFM_Haupt::Settings() const {
+    if (m_hooks.settingsFile.isEmpty()) {
+        return std::make_unique<QSettings>();
+    }
+    return std::make_unique<QSettings>(m_hooks.settingsFile, QSettings::IniFormat);
+}
+
+void TFM_Haupt::LoadSettings() {
+    const auto settings = Settings();
+    // Only a remembered place replaces the start-up place of 50, 50.
+    if (settings->contains(QLatin1String(SettingsGeometry))) {
+        restoreGeometry(settings->value(QLatin1String(SettingsGeometry)).toByteArray());
+    }
+    m_recentFiles =
+        settings->value(QLatin1String(SettingsRecentFiles)).toStringList().mid(0, RecentFilesKept);
+    UpdateRecentMenu();
+}
+
+void TFM_Haupt::SaveSettings() {
+    const auto settings = Settings();
+    settings->setValue(QLatin1String(SettingsGeometry), saveGeometry());
+    settings->setValue(QLatin1String(SettingsVersion), VersionIndex());
+    settings->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
+}
+
+void TFM_Haupt::AddRecentFile(const QString& file) {
+    const QString path = QFileInfo(file).absoluteFilePath();
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > RecentFilesKept) {
+        m_recentFiles.removeLast();
+    }
+    Settings()->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
+    UpdateRecentMenu();
+}
+
+void TFM_Haupt::UpdateRecentMenu() {
+    RecentMenu->clear();
+    if (m_recentFiles.isEmpty()) {
+        RecentMenu->addAction(QStringLiteral("Noch keine Datei geprüft"))->setEnabled(false);
+        return;
+    }
+    int number = 1;
+    for (const QString& file : m_recentFiles) {
+        QAction* action = RecentMenu->addAction(
+            QStringLiteral("&%1  %2").arg(number++ % 10).arg(QFileInfo(file).fileName()));
+        action->setToolTip(file);
+        action->setStatusTip(file);
+        connect(action, &QAction::triggered, this, [this, file] {
+            if (!QFileInfo(file).isFile()) {
+                statusBar()->showMessage(QStringLiteral("Die Datei „%1“ gibt es nicht mehr.").arg(file));
+                m_recentFiles.removeAll(file);
+                Settings()->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
+                UpdateRecentMenu();
+                return;
+            }
+            Guarded([this, file] { StartCheck(file); });
+        });
+    }
+}
+
+void TFM_Haupt::SaveReportClick() {
+    if (!m_report.readable || CheckRunning()) {
+        statusBar()->showMessage(QStringLiteral("Es gibt noch keinen Prüfbericht zum Speichern."));
+        return;
+    }
+    const QFileInfo invoice(m_checkedFile);
+    const QString suggested = QDir(invoice.absolutePath())
+                                  .filePath(invoice.completeBaseName() + QStringLiteral("-Pruefbericht.pdf"));
+    const auto chosen =
+        m_hooks.chooseSaveFile(this, QStringLiteral("PDF-Dokument (*.pdf);;HTML-Seite (*.html)"), suggested);
+    if (!chosen) {
+        return;
+    }
+    QString target = *chosen;
+    if (target.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
+        target.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive)) {
+        QFile::remove(target);
+        if (!QFile::copy(Q(m_layout.WebBrowserContentFilename), target)) {
+            throw FileError(S(target), "Die Datei \"" + S(target) + "\" kann nicht geschrieben werden.");
+        }
+        statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(target));
+        return;
+    }
+    if (!target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        target += QStringLiteral(".pdf");
+    }
+    // The engine's own PDF output keeps the text (searchable, copyable), unlike a printed raster.
+    QWebEnginePage* page = EdgeBrowser1->page();
+    connect(
+        page, &QWebEnginePage::pdfPrintingFinished, this,
+        [this](const QString& file, bool success) {
+            if (success) {
+                statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(file));
+            } else {
+                m_hooks.showError(
+                    this, QStringLiteral("Der Bericht konnte nicht als „%1“ gespeichert werden.").arg(file));
+            }
+            emit ReportSaved(file, success);
+        },
+        Qt::SingleShotConnection);
+    page->printToPdf(target, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
 }
 
 void TFM_Haupt::Action_InstallExecute(QObject*) {
@@ -451,7 +839,23 @@ void TFM_Haupt::Button2Click(QObject*) {
     if (platform::FileExists(file)) {
         dxPDFViewer1->LoadFromFile(Q(file));
         PageControl1->setCurrentWidget(TabSheet5);
+        return;
     }
+    // The document is not installed: a page of our own says what the fields are and where
+    // their official description is published.
+    if (m_fieldDescription == nullptr) {
+        m_fieldDescription = new QDialog(this);
+        m_fieldDescription->setWindowTitle(QStringLiteral("Feldbeschreibung – Belegwart"));
+        m_fieldDescription->resize(640, 720);
+        auto* browser = new QTextBrowser(m_fieldDescription);
+        browser->setObjectName(QStringLiteral("Feldbeschreibung"));
+        browser->setOpenExternalLinks(true);
+        browser->setHtml(FieldDescriptionHtml(BusinessTermList()));
+        auto* layout = new QVBoxLayout(m_fieldDescription);
+        layout->addWidget(browser);
+    }
+    m_fieldDescription->show();
+    m_fieldDescription->raise();
 }
 
 void TFM_Haupt::Button3Click(QObject*) {
@@ -467,6 +871,15 @@ void TFM_Haupt::PrintPage(QWebEngineView* browser) {
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!m_hooks.printDialog(browser, *m_printer)) {
         m_printer.reset();
+        return;
+    }
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty()) {
+        // Printing to a file: the engine's PDF keeps the text; QWebEngineView::print would
+        // rasterise every page.
+        const QString file = m_printer->outputFileName();
+        const QPageLayout layout = m_printer->pageLayout();
+        m_printer.reset();
+        browser->page()->printToPdf(file, layout);
         return;
     }
     browser->print(m_printer.get());
@@ -523,6 +936,12 @@ void TFM_Haupt::Navigate(int browserIndex, const std::string& url) {
 
 void TFM_Haupt::SetProgressPosition(int position) {
     ProgressBar1->setValue(position);
+    // The run sets 5 before validation, 50 before the HTML and 80 before the PDF rendering.
+    const QString step = position < 50   ? QStringLiteral("Prüfe …")
+                         : position < 80 ? QStringLiteral("Erzeuge HTML …")
+                                         : QStringLiteral("Erzeuge PDF …");
+    ProgressBar1->setFormat(step);
+    statusBar()->showMessage(step);
 }
 
 void TFM_Haupt::SetProgressVisible(bool visible) {
@@ -565,4 +984,61 @@ void TFM_Haupt::SetVersionIndex(int index) {
     if (auto* button = rbVersionButtons->button(index)) {
         button->setChecked(true);
     }
+}
+
+std::vector<std::pair<QString, QString>> TFM_Haupt::BusinessTermList() {
+    std::vector<std::pair<QString, QString>> terms;
+    for (const auto& [term, name] : Terms().Names()) {
+        terms.emplace_back(Q(term), Q(name));
+    }
+    // "BG-2" before "BG-10", groups before terms.
+    std::sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) {
+        const auto number = [](const QString& t) { return t.mid(3).toInt(); };
+        return a.first.left(2) != b.first.left(2) ? a.first.left(2) < b.first.left(2)
+                                                  : number(a.first) < number(b.first);
+    });
+    return terms;
+}
+
+const report::BusinessTerms& TFM_Haupt::Terms() {
+    if (!m_terms) {
+        // The test run renders with "visualization30x" for both versions; the table lies there.
+        m_terms = report::BusinessTerms::Load(std::filesystem::path(m_layout.DistributionBasePath) /
+                                              "visualization30x" / report::BusinessTermsFileName);
+    }
+    return *m_terms;
+}
+
+QString TFM_Haupt::ReadablePlaceOf(const ReportFinding& finding) {
+    return Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).Text());
+}
+
+void TFM_Haupt::ShowFinding(int index) {
+    if (index < 0 || index >= m_report.findings.size()) {
+        return;
+    }
+    const ReportFinding& finding = m_report.findings[index];
+    const FieldTarget target =
+        FieldTargetOf(finding, Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).term));
+    if (target.terms.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("Dieser Befund nennt kein Feld der Rechnung."));
+        emit FindingShown(false);
+        return;
+    }
+    PageControl1->setCurrentWidget(TabSheet2);
+    const QString inLine =
+        target.line > 0 ? QStringLiteral(" in Rechnungsposition %1").arg(target.line) : QString();
+    const QString named = target.terms.join(QStringLiteral(", "));
+    EdgeBrowser2->page()->runJavaScript(
+        HighlightScript(target), [this, inLine, named](const QVariant& found) {
+            const QString term = found.toString();
+            if (!term.isEmpty()) {
+                statusBar()->showMessage(QStringLiteral("Feld %1%2 markiert.").arg(term, inLine));
+            } else {
+                statusBar()->showMessage(
+                    QStringLiteral("Das Feld %1%2 wurde in der HTML-Ansicht der Rechnung nicht gefunden.")
+                        .arg(named, inLine));
+            }
+            emit FindingShown(!term.isEmpty());
+        });
 }

@@ -3,7 +3,10 @@
 // pages (validation report, HTML rendering, PDF rendering, the original PDF, the Info log).
 // The test run itself is belegwart::workflow::InvoiceTestRun; the window is its view.
 
+#include "app/BackgroundCheck.h"
+#include "app/ReportPage.h"
 #include "app/WindowHooks.h"
+#include "core/report/BusinessTerms.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FolderLayout.h"
 #include "core/workflow/IInvoiceTestRunView.h"
@@ -11,15 +14,24 @@
 
 #include <QMainWindow>
 
+#include <QUrl>
+
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 class PdfViewerPane;
 class QAction;
 class QActionGroup;
 class QButtonGroup;
 class QGroupBox;
+class QDialog;
 class QLabel;
+class QMenu;
+class QMimeData;
+class QSettings;
 class QPlainTextEdit;
 class QPrinter;
 class QProgressBar;
@@ -47,10 +59,33 @@ public:
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
     void Button3Click(QObject* Sender);
+    // "Bericht speichern": the report page as a PDF (with text) or as HTML.
+    void SaveReportClick();
 
     WindowHooks& Hooks() { return m_hooks; }
-    // The result of the last test run (also after an error ended it).
-    const belegwart::workflow::InvoiceTestRunResult& LastRunResult() const { return m_run.LastResult(); }
+    // The result of the last finished test run (also after an error ended it).
+    const belegwart::workflow::InvoiceTestRunResult& LastRunResult() const { return m_lastResult; }
+    // The report page's contents of the last check (empty before the first one).
+    const ReportData& LastReport() const { return m_report; }
+
+    // Checks one file: the window is reset as at the start of the test command, then the check
+    // runs off the GUI thread. While a check is under way a further start only beeps.
+    void StartCheck(const QString& file);
+    bool CheckRunning() const { return m_check != nullptr; }
+    // Ends the running check's tools; the previous result is shown again.
+    void CancelCheck();
+    // The last checked files, newest first (at most ten).
+    QStringList RecentFiles() const { return m_recentFiles; }
+    void AddRecentFile(const QString& file);
+    // Writes place, size, version choice and recent files to the settings.
+    void SaveSettings();
+    // A click on finding number index of the report page: the HTML page with the field marked,
+    // or a line in the status bar when there is no such field.
+    void ShowFinding(int index);
+    // The runner for every tool run of later checks; empty: GetXRechnungValidationHelperJava.
+    void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory) {
+        m_runnerFactory = std::move(factory);
+    }
     const belegwart::workflow::FolderLayout& Layout() const { return m_layout; }
     // The executable path the layout is composed from.
     const QString& ExecutablePath() const { return m_executablePath; }
@@ -64,6 +99,9 @@ public:
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
     QProgressBar* ProgressBar1;
+    QPushButton* ButtonCancel;     // "Abbrechen", shown during a check
+    QPushButton* ButtonSaveReport; // "Bericht speichern"
+    QMenu* RecentMenu;             // the last ten files, on SpeedButton1's drop-down
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
@@ -108,12 +146,20 @@ public:
     int VersionIndex() const override;
     void SetVersionIndex(int index) override;
 
+signals:
+    // A check has ended (finished, failed or cancelled) and the window shows its outcome.
+    void CheckFinished();
+    // "Bericht speichern" has written (or failed to write) a PDF.
+    void ReportSaved(const QString& file, bool success);
+    // ShowFinding has looked for the field (found or not).
+    void FindingShown(bool found);
+
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // Closed at a progress point of a run: no further tool starts, so the run ends at once and
-    // removes its files on the way out.
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
@@ -124,6 +170,37 @@ private:
     // The one error display: runs a handler and shows what it throws in a German message box.
     void Guarded(const std::function<void()>& handler);
 
+    // What the pages showed before a check, for a cancel.
+    struct PreviousResult {
+        QString infoLog;
+        bool infoTabVisible = false;
+        int versionIndex = 0;
+        QString checkedFile;
+        QString pdfFile;
+        ReportData report;
+        belegwart::workflow::InvoiceTestRunResult lastResult;
+        std::map<std::string, std::optional<QByteArray>> files; // content file -> bytes (none: absent)
+        std::array<QUrl, 3> urls;
+    };
+    void RememberPrevious();
+    void RestorePrevious();
+    void BeginCheck(const QString& file);
+    void OnCheckFinished();
+    void WaitForCheck();
+    void ShowReport(const std::string& url, const std::string& reportXml, const std::string& invoiceFile,
+                    const RuleSetDecision& ruleSet);
+    void UpdateTitle();
+    void LoadSettings();
+    // The business terms with their German names, for the built-in field description.
+    std::vector<std::pair<QString, QString>> BusinessTermList();
+    // The business-term table the installation wrote beside the visualisation sheets (read once).
+    const belegwart::report::BusinessTerms& Terms();
+    QString ReadablePlaceOf(const ReportFinding& finding);
+    void UpdateRecentMenu();
+    std::unique_ptr<QSettings> Settings() const;
+    // A dragged or dropped local file, when the event carries one.
+    static std::optional<QString> DroppedFile(const QMimeData* data);
+
     QString m_executablePath;
     WindowHooks m_hooks;
     belegwart::workflow::FolderLayout m_layout;
@@ -131,6 +208,17 @@ private:
     std::unique_ptr<QPrinter> m_printer; // the one print job under way
     bool m_shownOnce = false;
     bool m_busy = false;
+    belegwart::workflow::InvoiceTestRun::RunnerFactory m_runnerFactory;
+    std::unique_ptr<BackgroundCheck> m_check;
+    std::optional<PreviousResult> m_previous;
+    belegwart::workflow::InvoiceTestRunResult m_lastResult;
+    ReportData m_report;
+    QString m_checkedFile; // as the user named it
+    QString m_baseTitle;
+    bool m_closing = false;
+    QStringList m_recentFiles;
+    QDialog* m_fieldDescription = nullptr; // owned by the window
+    std::optional<belegwart::report::BusinessTerms> m_terms;
 };
 
 // The program's one window.

@@ -44,6 +44,18 @@ WindowHooks WindowHooks::Defaults() {
         QPrintDialog dialog(&printer, browser);
         return dialog.exec() == QDialog::Accepted;
     };
+    hooks.chooseSaveFile = [](QWidget* parent, const QString& filter,
+                              const QString& suggestedName) -> std::optional<QString> {
+        QFileDialog dialog(parent, QStringLiteral("Bericht speichern"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.selectFile(suggestedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return std::nullopt;
+        }
+        return dialog.selectedFiles().constFirst();
+    };
     hooks.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
     hooks.startDetached = [](const QString& program, const QStringList& arguments,
                              const QString& workingFolder) {

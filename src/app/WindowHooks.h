@@ -23,9 +23,17 @@ struct WindowHooks {
     std::function<bool(QWidget* browser, QPrinter& printer)> printDialog;
     // Opens an address in the system's web browser.
     std::function<void(const QString& url)> openUrl;
+    // The file name for "Bericht speichern" (a PDF or an HTML file); nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const QString& filter,
+                                         const QString& suggestedName)>
+        chooseSaveFile;
     // Starts a program detached; true when it started.
     std::function<bool(const QString& program, const QStringList& arguments, const QString& workingFolder)>
         startDetached;
+
+    // Where the window keeps its settings (place, version choice, recent files); empty: the
+    // user's Qt settings of the application.
+    QString settingsFile;
 
     static WindowHooks Defaults();
 };

@@ -3,8 +3,10 @@
 // EXECUTABLE names the program whose folder holds "Distribution" (default: the built program);
 // VERSION is the version choice, "2.3.1" (default) or "3.0.1".
 // OUT.png shows the page "Prüfprotokoll"; OUT-html.png, OUT-pdf.png, OUT-original.png and
-// OUT-info.png the other pages; OUT-start.png the window before the run.
+// OUT-info.png the other pages; OUT-start.png the window before the run; OUT-findings.png the
+// report page at its findings and OUT-field.png the field of the first finding that names one.
 
+#include "app/FindingField.h"
 #include "app/TFM_Haupt.h"
 
 #include <QApplication>
@@ -57,6 +59,12 @@ int main(int argc, char* argv[]) {
     }
     window.grab().save(base + QStringLiteral("-start.png"));
     window.Action_XRechnung_tst->trigger();
+    // The check runs off the GUI thread; the real tools take half a minute on a busy machine.
+    QElapsedTimer running;
+    running.start();
+    while (window.CheckRunning() && running.elapsed() < 300000) {
+        Wait(200);
+    }
     // The browsers load their pages after the run; the PDF page takes longest.
     Wait(8000);
     for (const QString& error : errors) {
@@ -81,6 +89,23 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         std::printf("%s\n", file.toLocal8Bit().constData());
+    }
+    // The findings of the report page, and the field of the first finding that names one.
+    window.PageControl1->setCurrentIndex(0);
+    window.EdgeBrowser1->page()->runJavaScript(QStringLiteral(
+        "var h = document.querySelectorAll('h2'); if (h.length) h[h.length - 1].scrollIntoView();"));
+    Wait(1500);
+    window.grab().save(base + QStringLiteral("-findings.png"));
+    std::printf("%s\n", (base + QStringLiteral("-findings.png")).toLocal8Bit().constData());
+    const auto& findings = window.LastReport().findings;
+    for (int i = 0; i < findings.size(); ++i) {
+        if (!FieldTargetOf(findings[i]).terms.isEmpty()) {
+            window.ShowFinding(i);
+            Wait(2500);
+            window.grab().save(base + QStringLiteral("-field.png"));
+            std::printf("%s\n", (base + QStringLiteral("-field.png")).toLocal8Bit().constData());
+            break;
+        }
     }
     window.PageControl1->setCurrentIndex(0);
     return errors.isEmpty() ? 0 : 1;

@@ -6,6 +6,8 @@
 #include "support/StandinDistribution.h"
 #include "support/TempDir.h"
 
+#include "WindowFixture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -29,75 +32,9 @@
 
 #include <unistd.h>
 
-// Readable failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
 
-using belegwart::test::ReadFile;
-using belegwart::test::StandinDistribution;
-using belegwart::test::TempDir;
-using belegwart::test::TestData;
-using belegwart::test::WriteFile;
-
-// A window whose program folder is a private temporary folder, with every dialog replaced.
-struct Window {
-    TempDir dir;
-    std::optional<StandinDistribution> dist;
-    std::optional<QString> chosen;
-    QStringList messages;
-    QStringList errors;
-    QStringList printedBrowsers;
-    QStringList openedUrls;
-    std::vector<QStringList> started; // program, then arguments
-    std::function<bool(const QString&, const QStringList&)> onStart = [](const QString&, const QStringList&) {
-        return true;
-    };
-    std::unique_ptr<TFM_Haupt> window;
-
-    explicit Window(bool tools = true) {
-        if (tools) {
-            dist.emplace(dir.path());
-        }
-        WindowHooks hooks;
-        hooks.chooseFile = [this](QWidget*, const QString&, const QString&) { return chosen; };
-        hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
-        hooks.showError = [this](QWidget*, const QString& text) { errors << text; };
-        hooks.printDialog = [this](QWidget* browser, QPrinter&) {
-            printedBrowsers << browser->objectName();
-            return false;
-        };
-        hooks.openUrl = [this](const QString& url) { openedUrls << url; };
-        hooks.startDetached = [this](const QString& program, const QStringList& arguments, const QString&) {
-            started.push_back(QStringList{program} + arguments);
-            return onStart(program, arguments);
-        };
-        window = std::make_unique<TFM_Haupt>(QString::fromStdString((dir / "belegwart").string()), hooks);
-    }
-    TFM_Haupt& operator*() { return *window; }
-    TFM_Haupt* operator->() { return window.get(); }
-    QStringList log() const { return window->Memo3->toPlainText().split(QLatin1Char('\n')); }
-    bool offersTest() const { return window->SpeedButton1->isVisibleTo(window.get()); }
-    bool offersInstall() const { return window->SpeedButton2->isVisibleTo(window.get()); }
-};
-
-// True once the browser's page holds the text (within 20 s). The page answers asynchronously,
-// possibly after this returns, so the answer goes to shared storage.
-bool PageShows(QWebEngineView* browser, const QString& text) {
-    auto html = std::make_shared<QString>();
-    for (int i = 0; i < 200; ++i) {
-        browser->page()->toHtml([html](const QString& page) { *html = page; });
-        QTest::qWait(100);
-        if (html->contains(text)) {
-            return true;
-        }
-    }
-    return false;
-}
+using namespace windowtest;
 
 TEST(Window, ControlsCaptionsAndPlaces) {
     Window w;
@@ -201,7 +138,7 @@ TEST(Window, ZugferdRunThroughTheWindow) {
         QString::fromStdString((TestData() / "zugferd-pdf/zugferd_2p1_BASIC_Taxifahrt.pdf").string());
     w.chosen = pdf;
     w->show();
-    w->Action_XRechnung_tst->trigger();
+    ASSERT_TRUE(w.runCheck());
 
     EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(w->rbVersionButtons->checkedId(), 0);
@@ -218,6 +155,10 @@ TEST(Window, ZugferdRunThroughTheWindow) {
     EXPECT_FALSE(w->PageControl1->isTabVisible(4)); // no debug.txt
     const QStringList log = w.log();
     EXPECT_TRUE(log.contains(QStringLiteral("To PDF")));
+    // The attachment's guideline is rewritten to 2.3, which decides the rule set.
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "Regelwerk: XRechnung 2.3.1 (erkannt: XRechnung 2.3 (CII), aus der Anlage der PDF-Datei)")))
+        << log.join(QLatin1Char('\n')).toStdString();
     // A tool's output keeps its last line break, as in info.log of the command line: an empty
     // line, then the empty line before the next title.
     const auto toHtml = log.indexOf(QStringLiteral("To HTML"));
@@ -231,7 +172,7 @@ TEST(Window, StepErrorsShowOneGermanMessageAndTheWindowGoesOn) {
     Window w;
     WriteFile(w.dir / "kaputt.pdf", "%PDF-1.4 kaputt");
     w.chosen = QString::fromStdString((w.dir / "kaputt.pdf").string());
-    w->Action_XRechnung_tst->trigger();
+    ASSERT_TRUE(w.runCheck());
     ASSERT_EQ(w.errors.size(), 1);
     EXPECT_TRUE(w.errors[0].startsWith(QStringLiteral("Der Vorgang wurde abgebrochen.")));
     EXPECT_TRUE(w.errors[0].contains(QStringLiteral("kann nicht gelesen werden")))
@@ -241,7 +182,7 @@ TEST(Window, StepErrorsShowOneGermanMessageAndTheWindowGoesOn) {
 
     // A cancelled run afterwards is quiet.
     w.chosen.reset();
-    w->Action_XRechnung_tst->trigger();
+    ASSERT_TRUE(w.runCheck());
     EXPECT_EQ(w.errors.size(), 1);
 }
 
@@ -311,8 +252,18 @@ TEST(Window, PrintAsksOnlyTheShownPagesBrowser) {
 
 TEST(Window, FieldDescriptionAndAttachmentProbe) {
     Window w;
+    WriteFile(w.dir / "Distribution/visualization30x/business-terms.tsv",
+              "name\tBT-10\tLeitweg-ID\nname\tBT-2\tRechnungsdatum\nname\tBG-4\tVerkäufer\n");
     w->Button2->click();
-    EXPECT_EQ(w->PageControl1->currentIndex(), 0); // no "doku" folder: nothing happens
+    // No "doku" folder: the built-in page says what the fields are and where they are described.
+    EXPECT_EQ(w->PageControl1->currentIndex(), 0);
+    auto* description = w->findChild<QTextBrowser*>(QStringLiteral("Feldbeschreibung"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_TRUE(description->isVisible());
+    EXPECT_TRUE(description->toPlainText().contains(QStringLiteral("https://xeinkauf.de/xrechnung/")));
+    const QString list = description->toPlainText();
+    EXPECT_LT(list.indexOf(QStringLiteral("Verkäufer")), list.indexOf(QStringLiteral("Rechnungsdatum")));
+    EXPECT_LT(list.indexOf(QStringLiteral("Rechnungsdatum")), list.indexOf(QStringLiteral("Leitweg-ID")));
 
     WriteFile(w.dir / "doku/Uebersichtslisten-Eingabefelder-OZG-RE.pdf", StandinDistribution::SamplePdf());
     w->Button2->click();
@@ -347,7 +298,7 @@ TEST(Window, FailingToolsShowTheFallbackPages) {
     WriteFile(w.dir / "in/r.xml", "<?xml version=\"1.0\"?><Invoice/>");
     w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
     w->show();
-    w->Action_XRechnung_tst->trigger();
+    ASSERT_TRUE(w.runCheck());
     EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(w->PageControl1->isTabVisible(4));
     // content.pdf holds the fallback page as text; the browser shows it as a page.

@@ -1,5 +1,7 @@
 #include "core/platform/Process.h"
 
+#include "core/platform/Cancellation.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -136,6 +139,33 @@ TEST(Process, AProgramThatClosesItsOutputAndHangsIsEndedToo) {
     const ProcessResult r = Sh("echo bye; exec >&- 2>&-; sleep 30", options);
     EXPECT_TRUE(r.timedOut);
     EXPECT_EQ(r.lines, (Lines{"bye"}));
+}
+
+TEST(Process, ARaisedCancelFlagEndsTheGroupAndStartsNothingMore) {
+    test::TempDir dir;
+    const std::string pidFile = (dir / "child.pid").string();
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    CancellationScope scope(flag);
+    std::thread raiser([flag] {
+        std::this_thread::sleep_for(300ms);
+        *flag = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult r = Sh("echo los; sleep 30 & echo $! > '" + pidFile + "'; wait");
+    raiser.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.exited);
+    EXPECT_EQ(r.lines, (Lines{"los"}));
+    EXPECT_TRUE(GoneWithinTwoSeconds(std::stoi(test::ReadFile(pidFile))));
+
+    const ProcessResult next = Sh("echo nie");
+    EXPECT_FALSE(next.started);
+    EXPECT_TRUE(next.cancelled);
+    // Other threads have no scope and run as before.
+    std::thread other([] { EXPECT_TRUE(Sh("true").exited); });
+    other.join();
 }
 
 } // namespace

@@ -32,6 +32,8 @@ struct ProcessResult {
     bool timedOut = false;
     // The signal that ended the program, 0 when none did.
     int signal = 0;
+    // True when the thread's cancellation flag ended the program (or kept it from starting).
+    bool cancelled = false;
     // The output, decoded from the locale's character set, one entry per line.
     std::vector<std::string> lines;
     std::size_t outputBytes = 0;

@@ -34,6 +34,8 @@ public:
     std::string TermAt(std::string_view path) const;
 
     bool empty() const { return m_names.empty() && m_paths.empty(); }
+    // Every term with its German label, ordered by the term's text ("BG-1", "BG-10", …).
+    const std::map<std::string, std::string, std::less<>>& Names() const { return m_names; }
 
 private:
     std::map<std::string, std::string, std::less<>> m_names;

@@ -1,5 +1,6 @@
 #include "core/platform/Process.h"
 
+#include "core/platform/Cancellation.h"
 #include "core/platform/OutputLines.h"
 
 #include <cerrno>
@@ -178,6 +179,10 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
     ProcessResult result;
     if (arguments.empty())
         return result;
+    if (CancellationRequested()) {
+        result.cancelled = true;
+        return result;
+    }
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -254,6 +259,7 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
     bool eof = false;
     char buffer[65536];
     long pauseNs = 100000;
+    const bool cancellable = InCancellationScope();
 
     while (!eof) {
         if (!ended && HasEnded(pid)) {
@@ -263,11 +269,17 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
         const Clock::time_point until = std::min(deadline, graceEnd);
         if (Clock::now() >= until)
             break;
+        if (CancellationRequested()) {
+            result.cancelled = true;
+            break;
+        }
         pollfd fds[2] = {{readEnd.get(), POLLIN, 0}, {pidFd.get(), POLLIN, 0}};
         const nfds_t count = (!ended && pidFd.get() >= 0) ? 2 : 1;
         int wait = MillisecondsUntil(until);
         if (!ended && pidFd.get() < 0)
             wait = std::min(wait, 20); // no process descriptor: look at the process now and then
+        if (cancellable)
+            wait = std::min(wait, 50); // a raised flag wakes nothing; look at it now and then
         const int ready = ::poll(fds, count, wait);
         if (ready < 0 && errno != EINTR)
             break;
@@ -292,7 +304,7 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
     }
 
     if (!eof) {
-        if (!ended && Clock::now() >= deadline)
+        if (!ended && !result.cancelled && Clock::now() >= deadline)
             result.timedOut = true;
         // Time is up, or the program ended and left processes holding the pipe.
         EndGroup(pid, pidFd.get());
@@ -309,7 +321,7 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!result.timedOut && WIFEXITED(status)) {
+    if (!result.timedOut && !result.cancelled && WIFEXITED(status)) {
         result.exited = true;
         result.exitCode = WEXITSTATUS(status);
     } else if (!result.timedOut && WIFSIGNALED(status)) {

@@ -1,0 +1,18 @@
+#pragma once
+// What the program does before its window opens: German texts for Qt's own dialogs, and the
+// file named on the command line ("belegwart FILE", as "Öffnen mit" starts it).
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QCoreApplication;
+
+// Loads Qt's German translations (file, print and message dialogs) and makes German the
+// default locale. False when the translation files are not installed.
+bool InstallGermanTranslations(QCoreApplication& application);
+
+// The file to check at start-up: the first argument after the program's name that is not an
+// option, a "file://" URL turned into its path; nothing when there is none.
+std::optional<QString> StartupFile(const QStringList& arguments);

@@ -1,0 +1,297 @@
+// The check as the window runs it: the rule set follows the invoice, the run leaves the window
+// responsive and can be cancelled, the report page speaks German.
+
+#include "app/TFM_Haupt.h"
+#include "core/workflow/FileUrl.h"
+
+#include "support/StandinDistribution.h"
+#include "support/TempDir.h"
+
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace windowtest;
+using belegwart::test::StandinTool;
+using belegwart::test::StandinToolBehaviour;
+
+const char* const Ubl30 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"\n"
+    "    xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"
+    "  "
+    "<cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0</"
+    "cbc:CustomizationID>\n"
+    "  <cbc:ID>R-2026-17</cbc:ID>\n"
+    "</Invoice>\n";
+const char* const Ubl23 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"\n"
+    "    xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"
+    "  "
+    "<cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xoev-de:kosit:standard:xrechnung_2.3</"
+    "cbc:CustomizationID>\n"
+    "  <cbc:ID>R-2023-5</cbc:ID>\n"
+    "</Invoice>\n";
+const char* const NoVersion = "<?xml version=\"1.0\"?><Invoice/>\n";
+
+// The configuration folder the validator was called with ("23x" or "30x").
+std::string ValidatorConfiguration(const belegwart::test::StandinDistribution& dist) {
+    for (const auto& call : dist.calls()) {
+        if (call.tool != "validator") {
+            continue;
+        }
+        for (const auto& argument : call.arguments) {
+            if (argument.find("validator-configuration30x") != std::string::npos) {
+                return "30x";
+            }
+            if (argument.find("validator-configuration23x") != std::string::npos) {
+                return "23x";
+            }
+        }
+    }
+    return "";
+}
+
+TEST(Check, TheRuleSetFollowsTheInvoiceAndTheChoiceOnlyDecidesForUnknown) {
+    const struct {
+        const char* invoice;
+        int chosen;
+        const char* configuration;
+        int shown;
+        const char* line;
+        const char* disagreement; // empty: none
+    } cases[] = {
+        {Ubl30, 0, "30x", 1, "Regelwerk: XRechnung 3.0.1 (erkannt: XRechnung 3.0 (UBL))",
+         "Ausgewählt war 2.3.1, die Rechnung ist aber eine XRechnung 3.0: geprüft wurde nach 3.0.1."},
+        {Ubl23, 1, "23x", 0, "Regelwerk: XRechnung 2.3.1 (erkannt: XRechnung 2.3 (UBL))",
+         "Ausgewählt war 3.0.1, die Rechnung ist aber eine XRechnung 2.3: geprüft wurde nach 2.3.1."},
+        {Ubl30, 1, "30x", 1, "Regelwerk: XRechnung 3.0.1 (erkannt: XRechnung 3.0 (UBL))", ""},
+        {NoVersion, 0, "23x", 0,
+         "Regelwerk: XRechnung 2.3.1 (Version nicht erkannt, daher die Auswahl im Fenster)", ""},
+        {NoVersion, 1, "30x", 1,
+         "Regelwerk: XRechnung 3.0.1 (Version nicht erkannt, daher die Auswahl im Fenster)", ""},
+    };
+    Window w;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " / choice " + std::to_string(c.chosen));
+        WriteFile(w.dir / "in/r.xml", c.invoice);
+        w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
+        w.dist->clearCalls();
+        w->SetVersionIndex(c.chosen);
+        ASSERT_TRUE(w.runCheck());
+        EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ValidatorConfiguration(*w.dist), c.configuration);
+        EXPECT_EQ(w->VersionIndex(), c.shown);
+        const std::string page = ReadFile(w.dir / "content.html");
+        EXPECT_NE(page.find(c.line), std::string::npos) << page;
+        EXPECT_TRUE(w.log().contains(QString::fromUtf8(c.line)));
+        if (*c.disagreement) {
+            EXPECT_NE(page.find(c.disagreement), std::string::npos);
+            EXPECT_TRUE(w.log().contains(QString::fromUtf8(c.disagreement)));
+        } else {
+            EXPECT_EQ(page.find("Ausgewählt war"), std::string::npos);
+        }
+        EXPECT_NE(page.find("Ergebnis: Annehmen"), std::string::npos);
+        EXPECT_NE(page.find("Die Rechnung kann verarbeitet werden."), std::string::npos);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("r.xml – Annehmen – Belegwart"));
+    }
+}
+
+TEST(Check, TheWindowStaysResponsiveShowsTheStepsAndTheReportBeforeTheRenderings) {
+    Window w;
+    w->show();
+    w.dist->set(StandinTool::Validator, StandinToolBehaviour().withSleep(2));
+    w.dist->set(StandinTool::Saxon, StandinToolBehaviour().withSleep(3));
+    w.dist->setVerdict(false, 2, 1);
+    WriteFile(w.dir / "in/r.xml", Ubl30);
+    w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(50);
+    w->Action_XRechnung_tst->trigger();
+    EXPECT_TRUE(w->CheckRunning());
+    ASSERT_TRUE(WaitUntil([&] { return w->ProgressBar1->format() == QStringLiteral("Prüfe …"); }));
+    EXPECT_TRUE(w->ButtonCancel->isVisible());
+    // The report page is there while the HTML rendering still runs.
+    ASSERT_TRUE(WaitUntil([&] { return w->ProgressBar1->format() == QStringLiteral("Erzeuge HTML …"); }));
+    EXPECT_TRUE(w->CheckRunning());
+    EXPECT_TRUE(w->EdgeBrowser1->url().isLocalFile());
+    EXPECT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("Ergebnis: Ablehnen")));
+    EXPECT_TRUE(PageShows(
+        w->EdgeBrowser1,
+        QStringLiteral("Bitte beim Rechnungssteller eine korrigierte Rechnung anfordern (2 Fehler).")));
+    // A second start meanwhile is refused.
+    w->Action_XRechnung_tst->trigger();
+    ASSERT_TRUE(w.waitForCheck());
+    // The event loop ran all the while: 5 s of tools, a tick every 50 ms.
+    EXPECT_GT(ticks, 40);
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_FALSE(w->ButtonCancel->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("r.xml – Ablehnen – Belegwart"));
+    int validations = 0;
+    for (const auto& call : w.dist->calls()) {
+        validations += call.tool == "validator" ? 1 : 0;
+    }
+    EXPECT_EQ(validations, 1); // the refused start ran nothing
+}
+
+TEST(Check, CancelEndsTheToolAndRestoresThePreviousResult) {
+    Window w;
+    w->show();
+    WriteFile(w.dir / "in/r.xml", Ubl30);
+    w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
+    ASSERT_TRUE(w.runCheck());
+    const std::string page = ReadFile(w.dir / "content.html");
+    const std::string html = ReadFile(w.dir / "content2.html");
+    const QString log = w->Memo3->toPlainText();
+    const QString title = w->windowTitle();
+    const QUrl url = w->EdgeBrowser1->url();
+
+    w.dist->set(StandinTool::Validator, StandinToolBehaviour().withSleep(30));
+    w.dist->clearCalls();
+    WriteFile(w.dir / "in/s.xml", Ubl23);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    w->StartCheck(QString::fromStdString((w.dir / "in/s.xml").string()));
+    ASSERT_TRUE(WaitUntil([&] { return !w.dist->calls().empty(); }));
+    EXPECT_EQ(w->VersionIndex(), 0); // shows the rule set in use
+    w->ButtonCancel->click();
+    ASSERT_TRUE(w.waitForCheck(15000));
+    EXPECT_LT(elapsed.elapsed(), 15000);   // not the 30 s of the tool
+    EXPECT_EQ(w.dist->calls().size(), 1u); // no rendering started after the cancel
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ReadFile(w.dir / "content.html"), page);
+    EXPECT_EQ(ReadFile(w.dir / "content2.html"), html);
+    EXPECT_EQ(w->Memo3->toPlainText(), log);
+    EXPECT_EQ(w->windowTitle(), title);
+    EXPECT_EQ(w->VersionIndex(), 1);
+    EXPECT_EQ(w->EdgeBrowser1->url(), url);
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Check, ClosingTheWindowDuringACheckEndsIt) {
+    auto w = std::make_unique<Window>();
+    w->dist->set(StandinTool::Validator, StandinToolBehaviour().withSleep(30));
+    WriteFile(w->dir / "in/r.xml", Ubl30);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    (*w)->StartCheck(QString::fromStdString((w->dir / "in/r.xml").string()));
+    ASSERT_TRUE(WaitUntil([&] { return !w->dist->calls().empty(); }));
+    w.reset();
+    EXPECT_LT(elapsed.elapsed(), 15000);
+}
+
+} // namespace
+
+namespace {
+
+// The page's answer to a script (within 20 s).
+QVariant RunScript(QWebEngineView* browser, const QString& script) {
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    browser->page()->runJavaScript(script, [answer](const QVariant& v) { *answer = v; });
+    WaitUntil([&] { return answer->has_value(); });
+    return answer->value_or(QVariant());
+}
+
+TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
+    Window w;
+    w->show();
+    // The business-term table, as the installation writes it beside the visualisation sheets.
+    WriteFile(w.dir / "Distribution/visualization30x/business-terms.tsv",
+              "name\tBT-131\tNettobetrag der Rechnungsposition\n"
+              "path\tBT-131\t/Invoice/InvoiceLine/LineExtensionAmount\n"
+              "name\tBG-25\tRechnungsposition\n");
+    const std::string ubl = "urn:oasis:names:specification:ubl:schema:xsd:";
+    w.dist->setReport(
+        "<rep:report xmlns:rep=\"http://www.xoev.de/de/validator/varl/1\" valid=\"false\">\n"
+        "<rep:scenarioMatched><rep:validationStepResult id=\"val-sch.1\">\n"
+        "<rep:message level=\"error\" code=\"BR-CO-10\" xpathLocation=\"/*:Invoice[namespace-uri()='" +
+        ubl + "Invoice-2'][1]/*:InvoiceLine[namespace-uri()='" + ubl +
+        "CommonAggregateComponents-2'][2]/*:LineExtensionAmount[namespace-uri()='" + ubl +
+        "CommonBasicComponents-2'][1]\">[BR-CO-10]-Sum of Invoice line net amount (BT-131) is "
+        "wrong.</rep:message>\n"
+        "<rep:message level=\"warning\" code=\"BR-DE-X\" xpathLocation=\"/*:Invoice[1]\">No field "
+        "named.</rep:message>\n"
+        "<rep:message level=\"error\" code=\"BR-X\" xpathLocation=\"/*:Invoice[1]\">Missing "
+        "(BT-99).</rep:message>\n"
+        "</rep:validationStepResult></rep:scenarioMatched>\n"
+        "<rep:assessment><rep:reject><rep:explanation/></rep:reject></rep:assessment></rep:report>\n");
+    WriteFile(w.dir / "in/r.xml", Ubl30);
+    w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
+    ASSERT_TRUE(w.runCheck());
+    ASSERT_EQ(w->LastReport().findings.size(), 3);
+
+    // A rendering in the form of the visualisation: parts behind tab buttons, lines titled BT-126.
+    WriteFile(
+        w.dir / "content2.html",
+        "<html><head><script>function show(b) { for (const p of ['uebersicht', 'details'])"
+        " document.getElementById(p).className = ('menue' + p.charAt(0).toUpperCase() + p.slice(1)) == b.id"
+        " ? 'divShow' : 'divHide'; }</script><style>.divHide { display: none; }</style></head><body>"
+        "<button id=\"menueUebersicht\" onclick=\"show(this)\">Übersicht</button>"
+        "<button id=\"menueDetails\" onclick=\"show(this)\">Details</button>"
+        "<div id=\"uebersicht\" class=\"divShow\"><div title=\"BT-1\">R-77</div></div>"
+        "<div id=\"details\" class=\"divHide\">"
+        "<div class=\"boxtabelle\"><div title=\"BT-126\">Position 1</div><div "
+        "title=\"BT-131\">10,00</div></div>"
+        "<div class=\"boxtabelle\"><div title=\"BT-126\">Position 2</div><div "
+        "title=\"BT-131\">70,00</div></div>"
+        "</div></body></html>");
+    QSignalSpy loaded(w->EdgeBrowser2, &QWebEngineView::loadFinished);
+    w->Navigate(2, belegwart::workflow::FileUrlFromPath(w.dir / "content2.html"));
+    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("BR-CO-10")));
+    // A readable place, the XPath as the row's tooltip.
+    const std::string page = ReadFile(w.dir / "content.html");
+    EXPECT_NE(
+        page.find(
+            "<td class=\"place\">Rechnungsposition 2 › Nettobetrag der Rechnungsposition (BT-131)</td>"),
+        std::string::npos)
+        << page;
+    EXPECT_NE(page.find("title=\"/*:Invoice[namespace-uri()='"), std::string::npos);
+
+    QSignalSpy shown(w.window.get(), &TFM_Haupt::FindingShown);
+    RunScript(w->EdgeBrowser1,
+              QStringLiteral("document.querySelector('tr.finding[data-index=\"0\"]').click()"));
+    ASSERT_TRUE(WaitUntil([&] { return shown.count() == 1; }));
+    EXPECT_TRUE(shown.back()[0].toBool());
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet2);
+    EXPECT_EQ(RunScript(w->EdgeBrowser2,
+                        QStringLiteral("document.querySelector('.belegwart-markiert').textContent")),
+              QVariant(QStringLiteral("70,00")));
+    EXPECT_EQ(RunScript(w->EdgeBrowser2, QStringLiteral("document.getElementById('details').className")),
+              QVariant(QStringLiteral("divShow")));
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              QStringLiteral("Feld BT-131 in Rechnungsposition 2 markiert."));
+
+    w->PageControl1->setCurrentIndex(0);
+    w->ShowFinding(1);
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              QStringLiteral("Dieser Befund nennt kein Feld der Rechnung."));
+    EXPECT_EQ(w->PageControl1->currentIndex(), 0);
+    w->ShowFinding(2);
+    ASSERT_TRUE(WaitUntil([&] { return shown.count() == 3; }));
+    EXPECT_FALSE(shown.back()[0].toBool());
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              QStringLiteral("Das Feld BT-99 wurde in der HTML-Ansicht der Rechnung nicht gefunden."));
+}
+
+} // namespace
