@@ -177,6 +177,9 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
 
 TFM_Haupt::~TFM_Haupt() {
     m_closing = true;
+    if (m_engineStart.joinable()) {
+        m_engineStart.join();
+    }
     if (m_check) {
         m_check->Cancel();
         WaitForCheck();
@@ -485,6 +488,7 @@ void TFM_Haupt::Action_XRechnung_tstExecute(QObject*) {
         m_previous.reset();
         return;
     }
+    AppendRunnerNote();
     BeginCheck(Q(*chosen));
 }
 
@@ -495,7 +499,40 @@ void TFM_Haupt::StartCheck(const QString& file) {
     }
     RememberPrevious();
     m_run.ResetView();
+    AppendRunnerNote();
     BeginCheck(QFileInfo(file).absoluteFilePath());
+}
+
+void TFM_Haupt::AppendRunnerNote() {
+    if (!m_runnerNote.empty()) {
+        AppendInfoLog(m_runnerNote);
+    } else if (m_engineStart.joinable()) {
+        AppendInfoLog("Werkzeugaufrufe: einzeln per Skript (die Engine startet noch)");
+    }
+}
+
+void TFM_Haupt::StartToolEngine() {
+    if (m_engineStart.joinable() || m_runnerFactory) {
+        return;
+    }
+    runner::RunnerChoiceSettings settings;
+    settings.distributionBase = m_layout.DistributionBasePath;
+    settings.javaRuntimePath = m_layout.JavaRuntimeEnvironmentPath;
+    AppendInfoLog("Die Engine wird gestartet …");
+    m_engineStart = std::thread([this, settings] {
+        // Starting takes a few seconds; the window stays usable meanwhile.
+        auto choice = std::make_shared<runner::RunnerChoice>(runner::ChooseRunner(settings));
+        QMetaObject::invokeMethod(
+            this,
+            [this, choice] {
+                m_engine = choice->engine;
+                m_runnerFactory = choice->factory;
+                m_runnerNote = choice->note;
+                AppendInfoLog(m_engine ? "Die Engine ist bereit." : "Die Engine steht nicht zur Verfügung.");
+                AppendInfoLog(m_runnerNote);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TFM_Haupt::BeginCheck(const QString& file) {

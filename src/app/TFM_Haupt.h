@@ -7,6 +7,7 @@
 #include "app/ReportPage.h"
 #include "app/WindowHooks.h"
 #include "core/report/BusinessTerms.h"
+#include "core/runner/RunnerChoice.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FolderLayout.h"
 #include "core/workflow/IInvoiceTestRunView.h"
@@ -21,6 +22,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
 
 class PdfViewerPane;
 class QAction;
@@ -83,6 +86,10 @@ public:
     // or a line in the status bar when there is no such field.
     void ShowFinding(int index);
     // The runner for every tool run of later checks; empty: GetXRechnungValidationHelperJava.
+    // Starts the resident tool engine on a thread of its own. Once it is ready the checks use it;
+    // until then, and when it does not start, they use the script runner. The Info log of each
+    // check says which one runs.
+    void StartToolEngine();
     void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory) {
         m_runnerFactory = std::move(factory);
     }
@@ -163,6 +170,8 @@ protected:
 
 private:
     void CreateControls();
+    // Which runner the check takes, for the Info log.
+    void AppendRunnerNote();
     QWidget* CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButton*& printButton);
     QWebEngineView* CreateBrowser(const QString& name);
     QWebEngineView* BrowserAt(int index) const;
@@ -209,6 +218,9 @@ private:
     bool m_shownOnce = false;
     bool m_busy = false;
     belegwart::workflow::InvoiceTestRun::RunnerFactory m_runnerFactory;
+    std::thread m_engineStart;
+    std::shared_ptr<belegwart::runner::ToolEngine> m_engine; // kept alive while its runners run
+    std::string m_runnerNote;
     std::unique_ptr<BackgroundCheck> m_check;
     std::optional<PreviousResult> m_previous;
     belegwart::workflow::InvoiceTestRunResult m_lastResult;

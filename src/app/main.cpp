@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
     InstallGermanTranslations(application);
     TFM_Haupt window;
     window.show();
+    window.StartToolEngine();
     if (const auto file = StartupFile(QCoreApplication::arguments())) {
         // After the window's first show, which puts the welcome page up.
         QTimer::singleShot(0, &window, [&window, file] { window.StartCheck(*file); });

@@ -142,9 +142,11 @@ void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::st
     // the HTML report as content.html holds it (unless that is the fallback page).
     fs::remove(target / ReportXmlName);
     fs::remove(target / ReportHtmlName);
-    if (!result.ValidationResultAsXML.empty())
+    // A report that gave no verdict (cut short, or the validator failed on its own) is no result.
+    const bool verdict = outcome.Report.verdict != report::Verdict::None;
+    if (verdict && !result.ValidationResultAsXML.empty())
         WriteKept(outcome, target / ReportXmlName, result.ValidationResultAsXML);
-    if (!result.ValidationFallback && platform::FileExists(runFolder / ContentNames[0])) {
+    if (verdict && !result.ValidationFallback && platform::FileExists(runFolder / ContentNames[0])) {
         platform::CopyFileAtomically(runFolder / ContentNames[0], target / ReportHtmlName);
         outcome.Written.push_back((target / ReportHtmlName).string());
     }

@@ -67,7 +67,8 @@ struct FaultCase {
     std::function<void(const StandinDistribution&)> inject;
     const char* onLine;            // part of the result line
     const char* onStderr;          // part of standard error ("" for none)
-    std::vector<std::string> kept; // files kept in --out besides info.log and content.html
+    std::vector<std::string> kept; // files kept in --out besides info.log and content.html (the
+                                   // reports only with a verdict)
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "\tPDF-Darstellung fehlgeschlagen: Abgebrochen: Das Werkzeug wurde durch Signal 9 beendet.",
                   "",
-                  {"content2.html"}},
+                  {"content2.html", "report.xml", "report.html"}},
         FaultCase{
             "SaxonFails",
             [](const StandinDistribution& d) {
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
             "\tHTML-Darstellung fehlgeschlagen: Error: Stylesheet kaputt\tPDF-Darstellung fehlgeschlagen: "
             "Error: Stylesheet kaputt",
             "",
-            {}},
+            {"report.xml", "report.html"}},
         FaultCase{"ValidatorErrorOfItsOwn",
                   [](const StandinDistribution& d) {
                       d.set(StandinTool::Validator,
