@@ -90,6 +90,8 @@ public:
     // until then, and when it does not start, they use the script runner. The Info log of each
     // check says which one runs.
     void StartToolEngine();
+    // Which runner the checks take and why; empty while the engine is still starting.
+    const std::string& RunnerNote() const { return m_runnerNote; }
     void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory) {
         m_runnerFactory = std::move(factory);
     }

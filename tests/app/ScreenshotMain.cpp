@@ -58,6 +58,13 @@ int main(int argc, char* argv[]) {
         base.chop(4);
     }
     window.grab().save(base + QStringLiteral("-start.png"));
+    // As the program does: the resident engine first, when the distribution has it.
+    window.StartToolEngine();
+    QElapsedTimer starting;
+    starting.start();
+    while (window.RunnerNote().empty() && starting.elapsed() < 120000) {
+        Wait(200);
+    }
     window.Action_XRechnung_tst->trigger();
     // The check runs off the GUI thread; the real tools take half a minute on a busy machine.
     QElapsedTimer running;
