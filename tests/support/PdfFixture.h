@@ -49,15 +49,15 @@ inline void WritePdfWithAttachments(const std::filesystem::path& file,
             stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/EmbeddedFile"));
             stream.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
         }
-        QPDFObjectHandle spec =
+        QPDFObjectHandle fileSpec =
             QPDFFileSpecObjectHelper::createFileSpec(pdf, a.name, QPDFEFStreamObjectHelper(stream))
                 .getObjectHandle();
         if (!a.afRelationship.empty()) {
-            spec.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/" + a.afRelationship));
-            af.appendItem(spec);
+            fileSpec.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/" + a.afRelationship));
+            af.appendItem(fileSpec);
         }
         names.appendItem(QPDFObjectHandle::newString("a" + std::to_string(i)));
-        names.appendItem(spec);
+        names.appendItem(fileSpec);
     }
     QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
     tree.replaceKey("/Names", names);
