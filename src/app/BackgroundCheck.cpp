@@ -30,20 +30,13 @@ TXRechnungVersion DetectQuietly(const std::string& file) {
 
 std::string VersionText(TXRechnungVersion version) {
     switch (version) {
-    case TXRechnungVersion::XRechnungVersion_230_UBL:
-        return "XRechnung 2.3 (UBL)";
-    case TXRechnungVersion::XRechnungVersion_230_UNCEFACT:
-        return "XRechnung 2.3 (CII)";
-    case TXRechnungVersion::XRechnungVersion_30x_UBL:
-        return "XRechnung 3.0 (UBL)";
-    case TXRechnungVersion::XRechnungVersion_30x_UNCEFACT:
-        return "XRechnung 3.0 (CII)";
     case TXRechnungVersion::XRechnungVersion_ReadingSupport_ZUGFeRDFacturX:
         return "ZUGFeRD/Factur-X ohne XRechnung-Kennung";
     case TXRechnungVersion::XRechnungVersion_Unknown:
-        break;
+        return "";
+    default:
+        return xml::ReadableName(version);
     }
-    return "";
 }
 
 // The view of the run's thread: every call is done by the window on the GUI thread.

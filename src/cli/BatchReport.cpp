@@ -3,6 +3,7 @@
 #include "cli/CheckOutput.h"
 #include "core/Error.h"
 #include "core/report/ReportStyle.h"
+#include "core/text/HtmlEscape.h"
 
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 namespace belegwart::cli {
 
 namespace fs = std::filesystem;
+using text::HtmlEscaped;
 
 namespace {
 
@@ -85,32 +87,6 @@ std::string FindingsTable(const CheckOutcome& outcome) {
 
 } // namespace
 
-std::string HtmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string RelativeUrl(const fs::path& target, const fs::path& fromFolder) {
     const fs::path relative = fs::absolute(target).lexically_normal().lexically_relative(
         fs::absolute(fromFolder).lexically_normal());
@@ -161,7 +137,7 @@ std::string BatchHtml(const std::vector<CheckOutcome>& outcomes, const BatchTall
     html += "<table>\n<tr><th>Datei</th><th>Version</th><th>Regelwerk</th><th>Urteil</th><th>Fehler</th>"
             "<th>Warnungen</th><th>Befunde</th><th>Ergebnisse</th></tr>\n";
     for (const auto& outcome : outcomes) {
-        html += "<tr><td>" + HtmlEscaped(outcome.File) + "</td><td>" + VersionName(outcome.Version) +
+        html += "<tr><td>" + HtmlEscaped(outcome.File) + "</td><td>" + xml::ReadableName(outcome.Version) +
                 "</td><td>" + RuleSetName(outcome.VersionIndex) + "</td><td class=\"" +
                 VerdictClass(outcome.Report.verdict) + "\">" + VerdictText(outcome.Report.verdict) +
                 "</td><td class=\"number\">" + std::to_string(outcome.Report.errors) +

@@ -21,9 +21,6 @@ std::string SummaryJson(const std::vector<CheckOutcome>& outcomes, const BatchTa
 std::string BatchHtml(const std::vector<CheckOutcome>& outcomes, const BatchTally& tally,
                       std::chrono::seconds elapsed, const std::filesystem::path& pageFolder);
 
-// "&", "<", ">", quotes as entities.
-std::string HtmlEscaped(const std::string& text);
-
 // A relative URL for a path: every byte outside "A-Z a-z 0-9 - . _ ~ /" percent-encoded.
 std::string RelativeUrl(const std::filesystem::path& target, const std::filesystem::path& fromFolder);
 

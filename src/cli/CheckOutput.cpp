@@ -103,25 +103,6 @@ const char* VerdictText(report::Verdict verdict) {
     return "Prüfung nicht möglich";
 }
 
-const char* VersionName(xml::TXRechnungVersion version) {
-    using xml::TXRechnungVersion;
-    switch (version) {
-    case TXRechnungVersion::XRechnungVersion_230_UBL:
-        return "XRechnung 2.3 (UBL)";
-    case TXRechnungVersion::XRechnungVersion_230_UNCEFACT:
-        return "XRechnung 2.3 (CII)";
-    case TXRechnungVersion::XRechnungVersion_30x_UBL:
-        return "XRechnung 3.0 (UBL)";
-    case TXRechnungVersion::XRechnungVersion_30x_UNCEFACT:
-        return "XRechnung 3.0 (CII)";
-    case TXRechnungVersion::XRechnungVersion_ReadingSupport_ZUGFeRDFacturX:
-        return "ZUGFeRD/Factur-X";
-    case TXRechnungVersion::XRechnungVersion_Unknown:
-        break;
-    }
-    return "unbekannt";
-}
-
 const char* LevelText(report::FindingLevel level) {
     switch (level) {
     case report::FindingLevel::Error:
@@ -165,7 +146,7 @@ std::string FormatJsonFinding(const PlacedFinding& placed) {
 }
 
 std::string FormatTextLine(const CheckOutcome& outcome) {
-    return OneLine(outcome.File) + "\t" + VersionName(outcome.Version) + "\tRegelwerk " +
+    return OneLine(outcome.File) + "\t" + xml::ReadableName(outcome.Version) + "\tRegelwerk " +
            RuleSetName(outcome.VersionIndex) + "\t" + VerdictText(outcome.Report.verdict) + "\t" +
            Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
            Counted(outcome.Report.warnings, "Warnung", "Warnungen") + ProfileField(outcome, "\t") +
@@ -234,7 +215,7 @@ std::string FormatJsonLine(const CheckOutcome& outcome) {
     for (const auto& finding : outcome.Findings)
         findings += (findings.empty() ? "" : ",") + FormatJsonFinding(finding);
     return "{\"file\":" + JsonString(outcome.File) +
-           ",\"version\":" + JsonString(VersionName(outcome.Version)) +
+           ",\"version\":" + JsonString(xml::ReadableName(outcome.Version)) +
            ",\"versionMember\":" + JsonString(xml::ToString(outcome.Version)) +
            ",\"ruleset\":" + JsonString(RuleSetName(outcome.VersionIndex)) + ",\"accepted\":" + accepted +
            ",\"errors\":" + std::to_string(outcome.Report.errors) +

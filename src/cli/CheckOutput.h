@@ -25,9 +25,6 @@ std::string FormatJsonLine(const CheckOutcome& outcome);
 // {"rule":…,"level":"error","message":…,"location":"Invoice/…","field":"BT-131"|null,"fieldName":…|null}
 std::string FormatJsonFinding(const PlacedFinding& finding);
 
-// "XRechnung 3.0 (UBL)", "XRechnung 2.3 (CII)", "ZUGFeRD/Factur-X" or "unbekannt".
-const char* VersionName(xml::TXRechnungVersion version);
-
 // "Fehler", "Warnung" or "Information".
 const char* LevelText(report::FindingLevel level);
 

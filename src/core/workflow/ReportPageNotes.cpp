@@ -1,33 +1,11 @@
 #include "core/workflow/ReportPageNotes.h"
 
+#include "core/text/HtmlEscape.h"
 #include "core/workflow/StringHelpers.h"
 
 namespace belegwart::workflow {
 
 namespace {
-
-std::string EscapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string ReplaceShownName(const std::string& html, const std::string& from, const std::string& to) {
     if (from.empty() || to.empty()) {
@@ -47,7 +25,7 @@ std::string ReplaceShownName(const std::string& html, const std::string& from, c
         if (!before.empty() && (before.back() != ' ' || before.find('/') != std::string::npos)) {
             continue;
         }
-        out += html.substr(done, pos - done) + EscapeHtml(to);
+        out += html.substr(done, pos - done) + text::HtmlEscaped(to);
         done = pos + from.size();
     }
     return out + html.substr(done);
@@ -78,7 +56,7 @@ std::string AddReportPageNotes(const std::string& html, const ReportPageNotes& n
     for (const auto& line : notes.Lines) {
         block += "<p class=\"belegwart-note\" style=\"background:#fff4ce;border:1px solid #d9b44a;"
                  "padding:0.5em 0.8em;font-weight:bold\">" +
-                 EscapeHtml(line) + "</p>";
+                 text::HtmlEscaped(line) + "</p>";
     }
     page.insert(NotesPosition(page), block);
     return page;

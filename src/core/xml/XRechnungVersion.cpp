@@ -20,4 +20,22 @@ std::string_view ToString(TXRechnungVersion version) {
     return "XRechnungVersion_Unknown";
 }
 
+const char* ReadableName(TXRechnungVersion version) {
+    switch (version) {
+    case TXRechnungVersion::XRechnungVersion_230_UBL:
+        return "XRechnung 2.3 (UBL)";
+    case TXRechnungVersion::XRechnungVersion_230_UNCEFACT:
+        return "XRechnung 2.3 (CII)";
+    case TXRechnungVersion::XRechnungVersion_30x_UBL:
+        return "XRechnung 3.0 (UBL)";
+    case TXRechnungVersion::XRechnungVersion_30x_UNCEFACT:
+        return "XRechnung 3.0 (CII)";
+    case TXRechnungVersion::XRechnungVersion_ReadingSupport_ZUGFeRDFacturX:
+        return "ZUGFeRD/Factur-X";
+    case TXRechnungVersion::XRechnungVersion_Unknown:
+        break;
+    }
+    return "unbekannt";
+}
+
 } // namespace belegwart::xml

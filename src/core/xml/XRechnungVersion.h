@@ -18,4 +18,7 @@ enum class TXRechnungVersion {
 // The member's name as written above, e.g. "XRechnungVersion_30x_UBL".
 std::string_view ToString(TXRechnungVersion version);
 
+// For people: "XRechnung 3.0 (UBL)", "XRechnung 2.3 (CII)", "ZUGFeRD/Factur-X" or "unbekannt".
+const char* ReadableName(TXRechnungVersion version);
+
 } // namespace belegwart::xml
