@@ -3,8 +3,36 @@
 #include "app/Startup.h"
 #include "app/TFM_Haupt.h"
 
+#include "core/platform/Interruption.h"
+#include "core/platform/PrivateFolder.h"
+#include "core/platform/Process.h"
+
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <memory>
+
+namespace {
+
+int interruption = 0;
+
+// The first Ctrl-C, SIGTERM or SIGHUP closes the window as the user would: a check under way is
+// cancelled, its tool ended and its files removed. A second one ends the program at once.
+void OnInterruption(int signal) {
+    if (signal == 0)
+        return;
+    if (interruption != 0) {
+        belegwart::platform::EndEveryProcessGroup();
+        belegwart::platform::RemoveEveryPrivateFolder();
+        belegwart::platform::ExitImmediately(belegwart::platform::StatusForSignal(signal),
+                                             "belegwart: Abgebrochen\n");
+    }
+    interruption = signal;
+    QApplication::closeAllWindows();
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -13,6 +41,13 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("belegwart"));
     QApplication application(argc, argv);
     InstallGermanTranslations(application);
+    std::unique_ptr<QSocketNotifier> interruptionNotifier;
+    if (const int interruptions = belegwart::platform::InterruptionsThroughPipe(); interruptions >= 0) {
+        interruptionNotifier = std::make_unique<QSocketNotifier>(interruptions, QSocketNotifier::Read);
+        QObject::connect(interruptionNotifier.get(), &QSocketNotifier::activated, [interruptions] {
+            OnInterruption(belegwart::platform::ReadInterruption(interruptions));
+        });
+    }
     TFM_Haupt window;
     window.show();
     window.StartToolEngine();
@@ -20,5 +55,6 @@ int main(int argc, char* argv[]) {
         // After the window's first show, which puts the welcome page up.
         QTimer::singleShot(0, &window, [&window, file] { window.StartCheck(*file); });
     }
-    return application.exec();
+    const int status = application.exec();
+    return interruption != 0 ? belegwart::platform::StatusForSignal(interruption) : status;
 }
