@@ -261,10 +261,13 @@ TEST(InvoiceTestRun, RenderingSheetFollowsTheRootElement) {
         if (c.sheet != nullptr) {
             EXPECT_TRUE(p.calledWith("saxon", c.sheet)) << c.name;
             EXPECT_FALSE(result.HtmlFallback || result.PdfFallback) << c.name;
+            EXPECT_TRUE(result.HtmlFailure.empty() && result.PdfFailure.empty()) << c.name;
             EXPECT_FALSE(noFormatLine) << c.name;
         } else {
             EXPECT_EQ(p.toolsCalled(), std::vector<std::string>{"validator"}) << c.name;
             EXPECT_TRUE(result.HtmlFallback && result.PdfFallback) << c.name;
+            EXPECT_NE(result.HtmlFailure.find("Kein Rechnungsformat erkannt"), std::string::npos) << c.name;
+            EXPECT_EQ(result.PdfFailure, result.HtmlFailure) << c.name;
             EXPECT_TRUE(noFormatLine) << c.name;
             EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenameHtml),
                       Bom + VisualizationFallbackPage + "\r\n")

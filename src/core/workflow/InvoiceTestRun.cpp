@@ -250,6 +250,9 @@ std::optional<bool> InvoiceTestRun::RenderAsUbl(const std::string& invoiceFilena
     }
     m_view.AppendInfoLog("");
     m_view.AppendInfoLog(NoInvoiceFormatLine(root));
+    // Not rendered is not rendered well: the fallback pages are no result.
+    m_result.HtmlFailure = m_result.PdfFailure =
+        "Kein Rechnungsformat erkannt (Wurzelelement „" + root.QualifiedName + "“)";
     return std::nullopt;
 }
 
