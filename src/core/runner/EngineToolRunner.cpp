@@ -6,13 +6,12 @@
 #include "core/runner/RunPlace.h"
 #include "core/runner/TXRechnungValidationHelperJava.h"
 #include "core/runner/ToolEngine.h"
+#include "core/runner/ToolFiles.h"
 #include "core/runner/ToolScripts.h"
 #include "core/text/StringList.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace belegwart::runner {
 
@@ -21,38 +20,6 @@ using platform::DeleteFileQuietly;
 using platform::FileExists;
 
 namespace {
-
-class DeleteOnExit {
-public:
-    explicit DeleteOnExit(std::string file) : m_file(std::move(file)) {}
-    ~DeleteOnExit() { DeleteFileQuietly(m_file); }
-    DeleteOnExit(const DeleteOnExit&) = delete;
-    DeleteOnExit& operator=(const DeleteOnExit&) = delete;
-
-private:
-    std::string m_file;
-};
-
-std::string TakeTextFile(const std::string& file) {
-    if (!FileExists(file))
-        return {};
-    text::StringList list;
-    list.loadFromFileUtf8(file);
-    DeleteFileQuietly(file);
-    return list.text();
-}
-
-std::unique_ptr<text::ByteBuffer> ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw FileError(file, "PDF-Datei kann nicht gelesen werden: " + file + ": " + std::strerror(errno));
-    auto buffer = std::make_unique<text::ByteBuffer>();
-    buffer->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw FileError(file, "PDF-Datei kann nicht gelesen werden: " + file);
-    buffer->position = 0;
-    return buffer;
-}
 
 std::string OutputText(const EngineReply& reply) {
     if (!reply.answered)
@@ -63,15 +30,6 @@ std::string OutputText(const EngineReply& reply) {
         for (const auto& line : it->second)
             text += line + "\r\n";
     return text;
-}
-
-// A private invoice file holding the text, as the script runner makes it.
-fs::path WriteInvoiceText(const PrivateFolder& folder, const std::string& text) {
-    const fs::path invoice = platform::MakeTempFile(folder.path());
-    text::StringList list;
-    list.setText(text);
-    list.saveToFile(invoice, text::Encoding::Utf8);
-    return invoice;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/runner/DocumentTypeCheck.h"
 #include "core/runner/JavaOptions.h"
 #include "core/runner/RunPlace.h"
+#include "core/runner/ToolFiles.h"
 
 #include <algorithm>
 
@@ -18,18 +19,6 @@ using platform::FileExists;
 
 namespace {
 
-// Deletes a file when the scope ends, also on the way out of an error.
-class DeleteOnExit {
-public:
-    explicit DeleteOnExit(std::string file) : m_file(std::move(file)) {}
-    ~DeleteOnExit() { DeleteFileQuietly(m_file); }
-    DeleteOnExit(const DeleteOnExit&) = delete;
-    DeleteOnExit& operator=(const DeleteOnExit&) = delete;
-
-private:
-    std::string m_file;
-};
-
 // The script in the locale's character set with the conventions' line ends. Created afresh:
 // a file or link that appeared under its name since the run checked is not written through.
 void WriteScript(const std::string& file, const std::vector<std::string>& lines,
@@ -40,25 +29,6 @@ void WriteScript(const std::string& file, const std::vector<std::string>& lines,
         text += conventions.scriptLineEnd();
     }
     platform::WriteNewFile(file, platform::ToLocale(text));
-}
-
-// The UTF-8 text of a tool's file (a byte-order mark skipped, every line followed by CR LF),
-// and the file deleted; empty when the tool wrote none.
-std::string TakeTextFile(const std::string& file) {
-    if (!FileExists(file))
-        return {};
-    text::StringList list;
-    list.loadFromFileUtf8(file);
-    DeleteFileQuietly(file);
-    return list.text();
-}
-
-std::unique_ptr<text::ByteBuffer> ReadBytes(const std::string& file) {
-    auto buffer = std::make_unique<text::ByteBuffer>();
-    const std::string bytes = platform::ReadWholeFile(file);
-    buffer->bytes.assign(bytes.begin(), bytes.end());
-    buffer->position = 0;
-    return buffer;
 }
 
 std::string Duration(std::chrono::milliseconds limit) {
@@ -179,10 +149,7 @@ bool TXRechnungValidationHelperJava::Validate(const std::string& _InvoiceXMLData
     // The invoice text goes into a private folder, so that no name the run writes beside it
     // can be taken over by anyone else in the shared temporary folder.
     PrivateFolder folder;
-    const fs::path invoice = platform::MakeTempFile(folder.path());
-    text::StringList list;
-    list.setText(_InvoiceXMLData);
-    list.saveToFile(invoice, text::Encoding::Utf8);
+    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
     return validateInvoice(invoice.string(), _CmdOutput, _ValidationResultAsXML, _ValidationResultAsHTML);
 }
 
@@ -221,10 +188,7 @@ bool TXRechnungValidationHelperJava::Visualize(const std::string& _InvoiceXMLDat
     if (_InvoiceXMLData.empty() || !toolsPresent(ToolOperation::Html, _TrueIfUBL_FalseIfCII))
         return false;
     PrivateFolder folder;
-    const fs::path invoice = platform::MakeTempFile(folder.path());
-    text::StringList list;
-    list.setText(_InvoiceXMLData);
-    list.saveToFile(invoice, text::Encoding::Utf8);
+    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
     return visualizeInvoice(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
 }
 
@@ -272,10 +236,7 @@ bool TXRechnungValidationHelperJava::VisualizeAsPdf(const std::string& _InvoiceX
     if (_InvoiceXMLData.empty() || !toolsPresent(ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
         return false;
     PrivateFolder folder;
-    const fs::path invoice = platform::MakeTempFile(folder.path());
-    text::StringList list;
-    list.setText(_InvoiceXMLData);
-    list.saveToFile(invoice, text::Encoding::Utf8);
+    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
     return visualizeInvoiceAsPdf(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);
 }
 
