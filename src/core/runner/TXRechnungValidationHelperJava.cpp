@@ -5,6 +5,7 @@
 #include "core/platform/Process.h"
 #include "core/platform/TextEncoding.h"
 #include "core/runner/DocumentTypeCheck.h"
+#include "core/runner/DurationText.h"
 #include "core/runner/JavaOptions.h"
 #include "core/runner/RunPlace.h"
 #include "core/runner/ToolFiles.h"
@@ -29,15 +30,6 @@ void WriteScript(const std::string& file, const std::vector<std::string>& lines,
         text += conventions.scriptLineEnd();
     }
     platform::WriteNewFile(file, platform::ToLocale(text));
-}
-
-std::string Duration(std::chrono::milliseconds limit) {
-    const auto ms = limit.count();
-    if (ms % 60000 == 0)
-        return std::to_string(ms / 60000) + (ms == 60000 ? " Minute" : " Minuten");
-    if (ms % 1000 == 0)
-        return std::to_string(ms / 1000) + (ms == 1000 ? " Sekunde" : " Sekunden");
-    return std::to_string(ms) + " Millisekunden";
 }
 
 fs::path ProgramFolder() {
@@ -112,7 +104,7 @@ bool TXRechnungValidationHelperJava::ExecuteCmd(const std::string& _Command, con
     platform::ProcessResult result = platform::RunProcess(arguments, options);
     CmdOutput.lines() = std::move(result.lines);
     if (result.timedOut)
-        CmdOutput.add("Abgebrochen: Das Werkzeug lief länger als " + Duration(m_timeLimit) +
+        CmdOutput.add("Abgebrochen: Das Werkzeug lief länger als " + DurationText(m_timeLimit) +
                       " und wurde beendet.");
     // The shell reports a tool ended by a signal as 128 + its number.
     const int signal = result.signal != 0 ? result.signal

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/platform/ChildProcess.h"
+#include "core/runner/DurationText.h"
 #include "core/runner/JavaOptions.h"
 
 namespace belegwart::runner {
@@ -15,15 +16,6 @@ struct ToolEngine::Instance {
 };
 
 namespace {
-
-std::string Duration(std::chrono::milliseconds limit) {
-    const auto ms = limit.count();
-    if (ms % 60000 == 0)
-        return std::to_string(ms / 60000) + (ms == 60000 ? " Minute" : " Minuten");
-    if (ms % 1000 == 0)
-        return std::to_string(ms / 1000) + (ms == 1000 ? " Sekunde" : " Sekunden");
-    return std::to_string(ms) + " Millisekunden";
-}
 
 // How the engine ended, with the last words it wrote to standard error.
 std::string EndReason(platform::ChildProcess& child, const std::string& what) {
@@ -130,7 +122,8 @@ bool ToolEngine::startLocked(std::unique_lock<std::mutex>& lock, std::string& wh
             const auto read = instance->child->readLine(line, std::max(left, 0ms));
             if (read == platform::ChildProcess::Read::Timeout) {
                 instance->child->kill();
-                why = "Die Engine meldete sich nicht innerhalb von " + Duration(m_settings.startLimit) + ".";
+                why = "Die Engine meldete sich nicht innerhalb von " + DurationText(m_settings.startLimit) +
+                      ".";
                 break;
             }
             if (read == platform::ChildProcess::Read::End) {
@@ -233,7 +226,7 @@ EngineReply ToolEngine::request(EngineMessage request) {
     lock.lock();
     if (!m_answered.wait_for(lock, m_settings.requestLimit, [&] { return pending->done; })) {
         // A hung request ends the engine: the others under way fail with it.
-        failAll(instance, "Die Engine hat nicht innerhalb von " + Duration(m_settings.requestLimit) +
+        failAll(instance, "Die Engine hat nicht innerhalb von " + DurationText(m_settings.requestLimit) +
                               " geantwortet und wurde beendet.");
     }
     return pending->reply;

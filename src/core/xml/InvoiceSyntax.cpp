@@ -26,12 +26,8 @@ RootElement ReadRootElement(const std::string& file) {
     if (!in)
         throw FileError(FileAction::Read, file, errno);
     libxml::StreamInput input(in);
-    libxml::TextReaderPtr reader(
-        xmlReaderForIO(&libxml::StreamInput::Read, nullptr, &input, nullptr, nullptr, libxml::kParseOptions));
-    if (!reader)
-        throw XmlError(file, 0, what + " kann nicht gelesen werden: kein Speicher für den XML-Leser");
     libxml::ErrorCollector errors;
-    xmlTextReaderSetStructuredErrorHandler(reader.get(), &libxml::ErrorCollector::Handler, &errors);
+    const libxml::TextReaderPtr reader = libxml::OpenReader(input, errors, file, what);
 
     // Only the prolog and the root's start tag are read; the rest of the document is the
     // validator's business.

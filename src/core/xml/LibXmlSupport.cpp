@@ -78,6 +78,16 @@ int StreamInput::Read(void* self, char* buffer, int len) {
     return static_cast<int>(input->m_in.gcount());
 }
 
+TextReaderPtr OpenReader(StreamInput& input, ErrorCollector& errors, const std::string& file,
+                         const std::string& what) {
+    TextReaderPtr reader(
+        xmlReaderForIO(&StreamInput::Read, nullptr, &input, nullptr, nullptr, kParseOptions));
+    if (!reader)
+        throw XmlError(file, 0, what + " kann nicht gelesen werden: kein Speicher für den XML-Leser");
+    xmlTextReaderSetStructuredErrorHandler(reader.get(), &ErrorCollector::Handler, &errors);
+    return reader;
+}
+
 void ThrowNotWellFormed(const std::string& file, const std::string& what, const ErrorCollector& errors) {
     throw XmlError(file, errors.line(),
                    what + " ist kein wohlgeformtes XML (Zeile " + std::to_string(errors.line()) +

@@ -85,6 +85,11 @@ private:
     bool m_failed = false;
 };
 
+// A streaming reader over `input` with the parser settings above, reporting into `errors`.
+// Throws XmlError when libxml2 cannot make one.
+TextReaderPtr OpenReader(StreamInput& input, ErrorCollector& errors, const std::string& file,
+                         const std::string& what);
+
 // `what` names the source in a German sentence: "Datei „x“", "Der Datenstrom".
 [[noreturn]] void ThrowNotWellFormed(const std::string& file, const std::string& what,
                                      const ErrorCollector& errors);

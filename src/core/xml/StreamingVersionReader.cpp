@@ -187,12 +187,8 @@ TXRechnungVersion DetectVersionStreaming(std::istream& in, const std::string& fi
     libxml::EnsureInitialised();
     const std::streampos start = in.tellg();
     libxml::StreamInput input(in);
-    libxml::TextReaderPtr reader(
-        xmlReaderForIO(&libxml::StreamInput::Read, nullptr, &input, nullptr, nullptr, libxml::kParseOptions));
-    if (!reader)
-        throw XmlError(file, 0, what + " kann nicht gelesen werden: kein Speicher für den XML-Leser");
     libxml::ErrorCollector errors;
-    xmlTextReaderSetStructuredErrorHandler(reader.get(), &libxml::ErrorCollector::Handler, &errors);
+    const libxml::TextReaderPtr reader = libxml::OpenReader(input, errors, file, what);
 
     Detector detector(reader.get());
     int status = 0;
