@@ -48,7 +48,9 @@ def rss_mb(pid):
 class Engine:
     def __init__(self, jobs):
         t = time.time()
-        self.p = subprocess.Popen([dist + "/java/bin/java", "-Xmx1200m", "-XX:+ExitOnOutOfMemoryError", "-jar",
+        self.p = subprocess.Popen([dist + "/java/bin/java", "-Xmx1200m", "-XX:+ExitOnOutOfMemoryError",
+                                   # as ToolEngine::CommandFor starts it
+                                   "-XX:TieredStopAtLevel=1", "-jar",
                                    dist + "/engine/belegwart-engine.jar", "--jobs", str(jobs)],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                   cwd=dist, text=True, encoding="utf-8")
@@ -95,34 +97,38 @@ n = len(files)
 print("Stichprobe: %d Rechnungen (%s)" % (n, ", ".join(sorted(set(os.path.dirname(r) for r in sample)))
                                            + ", 2 ZUGFeRD-Anhänge"))
 
-# Engine: start-up, first pass (compiles), warm passes.
+# Engine: start-up, compiling everything, then the figures of a warm engine.
 e = Engine(2)
 print("Engine: Start bis bereit %.2f s" % e.startup)
-t0 = time.time()
 pre, _ = e.run([e.request("preload", "", False, True) | {"scenarios": dist + "/validator-configuration23x/scenarios.xml",
                 "repository": dist + "/validator-configuration23x"},
                 e.request("preload", "", False, True)])
 print("Engine: beide Regelwerke und alle Stylesheets übersetzt in %.1f s" % pre)
-e.run([e.request("all", f, v, u) for f, v, u in files])
-clean()
-wall_v, ms_v = e.run([e.request("validate", f, v, u) for f, v, u in files])
-clean()
-wall_a, ms_a = e.run([e.request("all", f, v, u) for f, v, u in files])
-clean()
+for _ in range(3):
+    e.run([e.request("all", f, v, u) for f, v, u in files])
+    clean()
 print("Engine mit allem geladen: Spitze %.0f MB" % e.peak)
 e.close()
 
+# Seconds per invoice: one worker thread, so a request's own time is not shared with another.
 e1 = Engine(1)
-e1.run([e1.request("all", f, v, u) for f, v, u in files])
+for _ in range(3):
+    e1.run([e1.request("all", f, v, u) for f, v, u in files])
+    clean()
+_, ms_v = e1.run([e1.request("validate", f, v, u) for f, v, u in files])
+clean()
+_, ms_a = e1.run([e1.request("all", f, v, u) for f, v, u in files])
 clean()
 w1, _ = e1.run([e1.request("all", f, v, u) for f, v, u in files] * 2)
 clean()
 e1.close()
 e2 = Engine(2)
-e2.run([e2.request("all", f, v, u) for f, v, u in files])
-clean()
+for _ in range(3):
+    e2.run([e2.request("all", f, v, u) for f, v, u in files])
+    clean()
 w2, _ = e2.run([e2.request("all", f, v, u) for f, v, u in files] * 2)
 clean()
+wall_a = w2 / 2
 
 # Soak: whole checks on the warm engine, memory after the first and the last round.
 rounds = max(1, soak // n)

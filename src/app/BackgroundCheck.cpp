@@ -219,6 +219,8 @@ void BackgroundCheck::Run() {
     m_outcome.ruleSet.usedIndex = m_chosenIndex;
     GuiThreadView view(m_gui, m_view, *m_cancel, m_outcome.ruleSet, m_reportReady);
     workflow::InvoiceTestRun run(m_layout, view, m_factory);
+    // Nothing of a run is left beside the user's invoice, even when the window is killed.
+    run.SetToolsOnPrivateCopy(true);
     view.SetRun(&run);
     try {
         run.ExecuteFile(m_file);

@@ -377,6 +377,9 @@ void TFM_Haupt::FormCreate(QObject* Sender) {
         m_layout.ContentFolderNote =
             "Programmordner nicht beschreibbar: Inhaltsdateien und zugfred.xml liegen in " + S(folder);
     }
+    // Content files are written within a second; parts this old are those of a killed window.
+    platform::RemoveLeftoverParts(std::filesystem::path(m_layout.WebBrowserContentFilename).parent_path(),
+                                  std::chrono::minutes(10));
 
     const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     move(50, 50);

@@ -48,6 +48,8 @@ int main(int argc, char* argv[]) {
             OnInterruption(belegwart::platform::ReadInterruption(interruptions));
         });
     }
+    // What runs of ours that were killed outright left in the temporary folder.
+    belegwart::platform::RemoveStalePrivateFolders();
     TFM_Haupt window;
     window.show();
     window.StartToolEngine();

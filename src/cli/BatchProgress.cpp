@@ -5,7 +5,7 @@
 
 namespace belegwart::cli {
 
-void BatchTally::Add(const CheckOutcome& outcome) {
+void BatchTally::Add(const workflow::CheckOutcome& outcome) {
     ++checked;
     switch (outcome.Report.verdict) {
     case report::Verdict::Accepted:

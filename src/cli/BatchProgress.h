@@ -2,7 +2,7 @@
 // Progress and summary of a batch on standard error: a progress line that is rewritten in
 // place (only on a terminal, removed when done) and one German summary line at the end.
 
-#include "cli/InvoiceCheck.h"
+#include "core/workflow/InvoiceCheck.h"
 
 #include <chrono>
 #include <iosfwd>
@@ -17,7 +17,7 @@ struct BatchTally {
     int rejected = 0;
     int notCheckable = 0; // no verdict: no report, a file that could not be read …
 
-    void Add(const CheckOutcome& outcome);
+    void Add(const workflow::CheckOutcome& outcome);
 };
 
 // "0:07", "1:20", "1:02:03".

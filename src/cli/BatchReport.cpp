@@ -46,7 +46,7 @@ constexpr const char* kLinks[][2] = {
     {"info.log", "Protokoll"},
 };
 
-std::string Links(const CheckOutcome& outcome, const fs::path& pageFolder) {
+std::string Links(const workflow::CheckOutcome& outcome, const fs::path& pageFolder) {
     if (outcome.KeptIn.empty())
         return {};
     std::string links;
@@ -63,7 +63,7 @@ std::string Links(const CheckOutcome& outcome, const fs::path& pageFolder) {
     return links;
 }
 
-std::string FindingsTable(const CheckOutcome& outcome) {
+std::string FindingsTable(const workflow::CheckOutcome& outcome) {
     std::string rows;
     for (const auto& message : outcome.Errors)
         rows += "<tr><td class=\"level-error\">Problem</td><td></td><td class=\"problem\">" +
@@ -113,7 +113,7 @@ void WriteTextFile(const fs::path& file, const std::string& bytes) {
         throw FileError(file, "Datei kann nicht geschrieben werden: " + file.string());
 }
 
-std::string SummaryJson(const std::vector<CheckOutcome>& outcomes, const BatchTally& tally,
+std::string SummaryJson(const std::vector<workflow::CheckOutcome>& outcomes, const BatchTally& tally,
                         std::chrono::seconds elapsed) {
     std::string json = "{\"checked\":" + std::to_string(tally.checked) +
                        ",\"accepted\":" + std::to_string(tally.accepted) +
@@ -125,7 +125,7 @@ std::string SummaryJson(const std::vector<CheckOutcome>& outcomes, const BatchTa
     return json + "\n]}\n";
 }
 
-std::string BatchHtml(const std::vector<CheckOutcome>& outcomes, const BatchTally& tally,
+std::string BatchHtml(const std::vector<workflow::CheckOutcome>& outcomes, const BatchTally& tally,
                       std::chrono::seconds elapsed, const fs::path& pageFolder) {
     const bool allAccepted = tally.accepted == tally.checked;
     std::string html = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"UTF-8\">\n"
@@ -138,7 +138,7 @@ std::string BatchHtml(const std::vector<CheckOutcome>& outcomes, const BatchTall
             "<th>Warnungen</th><th>Befunde</th><th>Ergebnisse</th></tr>\n";
     for (const auto& outcome : outcomes) {
         html += "<tr><td>" + HtmlEscaped(outcome.File) + "</td><td>" + xml::ReadableName(outcome.Version) +
-                "</td><td>" + RuleSetName(outcome.VersionIndex) + "</td><td class=\"" +
+                "</td><td>" + workflow::RuleSetName(outcome.VersionIndex) + "</td><td class=\"" +
                 VerdictClass(outcome.Report.verdict) + "\">" + VerdictText(outcome.Report.verdict) +
                 "</td><td class=\"number\">" + std::to_string(outcome.Report.errors) +
                 "</td><td class=\"number\">" + std::to_string(outcome.Report.warnings) + "</td><td>" +

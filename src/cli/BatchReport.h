@@ -3,7 +3,7 @@
 // --html. Both are written at the end of the run from the outcomes in the order of the files.
 
 #include "cli/BatchProgress.h"
-#include "cli/InvoiceCheck.h"
+#include "core/workflow/InvoiceCheck.h"
 
 #include <chrono>
 #include <filesystem>
@@ -13,12 +13,12 @@
 namespace belegwart::cli {
 
 // {"checked":…,"accepted":…,"rejected":…,"notCheckable":…,"seconds":…,"files":[<JSON line>…]}
-std::string SummaryJson(const std::vector<CheckOutcome>& outcomes, const BatchTally& tally,
+std::string SummaryJson(const std::vector<workflow::CheckOutcome>& outcomes, const BatchTally& tally,
                         std::chrono::seconds elapsed);
 
 // The self-contained HTML page (style inside, no script). Links to kept files are relative to
 // `pageFolder`, so page and out folder can be moved together.
-std::string BatchHtml(const std::vector<CheckOutcome>& outcomes, const BatchTally& tally,
+std::string BatchHtml(const std::vector<workflow::CheckOutcome>& outcomes, const BatchTally& tally,
                       std::chrono::seconds elapsed, const std::filesystem::path& pageFolder);
 
 // A relative URL for a path: every byte outside "A-Z a-z 0-9 - . _ ~ /" percent-encoded.

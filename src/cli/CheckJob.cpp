@@ -4,13 +4,13 @@
 #include "cli/BatchReport.h"
 #include "cli/CheckOutput.h"
 #include "cli/InputFiles.h"
-#include "cli/InvoiceCheck.h"
 #include "cli/OutputError.h"
 #include "core/platform/Files.h"
 #include "core/platform/Terminal.h"
 #include "core/report/ValidationReport.h"
 #include "core/runner/RunnerChoice.h"
 #include "core/runner/ToolScripts.h"
+#include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/StringHelpers.h"
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -56,7 +57,7 @@ void PrintMissingDistribution(const workflow::FolderLayout& layout, const std::v
 
 workflow::FolderLayout DistributionLayout(const std::string& distribution) {
     workflow::FolderLayout layout =
-        workflow::ComposeFolderLayout(platform::ExecutablePath().string(), RuleSet301);
+        workflow::ComposeFolderLayout(platform::ExecutablePath().string(), workflow::RuleSet301);
     if (distribution.empty())
         return layout;
     // Tool scripts change their working folder, so a relative folder must not stay relative.
@@ -78,7 +79,7 @@ std::vector<std::string> MissingToolFiles(const workflow::FolderLayout& layout, 
             if (std::find(missing.begin(), missing.end(), file) == missing.end())
                 missing.push_back(file);
     };
-    for (int versionIndex : {RuleSet231, RuleSet301}) {
+    for (int versionIndex : {workflow::RuleSet231, workflow::RuleSet301}) {
         workflow::FolderLayout forVersion = layout;
         workflow::RecomposeForRun(forVersion, versionIndex);
         // The files the tool scripts actually name, not only those the runner tests first.
@@ -118,7 +119,7 @@ int CheckJob::Run(std::ostream& out, std::ostream& err) const {
 int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool progressOnTerminal) const {
     const auto started = std::chrono::steady_clock::now();
     const CliOptions& options = m_options;
-    CheckSettings settings;
+    workflow::CheckSettings settings;
     settings.Layout = DistributionLayout(options.distribution);
     settings.ForcedVersionIndex = options.forcedVersionIndex;
     settings.ValidateOnly = options.validateOnly;
@@ -170,7 +171,8 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     const runner::RunnerChoice choice = runner::ChooseRunner(choiceSettings);
     settings.Runners = choice.factory;
     settings.RunnerNote = choice.note;
-    std::vector<std::optional<CheckOutcome>> outcomes(files.size());
+    // Finished outcomes in the order they finish: each line is printed as soon as its file is done.
+    std::deque<std::pair<std::size_t, workflow::CheckOutcome>> finishedOutcomes;
     std::mutex mutex;
     std::condition_variable done;
     std::atomic<std::size_t> next{0};
@@ -178,12 +180,12 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     int rejected = 0;
     const auto work = [&] {
         for (std::size_t i = next++; i < files.size(); i = next++) {
-            CheckOutcome outcome = CheckInvoice(files[i], settings, outNames[i]);
+            workflow::CheckOutcome outcome = workflow::CheckInvoice(files[i], settings, outNames[i]);
             {
                 std::lock_guard lock(mutex);
                 ++finished;
                 rejected += outcome.Report.verdict == report::Verdict::Rejected;
-                outcomes[i] = std::move(outcome);
+                finishedOutcomes.emplace_back(i, std::move(outcome));
             }
             done.notify_all();
         }
@@ -202,20 +204,23 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         progress.Show(ProgressText(finishedNow, total, rejectedNow, eta));
     };
     BatchTally tally;
-    std::vector<CheckOutcome> kept;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        CheckOutcome outcome;
+    // For the summary files, in the order of the files.
+    std::vector<std::optional<workflow::CheckOutcome>> kept(files.size());
+    for (std::size_t printed = 0; printed < files.size(); ++printed) {
+        std::size_t index = 0;
+        workflow::CheckOutcome outcome;
         {
             std::unique_lock lock(mutex);
             // Wake now and then to keep the estimate moving while a long file runs.
-            while (!done.wait_for(lock, std::chrono::seconds(1), [&] { return outcomes[i].has_value(); })) {
+            while (!done.wait_for(lock, std::chrono::seconds(1), [&] { return !finishedOutcomes.empty(); })) {
                 const int f = finished, r = rejected;
                 lock.unlock();
                 showProgress(f, r);
                 lock.lock();
             }
-            outcome = std::move(*outcomes[i]);
-            outcomes[i].reset();
+            index = finishedOutcomes.front().first;
+            outcome = std::move(finishedOutcomes.front().second);
+            finishedOutcomes.pop_front();
         }
         progress.Clear();
         for (auto message : outcome.Errors) {
@@ -239,8 +244,8 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
             status = ExitSomeNotAccepted;
         tally.Add(outcome);
         if (!settings.OutFolder.empty() || !options.htmlFile.empty())
-            kept.push_back(std::move(outcome));
-        if (i + 1 < files.size()) {
+            kept[index] = std::move(outcome);
+        if (printed + 1 < files.size()) {
             std::unique_lock lock(mutex);
             const int f = finished, r = rejected;
             lock.unlock();
@@ -248,6 +253,10 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         }
     }
     progress.Clear();
+    std::vector<workflow::CheckOutcome> keptInOrder;
+    for (auto& outcome : kept)
+        if (outcome)
+            keptInOrder.push_back(std::move(*outcome));
 
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
@@ -260,10 +269,10 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         }
     };
     if (!settings.OutFolder.empty())
-        keep(settings.OutFolder / SummaryJsonName, SummaryJson(kept, tally, elapsed));
+        keep(settings.OutFolder / SummaryJsonName, SummaryJson(keptInOrder, tally, elapsed));
     if (!options.htmlFile.empty()) {
         const fs::path page(options.htmlFile);
-        keep(page, BatchHtml(kept, tally, elapsed,
+        keep(page, BatchHtml(keptInOrder, tally, elapsed,
                              page.parent_path().empty() ? fs::path(".") : page.parent_path()));
     }
     err << "belegwart-cli: " << SummaryText(tally, elapsed) << "\n";

@@ -66,13 +66,13 @@ std::string OneLine(const std::string& text) {
 }
 
 // Only for a profile that is no EN 16931 invoice, so that every other line stays as it was.
-std::string ProfileField(const CheckOutcome& outcome, const char* separator) {
+std::string ProfileField(const workflow::CheckOutcome& outcome, const char* separator) {
     return outcome.Profile == workflow::InvoiceProfile::None
                ? std::string()
                : separator + OneLine(workflow::ProfileMessage(outcome.Profile));
 }
 
-std::string ProfileJson(const CheckOutcome& outcome) {
+std::string ProfileJson(const workflow::CheckOutcome& outcome) {
     if (outcome.Profile == workflow::InvoiceProfile::None)
         return {};
     return ",\"profile\":" + JsonString(workflow::ProfileName(outcome.Profile)) +
@@ -80,7 +80,7 @@ std::string ProfileJson(const CheckOutcome& outcome) {
 }
 
 // A failed rendering is said on the line, after the counts.
-std::string RenderingFields(const CheckOutcome& outcome) {
+std::string RenderingFields(const workflow::CheckOutcome& outcome) {
     std::string fields;
     if (!outcome.HtmlFailure.empty())
         fields += "\tHTML-Darstellung fehlgeschlagen: " + OneLine(outcome.HtmlFailure);
@@ -115,7 +115,7 @@ const char* LevelText(report::FindingLevel level) {
     return "Information";
 }
 
-std::string FormatFindingLines(const CheckOutcome& outcome, bool details) {
+std::string FormatFindingLines(const workflow::CheckOutcome& outcome, bool details) {
     std::string lines;
     for (const auto& [finding, place] : outcome.Findings) {
         if (finding.level == report::FindingLevel::Information && !details)
@@ -134,7 +134,7 @@ std::string FormatFindingLines(const CheckOutcome& outcome, bool details) {
     return lines;
 }
 
-std::string FormatJsonFinding(const PlacedFinding& placed) {
+std::string FormatJsonFinding(const workflow::PlacedFinding& placed) {
     const auto& [finding, place] = placed;
     const auto orNull = [](const std::string& text) {
         return text.empty() ? std::string("null") : JsonString(text);
@@ -145,9 +145,9 @@ std::string FormatJsonFinding(const PlacedFinding& placed) {
            ",\"field\":" + orNull(place.term) + ",\"fieldName\":" + orNull(place.termName) + "}";
 }
 
-std::string FormatTextLine(const CheckOutcome& outcome) {
+std::string FormatTextLine(const workflow::CheckOutcome& outcome) {
     return OneLine(outcome.File) + "\t" + xml::ReadableName(outcome.Version) + "\tRegelwerk " +
-           RuleSetName(outcome.VersionIndex) + "\t" + VerdictText(outcome.Report.verdict) + "\t" +
+           workflow::RuleSetName(outcome.VersionIndex) + "\t" + VerdictText(outcome.Report.verdict) + "\t" +
            Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
            Counted(outcome.Report.warnings, "Warnung", "Warnungen") + ProfileField(outcome, "\t") +
            RenderingFields(outcome);
@@ -186,7 +186,7 @@ std::string JsonString(std::string_view text) {
 
 namespace {
 // "renderings": each "ok" or "fehlgeschlagen", with the reason; left out when none was run.
-std::string JsonRenderings(const CheckOutcome& outcome) {
+std::string JsonRenderings(const workflow::CheckOutcome& outcome) {
     if (!outcome.Rendered)
         return "";
     const auto state = [](const std::string& failure) {
@@ -202,7 +202,7 @@ std::string JsonRenderings(const CheckOutcome& outcome) {
 }
 } // namespace
 
-std::string FormatJsonLine(const CheckOutcome& outcome) {
+std::string FormatJsonLine(const workflow::CheckOutcome& outcome) {
     std::string accepted = "null";
     if (outcome.Report.verdict == report::Verdict::Accepted)
         accepted = "true";
@@ -217,8 +217,8 @@ std::string FormatJsonLine(const CheckOutcome& outcome) {
     return "{\"file\":" + JsonString(outcome.File) +
            ",\"version\":" + JsonString(xml::ReadableName(outcome.Version)) +
            ",\"versionMember\":" + JsonString(xml::ToString(outcome.Version)) +
-           ",\"ruleset\":" + JsonString(RuleSetName(outcome.VersionIndex)) + ",\"accepted\":" + accepted +
-           ",\"errors\":" + std::to_string(outcome.Report.errors) +
+           ",\"ruleset\":" + JsonString(workflow::RuleSetName(outcome.VersionIndex)) +
+           ",\"accepted\":" + accepted + ",\"errors\":" + std::to_string(outcome.Report.errors) +
            ",\"warnings\":" + std::to_string(outcome.Report.warnings) + ProfileJson(outcome) +
            ",\"findings\":[" + findings + "],\"written\":[" + written + "]" + JsonRenderings(outcome) + "}";
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The line that the command line prints per checked file: German text, or one JSON object.
 
-#include "cli/InvoiceCheck.h"
+#include "core/workflow/InvoiceCheck.h"
 
 #include <string>
 #include <string_view>
@@ -10,20 +10,20 @@ namespace belegwart::cli {
 
 // "FILE<TAB>XRechnung 3.0 (UBL)<TAB>Regelwerk 3.0.1<TAB>akzeptiert<TAB>0 Fehler<TAB>1 Warnung", no
 // line end; for a profile that is no EN 16931 invoice one more field: its German message.
-std::string FormatTextLine(const CheckOutcome& outcome);
+std::string FormatTextLine(const workflow::CheckOutcome& outcome);
 
 // One line per finding, each ending in "\n": errors and warnings, with `details` information
 // findings too. "  Fehler BR-CO-10: message (Ort: Rechnungsposition 2 › Gesamtpreis (netto)
 // (BT-131); Invoice/InvoiceLine[2]/LineExtensionAmount)".
-std::string FormatFindingLines(const CheckOutcome& outcome, bool details);
+std::string FormatFindingLines(const workflow::CheckOutcome& outcome, bool details);
 
 // {"file":…,"version":"XRechnung 3.0 (UBL)","versionMember":"XRechnungVersion_30x_UBL","ruleset":…,
 //  "accepted":true|false|null,"errors":…,"warnings":…,"findings":[…],"written":[…]};
 // for a profile that is no EN 16931 invoice "profile" and "profileMessage" before "written".
-std::string FormatJsonLine(const CheckOutcome& outcome);
+std::string FormatJsonLine(const workflow::CheckOutcome& outcome);
 
 // {"rule":…,"level":"error","message":…,"location":"Invoice/…","field":"BT-131"|null,"fieldName":…|null}
-std::string FormatJsonFinding(const PlacedFinding& finding);
+std::string FormatJsonFinding(const workflow::PlacedFinding& finding);
 
 // "Fehler", "Warnung" or "Information".
 const char* LevelText(report::FindingLevel level);

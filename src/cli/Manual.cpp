@@ -87,8 +87,8 @@ std::vector<OptionDoc> MakeOptions() {
          "file"},
         {{"--jobs"},
          "N",
-         "N Dateien gleichzeitig prüfen (1 bis 64, Standard 1); die Zeilen bleiben in der Reihenfolge der "
-         "Dateien.",
+         "N Dateien gleichzeitig prüfen (1 bis 64, Standard 1); jede Zeile erscheint, sobald ihre Datei "
+         "geprüft ist (mit N = 1 in der Reihenfolge der Dateien, die Zusammenfassungen immer).",
          "1 2 4 8"},
         {{"--validate-only"},
          "",

@@ -10,6 +10,7 @@
 #include "cli/OutputError.h"
 
 #include "core/platform/ErrorText.h"
+#include "core/platform/PrivateFolder.h"
 #include "core/xml/XmlDocument.h"
 
 #include <cerrno>
@@ -69,5 +70,7 @@ int main(int argc, char** argv) {
     // Process-wide set-up before any thread starts.
     belegwart::xml::InitialiseXmlLibrary();
     belegwart::cli::HandleInterruptions();
+    // What runs of ours that were killed outright left in the temporary folder.
+    belegwart::platform::RemoveStalePrivateFolders();
     return belegwart::cli::UnlessInterrupted(Run(argc, argv));
 }

@@ -196,6 +196,12 @@ TEST(Check, ClosingTheWindowDuringACheckEndsIt) {
     elapsed.start();
     (*w)->StartCheck(QString::fromStdString((w->dir / "in/r.xml").string()));
     ASSERT_TRUE(WaitUntil([&] { return !w->dist->calls().empty(); }));
+    // The tool works on a private copy: a window killed now leaves nothing beside the invoice.
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(w->dir / "in")) {
+        beside.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(beside, std::vector<std::string>{"r.xml"});
     w.reset();
     EXPECT_LT(elapsed.elapsed(), 15000);
 }

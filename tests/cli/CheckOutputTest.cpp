@@ -44,10 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<JsonCase>& param) { return std::string(param.param.name); });
 
 TEST(CheckOutput, LineAndJsonOfOneOutcome) {
-    CheckOutcome outcome;
+    workflow::CheckOutcome outcome;
     outcome.File = "neu\tund\nalt.xml";
     outcome.Version = xml::TXRechnungVersion::XRechnungVersion_230_UNCEFACT;
-    outcome.VersionIndex = RuleSet231;
+    outcome.VersionIndex = workflow::RuleSet231;
     outcome.Report = {report::Verdict::Rejected, 1, 3};
     outcome.Written = {"aus/x/content.html", "aus/x/info.log"};
     // A tab or line break in the name must not split the line into more fields or lines.
@@ -63,7 +63,7 @@ TEST(CheckOutput, LineAndJsonOfOneOutcome) {
 // Finding lines and JSON findings of one outcome: the effective level decides the word and
 // whether the line shows without --details; the place reads as line, term and path.
 TEST(CheckOutput, FindingsAsLinesAndJson) {
-    CheckOutcome outcome;
+    workflow::CheckOutcome outcome;
     const auto terms =
         report::BusinessTerms::Parse("name\tBT-131\tGesamtpreis (netto)\n"
                                      "path\tBT-131\t/Invoice/InvoiceLine/LineExtensionAmount\n");
@@ -95,9 +95,9 @@ TEST(CheckOutput, FindingsAsLinesAndJson) {
 }
 
 TEST(CheckOutput, AProfileThatIsNoInvoiceIsSaid) {
-    CheckOutcome outcome;
+    workflow::CheckOutcome outcome;
     outcome.File = "f.pdf";
-    outcome.VersionIndex = RuleSet231;
+    outcome.VersionIndex = workflow::RuleSet231;
     outcome.Report = {report::Verdict::Rejected, 1, 0};
     outcome.Profile = workflow::InvoiceProfile::Minimum;
     const std::string message =

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <set>
@@ -283,6 +284,37 @@ TEST_F(CliFault, OutFolderOfAnotherRunIsBusy) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("wird gerade von einem anderen Lauf beschrieben"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(work / "aus/r.xml/content.html"), "vom ersten Lauf");
+}
+
+// A command line killed outright (no handler runs) leaves its private folder behind; the next run
+// removes it, and the part of a write that it left in its out folder.
+TEST_F(CliFault, WhatAKilledRunLeftGoesWithTheNextRun) {
+    dist.set(StandinTool::Validator, StandinToolBehaviour().withSleep(30));
+    const auto started = std::chrono::steady_clock::now();
+    Started cli({"--distribution", dist.root().string(), "r.xml"}, work, temp, base.path());
+    while (dist.calls().empty() && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(dist.calls().size(), 1u);
+    ::kill(cli.pid(), SIGKILL);
+    EXPECT_EQ(cli.wait(), 128 + SIGKILL);
+    // The stand-in tool outlives it in its own process group.
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string cmdline = ReadFile(entry.path() / "cmdline");
+        if (cmdline.find(dist.root().string()) != std::string::npos)
+            ::kill(std::atoi(entry.path().filename().c_str()), SIGKILL);
+    }
+    ASSERT_FALSE(fs::is_empty(temp));
+    // Older than a run that is just starting could be.
+    for (const auto& entry : fs::directory_iterator(temp))
+        fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    WriteFile(work / "aus/r.xml/.content.html.teil-AbC123", "halb");
+
+    dist.set(StandinTool::Validator, StandinToolBehaviour());
+    const CliResult r = Run({"--out", "aus", "r.xml"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_empty(temp));
+    EXPECT_FALSE(fs::exists(work / "aus/r.xml/.content.html.teil-AbC123"));
+    EXPECT_TRUE(fs::exists(work / "aus/r.xml/content.html"));
 }
 
 } // namespace

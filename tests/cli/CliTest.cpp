@@ -338,6 +338,18 @@ INSTANTIATE_TEST_SUITE_P(
                  1}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
+// With several jobs a line comes as soon as its file is done: a slow first file holds back none.
+TEST_F(CliTest, LinesComeAsTheirFilesFinish) {
+    Put("langsam.xml", Ubl30("STANDIN-SLOW"));
+    Put("schnell.xml", Ubl30());
+    const CliResult r = Run({"--jobs", "2", "--validate-only", "langsam.xml", "schnell.xml"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0].rfind("schnell.xml", 0), 0u) << r.out;
+    EXPECT_EQ(lines[1].rfind("langsam.xml", 0), 0u) << r.out;
+}
+
 // Three invoices of the same name in different folders, checked side by side: each verdict
 // stays with its file, and each gets its own out folder.
 TEST_F(CliTest, JobsKeepSameNamedFilesApart) {
@@ -358,20 +370,23 @@ TEST_F(CliTest, JobsKeepSameNamedFilesApart) {
     const std::string ubl =
         "\"version\":\"XRechnung 3.0 (UBL)\",\"versionMember\":\"XRechnungVersion_30x_UBL\","
         "\"ruleset\":\"3.0.1\",";
-    EXPECT_EQ(r.out,
-              "{\"file\":\"a/r.xml\"," + ubl +
-                  "\"accepted\":true,\"errors\":0,\"warnings\":0,\"findings\":[],\"written\":[" +
-                  written("r.xml") +
-                  "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n{\"file\":\"b/r.xml\"," + ubl +
-                  "\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":\"BR-DE-1\","
-                  "\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
-                  "\"field\":null,\"fieldName\":null}],\"written\":[" +
-                  written("r.xml (2)") +
-                  "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n"
-                  "{\"file\":\"c/r.xml\",\"version\":\"XRechnung 2.3 (CII)\",\"versionMember\":"
-                  "\"XRechnungVersion_230_UNCEFACT\",\"ruleset\":\"2.3.1\","
-                  "\"accepted\":true,\"errors\":0,\"warnings\":0,\"findings\":[],\"written\":[" +
-                  written("r.xml (3)") + "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n");
+    // Lines come as their files finish; each names its file.
+    std::vector<std::string> lines = Lines(r.out);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines,
+              Lines("{\"file\":\"a/r.xml\"," + ubl +
+                    "\"accepted\":true,\"errors\":0,\"warnings\":0,\"findings\":[],\"written\":[" +
+                    written("r.xml") +
+                    "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n{\"file\":\"b/r.xml\"," + ubl +
+                    "\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":\"BR-DE-1\","
+                    "\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
+                    "\"field\":null,\"fieldName\":null}],\"written\":[" +
+                    written("r.xml (2)") +
+                    "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n"
+                    "{\"file\":\"c/r.xml\",\"version\":\"XRechnung 2.3 (CII)\",\"versionMember\":"
+                    "\"XRechnungVersion_230_UNCEFACT\",\"ruleset\":\"2.3.1\","
+                    "\"accepted\":true,\"errors\":0,\"warnings\":0,\"findings\":[],\"written\":[" +
+                    written("r.xml (3)") + "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n"));
     // Each out folder holds the report of its own invoice.
     EXPECT_NE(ReadFile(work / "aus/r.xml/content.html").find("akzeptiert"), std::string::npos);
     EXPECT_NE(ReadFile(work / "aus/r.xml (2)/content.html").find("abgelehnt"), std::string::npos);

@@ -2,12 +2,15 @@
 
 #include "core/Error.h"
 #include "core/platform/ErrorText.h"
+#include "core/platform/PrivateFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +117,78 @@ TEST(Files, ErrorsCarryPathAndNumberAndReadInGerman) {
     EXPECT_THROW(ReadWholeFile(dir / "fehlt"), FileError);
     EXPECT_EQ(StatusOf(dir / "fehlt").kind, FileKind::Missing);
     EXPECT_EQ(StatusOf(dir.path()).kind, FileKind::Folder);
+}
+
+// Gives the test its own temporary folder as $TMPDIR.
+class OwnTempFolder {
+public:
+    OwnTempFolder() {
+        if (const char* old = std::getenv("TMPDIR"))
+            m_old = old;
+        ::setenv("TMPDIR", m_dir.path().c_str(), 1);
+    }
+    ~OwnTempFolder() {
+        if (m_old.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", m_old.c_str(), 1);
+    }
+    const fs::path& path() const { return m_dir.path(); }
+
+private:
+    test::TempDir m_dir;
+    std::string m_old;
+};
+
+void MakeOld(const fs::path& path) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
+}
+
+TEST(PrivateFolders, ThoseOfAKilledProgramGoAtTheNextStartThoseInUseStay) {
+    OwnTempFolder temp;
+    // A program that ends without its destructors leaves its folder, unlocked.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        PrivateFolder folder;
+        WriteNewFile(folder.path() / "r.xml", "<Invoice/>");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+    const fs::path killed = fs::directory_iterator(temp.path())->path();
+    EXPECT_EQ(killed.filename().string().rfind("belegwart-", 0), 0u) << killed;
+
+    const PrivateFolder live;
+    WriteNewFile(live.path() / "r.xml", "<Invoice/>");
+    fs::create_directory(temp.path() / "belegwart-jung01"); // just made, not locked yet
+    fs::create_directory(temp.path() / "anderes-ABCDEF");
+    for (const fs::path& old : {killed, live.path(), temp.path() / "anderes-ABCDEF"})
+        MakeOld(old);
+
+    EXPECT_EQ(RemoveStalePrivateFolders(), 1);
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(live.path() / "r.xml"));
+    EXPECT_TRUE(fs::exists(temp.path() / "belegwart-jung01"));
+    EXPECT_TRUE(fs::exists(temp.path() / "anderes-ABCDEF"));
+}
+
+TEST(Files, LeftoverPartsOfAKilledWriterGoAndNothingElse) {
+    test::TempDir dir;
+    const char* kept[] = {"content.html", ".versteckt", "a.teil-ABCDEF", ".a.teil-kurz"};
+    for (const char* name : kept)
+        test::WriteFile(dir / name, "x");
+    test::WriteFile(dir / ".content.html.teil-AbC123", "halb");
+    test::WriteFile(dir / ".belegwart-teil-Q1w2E3", "halb");
+    MakeOld(dir / ".content.html.teil-AbC123");
+
+    RemoveLeftoverParts(dir.path(), std::chrono::minutes(10));
+    EXPECT_FALSE(fs::exists(dir / ".content.html.teil-AbC123"));
+    EXPECT_TRUE(fs::exists(dir / ".belegwart-teil-Q1w2E3")); // may be a write under way
+    RemoveLeftoverParts(dir.path());
+    EXPECT_FALSE(fs::exists(dir / ".belegwart-teil-Q1w2E3"));
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // result, and the next request gets a fresh engine.
 
 #include "core/runner/ToolEngine.h"
+#include "core/platform/Cancellation.h"
 
 #include "core/runner/EngineProtocol.h"
 #include "core/runner/EngineToolRunner.h"
@@ -129,6 +130,30 @@ TEST_F(ToolEngineTest, AnEngineKilledMidRequestFailsThatRequestWithTheSignal) {
     EXPECT_FALSE(reply.answered);
     EXPECT_NE(reply.failure.find("unerwartet beendet (Signal 9)"), std::string::npos) << reply.failure;
     EXPECT_TRUE(e->request(Request("/r/next.xml")).answered);
+}
+
+// A cancelled check does not wait for its answer, and the engine goes on serving.
+TEST_F(ToolEngineTest, ACancelledRequestReturnsAtOnceAndTheEngineStays) {
+    auto e = engine();
+    std::string why;
+    ASSERT_TRUE(e->ensureStarted(why)) << why;
+    const auto flag = std::make_shared<std::atomic<bool>>(false);
+    auto pending = std::async(std::launch::async, [&e, flag] {
+        platform::CancellationScope scope(flag);
+        const auto start = std::chrono::steady_clock::now();
+        EngineReply reply = e->request(Request("/r/slow.xml"));
+        return std::make_pair(reply, std::chrono::steady_clock::now() - start);
+    });
+    std::this_thread::sleep_for(100ms);
+    flag->store(true);
+    const auto [reply, took] = pending.get();
+    EXPECT_FALSE(reply.answered);
+    EXPECT_NE(reply.failure.find("abgebrochen"), std::string::npos) << reply.failure;
+    EXPECT_LT(took, 700ms);
+    const EngineReply next = e->request(Request("/r/next.xml"));
+    ASSERT_TRUE(next.answered) << next.failure;
+    EXPECT_NE(next.message.lists.at("output")[0].find("/r/next.xml"), std::string::npos);
+    EXPECT_EQ(e->starts(), 1);
 }
 
 TEST_F(ToolEngineTest, AnEngineThatCannotStartSaysWhy) {

@@ -16,7 +16,8 @@
 //     dist.setVerdict(false, 2, 1);       // reject with two errors and one warning
 //     dist.calls();                       // one entry per tool call, oldest first
 //     dist.lastInput(StandinTool::Validator);  // the bytes of the invoice the validator got
-// An invoice file that contains "STANDIN-REJECT" is always rejected, whatever the verdict.
+// An invoice file that contains "STANDIN-REJECT" is always rejected, whatever the verdict; one
+// that contains "STANDIN-SLOW" takes each tool three seconds longer.
 
 #include "core/platform/Files.h"
 

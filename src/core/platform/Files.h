@@ -1,6 +1,7 @@
 #pragma once
 // File-system services as the program needs them. Paths are UTF-8 std::filesystem paths.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,9 +24,9 @@ std::filesystem::path MakeTempFile();
 // The same in the given folder.
 std::filesystem::path MakeTempFile(const std::filesystem::path& folder);
 
-// Creates a private (0700) folder with a unique name in the user's temporary folder.
-// Throws FileError when it cannot.
-std::filesystem::path MakeTempFolder();
+// Creates a private (0700) folder with a unique name in the user's temporary folder, the name
+// starting with the prefix. Throws FileError when it cannot.
+std::filesystem::path MakeTempFolder(std::string_view prefix = "tmp");
 
 // The user's temporary folder: $TMPDIR, else /tmp.
 std::filesystem::path TempFolder();
@@ -55,6 +56,11 @@ void WriteNewFile(const std::filesystem::path& file, std::string_view bytes);
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 // The same with the bytes of another file (FileError Read for the source).
 void CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+// Removes the temporary files of the two above that a killed program left in the folder, when
+// they are at least minimumAge old. With no age, only while no writer of ours can be at work
+// there (its lock is held). Nothing else is touched; failures are ignored.
+void RemoveLeftoverParts(const std::filesystem::path& folder,
+                         std::chrono::seconds minimumAge = std::chrono::seconds(0)) noexcept;
 
 // The machine's physical memory in bytes; 0 when the system does not say.
 std::uintmax_t PhysicalMemoryBytes() noexcept;

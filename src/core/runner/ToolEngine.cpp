@@ -1,6 +1,7 @@
 #include "core/runner/ToolEngine.h"
 
 #include "core/Error.h"
+#include "core/platform/Cancellation.h"
 #include "core/platform/ChildProcess.h"
 #include "core/runner/DurationText.h"
 #include "core/runner/JavaOptions.h"
@@ -72,7 +73,11 @@ std::vector<std::string> ToolEngine::CommandFor(const std::string& javaRuntimeFo
     // The options of every other tool run (heap limit, exit on running out of memory, XML
     // settings) apply to the engine as well; running out of memory ends the engine, which the
     // next request restarts.
-    std::vector<std::string> command = {javaRuntimeFolder + "bin/java", "-Dfile.encoding=UTF-8"};
+    // The quick compiler alone: the optimising one kept a whole core busy for minutes on the
+    // style sheets' code, so a second worker thread gained nothing (measured: one thread 0.145 s,
+    // two 0.151 s per whole check; quick compiler alone 0.186 s and 0.106 s, half the CPU time).
+    std::vector<std::string> command = {javaRuntimeFolder + "bin/java", "-Dfile.encoding=UTF-8",
+                                        "-XX:TieredStopAtLevel=1"};
     for (const std::string& option : JavaOptions())
         command.push_back(option);
     for (const std::string& rest : {std::string("-jar"), jar, std::string("--jobs"), std::to_string(jobs)})
@@ -224,10 +229,26 @@ EngineReply ToolEngine::request(EngineMessage request) {
     // A failed write means the engine has gone; its reader reports why.
     instance->child->writeLine(EncodeEngineMessage(request));
     lock.lock();
-    if (!m_answered.wait_for(lock, m_settings.requestLimit, [&] { return pending->done; })) {
-        // A hung request ends the engine: the others under way fail with it.
-        failAll(instance, "Die Engine hat nicht innerhalb von " + DurationText(m_settings.requestLimit) +
-                              " geantwortet und wurde beendet.");
+    const auto until = std::chrono::steady_clock::now() + m_settings.requestLimit;
+    // A cancelled check stops waiting at once; the engine's late answer is dropped, and what it
+    // writes meanwhile goes with the run's private folder. The other requests go on.
+    const bool cancellable = platform::InCancellationScope();
+    while (!pending->done) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) {
+            // A hung request ends the engine: the others under way fail with it.
+            failAll(instance, "Die Engine hat nicht innerhalb von " + DurationText(m_settings.requestLimit) +
+                                  " geantwortet und wurde beendet.");
+            break;
+        }
+        if (cancellable && platform::CancellationRequested()) {
+            m_pending.erase(id);
+            pending->reply.answered = false;
+            pending->reply.failure = "Abgebrochen: Die Prüfung wurde abgebrochen.";
+            break;
+        }
+        m_answered.wait_for(lock, cancellable ? std::min<std::chrono::nanoseconds>(until - now, 50ms)
+                                              : std::chrono::nanoseconds(until - now));
     }
     return pending->reply;
 }

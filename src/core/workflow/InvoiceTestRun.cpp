@@ -4,6 +4,7 @@
 #include "core/pdf/InvoiceAttachment.h"
 #include "core/pdf/PdfAttachments.h"
 #include "core/platform/Files.h"
+#include "core/platform/PrivateFolder.h"
 #include "core/runner/JavaOptions.h"
 #include "core/runner/ToolOutput.h"
 #include "core/text/StringList.h"
@@ -298,6 +299,14 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_view.AppendInfoLog(ProfileMessage(m_result.Profile));
     }
     m_result.InvoiceFilename = invoice;
+    // Goes with its copy when the run ends, however it ends.
+    std::optional<platform::PrivateFolder> toolFolder;
+    std::string toolInput = invoice;
+    if (m_toolsOnPrivateCopy) {
+        toolFolder.emplace();
+        toolInput = (toolFolder->path() / std::filesystem::path(invoice).filename()).string();
+        platform::CopyFileAtomically(invoice, toolInput);
+    }
 
     RecomposeForRun(m_layout, m_view.VersionIndex());
 
@@ -313,7 +322,7 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
             ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
             ->SetValidatorLibPath(m_layout.ValidatorLibPath)
             ->SetValidatorConfigurationPath(m_layout.ValidatorConfigurationPath)
-            ->ValidateFile(invoice, output, m_result.ValidationResultAsXML, html);
+            ->ValidateFile(toolInput, output, m_result.ValidationResultAsXML, html);
         m_result.ValidateOutput = output;
         AppendSection("Validate", output);
         m_result.ValidationFallback = html.empty();
@@ -336,7 +345,7 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                           ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
                           ->SetValidatorLibPath(m_layout.ValidatorLibPath)
                           ->SetVisualizationLibPath(m_layout.VisualizationLibPath);
-        const bool ran = asUbl && helper->VisualizeFile(invoice, *asUbl, output, html);
+        const bool ran = asUbl && helper->VisualizeFile(toolInput, *asUbl, output, html);
         m_result.ToHtmlOutput = output;
         AppendSection("To HTML", output);
         m_result.HtmlFallback = html.empty();
@@ -361,7 +370,7 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                           ->SetValidatorLibPath(m_layout.ValidatorLibPath)
                           ->SetVisualizationLibPath(m_layout.VisualizationLibPath)
                           ->SetFopLibPath(m_layout.FopLibPath);
-        const bool ran = asUbl && helper->VisualizeFileAsPdf(invoice, *asUbl, output, pdf);
+        const bool ran = asUbl && helper->VisualizeFileAsPdf(toolInput, *asUbl, output, pdf);
         m_result.ToPdfOutput = output;
         AppendSection("To PDF", output);
         // A file that FOP left empty or cut off before its header is no PDF to show.

@@ -86,6 +86,11 @@ public:
     // written). For front ends that need the verdict alone; the window always renders.
     void SetValidateOnly(bool validateOnly) { m_validateOnly = validateOnly; }
 
+    // The tools work on a copy of the invoice in a private folder, so that nothing is ever
+    // written beside the user's file, not even by a run whose program is killed outright. The
+    // command line copies the invoice itself; the window asks for this.
+    void SetToolsOnPrivateCopy(bool privateCopy) { m_toolsOnPrivateCopy = privateCopy; }
+
     bool Running() const { return m_running; }
     // The result of the last run so far, also after an error ended it.
     const InvoiceTestRunResult& LastResult() const { return m_result; }
@@ -112,6 +117,7 @@ private:
     RunnerFactory m_factory;
     bool m_running = false;
     bool m_validateOnly = false;
+    bool m_toolsOnPrivateCopy = false;
     InvoiceTestRunResult m_result;
 };
 

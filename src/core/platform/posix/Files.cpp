@@ -41,8 +41,8 @@ fs::path TempFolder() {
 }
 
 namespace {
-std::vector<char> templateIn(const fs::path& folder) {
-    std::string t = (folder / "tmpXXXXXX").string();
+std::vector<char> templateIn(const fs::path& folder, std::string_view prefix = "tmp") {
+    std::string t = (folder / (std::string(prefix) + "XXXXXX")).string();
     return std::vector<char>(t.begin(), t.end() + 1);
 }
 } // namespace
@@ -60,8 +60,8 @@ fs::path MakeTempFile(const fs::path& folder) {
     return fs::path(name.data());
 }
 
-fs::path MakeTempFolder() {
-    auto name = templateIn(TempFolder());
+fs::path MakeTempFolder(std::string_view prefix) {
+    auto name = templateIn(TempFolder(), prefix);
     if (!::mkdtemp(name.data()))
         throw FileError(FileAction::CreateFolder, name.data(), errno);
     return fs::path(name.data());
@@ -194,6 +194,36 @@ void WriteFileAtomically(const fs::path& file, std::string_view bytes) {
 
 void CopyFileAtomically(const fs::path& from, const fs::path& to) {
     WriteFileAtomically(to, ReadWholeFile(from));
+}
+
+namespace {
+
+// The names WriteFileAtomically gives its temporary files.
+bool IsPartName(const std::string& name) {
+    constexpr std::string_view mark = ".teil-";
+    constexpr std::string_view shortName = ".belegwart-teil-";
+    constexpr std::size_t unique = 6;
+    if (name.size() == shortName.size() + unique && name.starts_with(shortName))
+        return true;
+    if (name.size() < 1 + mark.size() + unique || name.front() != '.')
+        return false;
+    return std::string_view(name).substr(name.size() - unique - mark.size(), mark.size()) == mark;
+}
+
+} // namespace
+
+void RemoveLeftoverParts(const fs::path& folder, std::chrono::seconds minimumAge) noexcept {
+    std::error_code ec;
+    const auto now = std::chrono::system_clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        struct stat st {};
+        if (!IsPartName(name) || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (now - std::chrono::system_clock::from_time_t(st.st_mtime) >= minimumAge)
+            ::unlink(it->path().c_str());
+    }
 }
 
 std::uintmax_t PhysicalMemoryBytes() noexcept {

@@ -4,12 +4,17 @@
 
 #include <mutex>
 #include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace belegwart::platform {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view Prefix = "belegwart-";
 
 std::mutex& RegistryMutex() {
     static std::mutex mutex;
@@ -21,9 +26,20 @@ std::set<fs::path>& Registry() {
     return folders;
 }
 
+// Locked until the object goes; a folder that cannot be locked is not used at all.
+std::optional<FolderLock> LockOrRemove(const fs::path& folder) {
+    try {
+        return FolderLock::TryLock(folder);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        throw;
+    }
+}
+
 } // namespace
 
-PrivateFolder::PrivateFolder() : m_path(MakeTempFolder()) {
+PrivateFolder::PrivateFolder() : m_path(MakeTempFolder(Prefix)), m_lock(LockOrRemove(m_path)) {
     std::lock_guard lock(RegistryMutex());
     Registry().insert(m_path);
 }
@@ -43,6 +59,30 @@ void RemoveEveryPrivateFolder() noexcept {
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
+}
+
+int RemoveStalePrivateFolders(std::chrono::seconds minimumAge) noexcept {
+    int removed = 0;
+    std::error_code ec;
+    const auto now = std::chrono::system_clock::now();
+    for (fs::directory_iterator it(TempFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        struct stat st {};
+        if (!name.starts_with(Prefix) || name.size() != Prefix.size() + 6 ||
+            ::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+            now - std::chrono::system_clock::from_time_t(st.st_mtime) < minimumAge)
+            continue;
+        try {
+            // Held by its program while in use; the system drops the lock when that one ends.
+            if (const auto lock = FolderLock::TryLock(it->path())) {
+                std::error_code removeError;
+                fs::remove_all(it->path(), removeError);
+                removed += removeError ? 0 : 1;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    return removed;
 }
 
 } // namespace belegwart::platform

@@ -1,17 +1,18 @@
 #pragma once
-// The invoice test run's front end for the command line: it keeps the Info log and the version
-// choice and ignores everything that only a window shows (tabs, browsers, progress, cursor).
+// The invoice test run's view where no window shows it (the command line, benchmarks): it keeps
+// the Info log and the version choice and ignores everything that only a window shows (tabs,
+// browsers, progress, cursor).
 
 #include "core/workflow/IInvoiceTestRunView.h"
 
 #include <string>
 #include <vector>
 
-namespace belegwart::cli {
+namespace belegwart::workflow {
 
-class CliTestRunView : public workflow::IInvoiceTestRunView {
+class HeadlessTestRunView : public IInvoiceTestRunView {
 public:
-    explicit CliTestRunView(int versionIndex) : m_versionIndex(versionIndex) {}
+    explicit HeadlessTestRunView(int versionIndex) : m_versionIndex(versionIndex) {}
 
     void ClearInfoLog() override { m_infoLog.clear(); }
     void AppendInfoLog(const std::string& entry) override { m_infoLog.push_back(entry); }
@@ -39,4 +40,4 @@ private:
     int m_versionIndex;
 };
 
-} // namespace belegwart::cli
+} // namespace belegwart::workflow

@@ -1,6 +1,6 @@
 #pragma once
-// One invoice through the invoice test run, the way the command line does it: in a private
-// temporary folder that holds a copy of the invoice, the content files and an extracted
+// One invoice through the invoice test run without a window (the command line, benchmarks): in
+// a private temporary folder that holds a copy of the invoice, the content files and an extracted
 // attachment, so that runs side by side never meet. The rule set follows the invoice's
 // detected version unless one is forced; the verdict comes from the validator's XML report.
 
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace belegwart::cli {
+namespace belegwart::workflow {
 
 // The version choice of the window: 0 = "2.3.1", 1 = "3.0.1".
 inline constexpr int RuleSet231 = 0;
@@ -30,13 +30,13 @@ const char* RuleSetName(int versionIndex);
 int RuleSetFor(xml::TXRechnungVersion version);
 
 struct CheckSettings {
-    workflow::FolderLayout Layout;                   // tool folders; the content files move per run
-    std::optional<int> ForcedVersionIndex;           // from --xrechnung
-    std::filesystem::path OutFolder;                 // empty: nothing is kept
-    bool ValidateOnly = false;                       // from --validate-only
-    report::BusinessTerms Terms;                     // for the readable places of findings
-    workflow::InvoiceTestRun::RunnerFactory Runners; // empty: the script runner
-    std::string RunnerNote;                          // which runner and why, for the Info log
+    FolderLayout Layout;                   // tool folders; the content files move per run
+    std::optional<int> ForcedVersionIndex; // from --xrechnung
+    std::filesystem::path OutFolder;       // empty: nothing is kept
+    bool ValidateOnly = false;             // from --validate-only
+    report::BusinessTerms Terms;           // for the readable places of findings
+    InvoiceTestRun::RunnerFactory Runners; // empty: the script runner
+    std::string RunnerNote;                // which runner and why, for the Info log
 };
 
 struct PlacedFinding {
@@ -49,14 +49,14 @@ struct CheckOutcome {
     xml::TXRechnungVersion Version = xml::TXRechnungVersion::XRechnungVersion_Unknown;
     int VersionIndex = RuleSet301;
     report::ReportSummary Report;
-    std::vector<PlacedFinding> Findings; // every message of the report, in its order
-    workflow::InvoiceProfile Profile = workflow::InvoiceProfile::None; // one that is no EN 16931 invoice
-    std::vector<std::string> Written;                                  // paths below the out folder
-    std::filesystem::path KeptIn;    // the file's folder below the out folder; empty: none
-    std::vector<std::string> Errors; // German, one entry per problem, for standard error
-    bool Rendered = false;           // the renderings were run (not --validate-only)
-    std::string HtmlFailure;         // why the HTML rendering failed; empty when it worked
-    std::string PdfFailure;          // the same for the PDF rendering
+    std::vector<PlacedFinding> Findings;           // every message of the report, in its order
+    InvoiceProfile Profile = InvoiceProfile::None; // one that is no EN 16931 invoice
+    std::vector<std::string> Written;              // paths below the out folder
+    std::filesystem::path KeptIn;                  // the file's folder below the out folder; empty: none
+    std::vector<std::string> Errors;               // German, one entry per problem, for standard error
+    bool Rendered = false;                         // the renderings were run (not --validate-only)
+    std::string HtmlFailure;                       // why the HTML rendering failed; empty when it worked
+    std::string PdfFailure;                        // the same for the PDF rendering
 
     // Accepted, rendered where asked, and nothing went wrong on the way.
     bool Passed() const {
@@ -69,4 +69,4 @@ struct CheckOutcome {
 // failure ends up in the outcome; nothing is thrown.
 CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings, const std::string& outName);
 
-} // namespace belegwart::cli
+} // namespace belegwart::workflow

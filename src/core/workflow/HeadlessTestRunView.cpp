@@ -1,8 +1,8 @@
-#include "cli/CliTestRunView.h"
+#include "core/workflow/HeadlessTestRunView.h"
 
-namespace belegwart::cli {
+namespace belegwart::workflow {
 
-std::string CliTestRunView::InfoLogText() const {
+std::string HeadlessTestRunView::InfoLogText() const {
     // Every entry followed by a line end, as the window's log shows it; an entry may hold line
     // breaks of its own (captured tool output ends every line with CR LF).
     std::string text;
@@ -21,4 +21,4 @@ std::string CliTestRunView::InfoLogText() const {
     return text;
 }
 
-} // namespace belegwart::cli
+} // namespace belegwart::workflow

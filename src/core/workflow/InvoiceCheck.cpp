@@ -1,6 +1,5 @@
-#include "cli/InvoiceCheck.h"
+#include "core/workflow/InvoiceCheck.h"
 
-#include "cli/CliTestRunView.h"
 #include "core/Error.h"
 #include "core/platform/ErrorText.h"
 #include "core/platform/Files.h"
@@ -8,6 +7,7 @@
 #include "core/platform/PrivateFolder.h"
 #include "core/runner/JavaOptions.h"
 #include "core/runner/ToolOutput.h"
+#include "core/workflow/HeadlessTestRunView.h"
 #include "core/workflow/InvoiceTestRun.h"
 #include "core/xml/TXRechnungValidationHelper.h"
 
@@ -18,7 +18,7 @@
 #include <system_error>
 #include <utility>
 
-namespace belegwart::cli {
+namespace belegwart::workflow {
 
 namespace fs = std::filesystem;
 using xml::TXRechnungVersion;
@@ -29,8 +29,7 @@ constexpr const char* InvoiceCopyFolder = "Rechnung";
 constexpr const char* InfoLogName = "info.log";
 constexpr const char* ReportXmlName = "report.xml";
 constexpr const char* ReportHtmlName = "report.html";
-constexpr const char* ContentNames[] = {"content.html", "content2.html", "content.pdf",
-                                        workflow::ExtractedInvoiceName};
+constexpr const char* ContentNames[] = {"content.html", "content2.html", "content.pdf", ExtractedInvoiceName};
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
@@ -45,14 +44,14 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 class MessageNames {
 public:
     MessageNames(std::string given, const fs::path& folder, const fs::path& copy)
-        : m_given(std::move(given)), m_extracted(folder / workflow::ExtractedInvoiceName), m_copy(copy),
+        : m_given(std::move(given)), m_extracted(folder / ExtractedInvoiceName), m_copy(copy),
           m_folder(folder) {}
 
     std::string name(const fs::path& path) const {
         if (path == m_copy)
             return m_given;
         if (path == m_extracted)
-            return std::string(workflow::ExtractedInvoiceName) + " (aus " + m_given + ")";
+            return std::string(ExtractedInvoiceName) + " (aus " + m_given + ")";
         const fs::path relative = path.lexically_relative(m_folder);
         if (!relative.empty() && *relative.begin() != "..")
             return "<temporärer Ordner>/" + relative.string();
@@ -96,10 +95,10 @@ std::optional<std::string> Unusable(const std::string& file) {
         break;
     }
     // Said before the file is even copied; the test run refuses it as well.
-    if (status.size > workflow::MaxInvoiceFileBytes)
+    if (status.size > MaxInvoiceFileBytes)
         return "Datei zu groß (" + std::to_string(status.size / (1024 * 1024)) +
-               " MB); geprüft werden Dateien bis " +
-               std::to_string(workflow::MaxInvoiceFileBytes / (1024 * 1024)) + " MB";
+               " MB); geprüft werden Dateien bis " + std::to_string(MaxInvoiceFileBytes / (1024 * 1024)) +
+               " MB";
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return "Datei nicht lesbar: " + platform::SystemErrorText(errno);
@@ -129,7 +128,7 @@ struct Busy : std::runtime_error {
 };
 
 void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::string& infoLog,
-                 const workflow::InvoiceTestRunResult& result, const CheckSettings& settings,
+                 const InvoiceTestRunResult& result, const CheckSettings& settings,
                  const std::string& outName) {
     const fs::path target = settings.OutFolder / outName;
     fs::create_directories(target);
@@ -137,6 +136,8 @@ void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::st
     const auto lock = platform::FolderLock::TryLock(target);
     if (!lock)
         throw Busy(target);
+    // Under the lock, parts of a write here can only be those of a run that was killed.
+    platform::RemoveLeftoverParts(target);
     outcome.KeptIn = target;
     // The validator's reports under their own names: the XML report as the run handed it back,
     // the HTML report as content.html holds it (unless that is the fallback page).
@@ -152,14 +153,13 @@ void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::st
     }
     std::vector<std::string> names(std::begin(ContentNames), std::end(ContentNames));
     // The HTML rendering links these by bare name; beside it, the kept page looks as in the window.
-    names.insert(names.end(), std::begin(workflow::ViewerFileNames), std::end(workflow::ViewerFileNames));
+    names.insert(names.end(), std::begin(ViewerFileNames), std::end(ViewerFileNames));
     const auto failed = [&](const std::string& name) {
         if (name == "content.pdf")
             return !outcome.PdfFailure.empty();
         return !outcome.HtmlFailure.empty() &&
-               (name == "content2.html" ||
-                std::find(std::begin(workflow::ViewerFileNames), std::end(workflow::ViewerFileNames), name) !=
-                    std::end(workflow::ViewerFileNames));
+               (name == "content2.html" || std::find(std::begin(ViewerFileNames), std::end(ViewerFileNames),
+                                                     name) != std::end(ViewerFileNames));
     };
     for (const std::string& name : names) {
         // Files of an earlier run in this folder would pass for results of this one.
@@ -176,7 +176,7 @@ void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::st
 // The verdict counts only when the validator did its whole work: an XML report with an
 // assessment, the HTML report beside it, and no error of its own in its output (an exception
 // while writing a report leaves an XML report that says "accept").
-std::optional<std::string> ValidationImpossible(const workflow::InvoiceTestRunResult& result,
+std::optional<std::string> ValidationImpossible(const InvoiceTestRunResult& result,
                                                 const report::ReportSummary& summary) {
     const std::string& output = result.ValidateOutput;
     if (runner::RanOutOfMemory(output))
@@ -229,14 +229,14 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         fs::copy_file(file, copy);
         const MessageNames names(file, folder.path(), copy);
 
-        const bool isPdf = workflow::HasExtension(copy.string(), ".pdf");
+        const bool isPdf = HasExtension(copy.string(), ".pdf");
         if (!isPdf)
             outcome.Version = DetectQuietly(copy.string());
-        CliTestRunView view(settings.ForcedVersionIndex.value_or(RuleSetFor(outcome.Version)));
+        HeadlessTestRunView view(settings.ForcedVersionIndex.value_or(RuleSetFor(outcome.Version)));
 
-        workflow::FolderLayout layout = settings.Layout;
-        workflow::RelocateContentFiles(layout, folder.path().string());
-        workflow::InvoiceTestRun run(layout, view, settings.Runners);
+        FolderLayout layout = settings.Layout;
+        RelocateContentFiles(layout, folder.path().string());
+        InvoiceTestRun run(layout, view, settings.Runners);
         run.SetValidateOnly(settings.ValidateOnly);
         run.ResetView();
         if (!settings.RunnerNote.empty())
@@ -295,4 +295,4 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
     return outcome;
 }
 
-} // namespace belegwart::cli
+} // namespace belegwart::workflow
