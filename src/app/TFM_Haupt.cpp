@@ -510,7 +510,7 @@ void TFM_Haupt::AppendRunnerNote() {
     if (!m_runnerNote.empty()) {
         AppendInfoLog(m_runnerNote);
     } else if (m_engineStart.joinable()) {
-        AppendInfoLog("Werkzeugaufrufe: einzeln per Skript (die Engine startet noch)");
+        AppendInfoLog("Werkzeugaufrufe: Die Engine startet noch; die Prüfung wartet auf sie.");
     }
 }
 
@@ -522,9 +522,9 @@ void TFM_Haupt::StartToolEngine() {
     settings.distributionBase = m_layout.DistributionBasePath;
     settings.javaRuntimePath = m_layout.JavaRuntimeEnvironmentPath;
     AppendInfoLog("Die Engine wird gestartet …");
-    m_engineStart = std::thread([this, settings] {
-        // Starting takes a few seconds; the window stays usable meanwhile.
-        auto choice = std::make_shared<runner::RunnerChoice>(runner::ChooseRunner(settings));
+    m_engineStart = std::thread([this, settings, choose = m_hooks.chooseRunner] {
+        // Starting takes a moment; the window stays usable meanwhile.
+        auto choice = std::make_shared<runner::RunnerChoice>(choose(settings));
         QMetaObject::invokeMethod(
             this,
             [this, choice] {
@@ -533,6 +533,12 @@ void TFM_Haupt::StartToolEngine() {
                 m_runnerNote = choice->note;
                 AppendInfoLog(m_engine ? "Die Engine ist bereit." : "Die Engine steht nicht zur Verfügung.");
                 AppendInfoLog(m_runnerNote);
+                if (m_waitingFile) {
+                    const QString file = *m_waitingFile;
+                    m_waitingFile.reset();
+                    statusBar()->clearMessage();
+                    BeginCheck(file);
+                }
             },
             Qt::QueuedConnection);
     });
@@ -545,6 +551,13 @@ void TFM_Haupt::BeginCheck(const QString& file) {
     SetProgressVisible(true);
     ButtonCancel->setEnabled(true);
     ButtonCancel->show();
+    if (!m_runnerFactory && m_engineStart.joinable()) {
+        // Begins once the engine is ready (or known not to start).
+        m_waitingFile = file;
+        statusBar()->showMessage(
+            QStringLiteral("Die Engine startet noch; die Prüfung beginnt, sobald sie bereit ist …"));
+        return;
+    }
     m_check = std::make_unique<BackgroundCheck>(
         this, *this, m_layout, S(file), VersionIndex(), m_runnerFactory,
         [this](const std::string& url, const std::string& reportXml, const std::string& invoiceFile,
@@ -555,6 +568,15 @@ void TFM_Haupt::BeginCheck(const QString& file) {
 }
 
 void TFM_Haupt::CancelCheck() {
+    if (m_waitingFile) {
+        m_waitingFile.reset();
+        SetBusyCursor(false);
+        SetProgressVisible(false);
+        ButtonCancel->hide();
+        RestorePrevious();
+        statusBar()->showMessage(QStringLiteral("Prüfung abgebrochen: das vorige Ergebnis wird wieder gezeigt."));
+        return;
+    }
     if (m_check && !m_check->CancelRequested()) {
         m_check->Cancel();
         ButtonCancel->setEnabled(false);
@@ -699,6 +721,7 @@ void TFM_Haupt::RestorePrevious() {
 }
 
 void TFM_Haupt::closeEvent(QCloseEvent* event) {
+    m_waitingFile.reset();
     if (m_check) {
         m_closing = true;
         m_check->Cancel();

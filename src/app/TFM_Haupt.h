@@ -74,7 +74,10 @@ public:
     // Checks one file: the window is reset as at the start of the test command, then the check
     // runs off the GUI thread. While a check is under way a further start only beeps.
     void StartCheck(const QString& file);
-    bool CheckRunning() const { return m_check != nullptr; }
+    // Also while a check waits for the engine.
+    bool CheckRunning() const { return m_check != nullptr || m_waitingFile.has_value(); }
+    // True while a check waits for the engine to be ready.
+    bool WaitingForEngine() const { return m_waitingFile.has_value(); }
     // Ends the running check's tools; the previous result is shown again.
     void CancelCheck();
     // The last checked files, newest first (at most ten).
@@ -86,8 +89,8 @@ public:
     // or a line in the status bar when there is no such field.
     void ShowFinding(int index);
     // The runner for every tool run of later checks; empty: GetXRechnungValidationHelperJava.
-    // Starts the resident tool engine on a thread of its own. Once it is ready the checks use it;
-    // until then, and when it does not start, they use the script runner. The Info log of each
+    // Starts the resident tool engine on a thread of its own. A check asked for meanwhile waits
+    // for it; when it does not start, the checks use the script runner. The Info log of each
     // check says which one runs.
     void StartToolEngine();
     // Which runner the checks take and why; empty while the engine is still starting.
@@ -223,6 +226,7 @@ private:
     std::thread m_engineStart;
     std::shared_ptr<belegwart::runner::ToolEngine> m_engine; // kept alive while its runners run
     std::string m_runnerNote;
+    std::optional<QString> m_waitingFile; // a check that waits for the engine
     std::unique_ptr<BackgroundCheck> m_check;
     std::optional<PreviousResult> m_previous;
     belegwart::workflow::InvoiceTestRunResult m_lastResult;

@@ -34,6 +34,9 @@ WindowHooks WindowHooks::Defaults() {
         }
         return dialog.selectedFiles().constFirst();
     };
+    hooks.chooseRunner = [](const belegwart::runner::RunnerChoiceSettings& settings) {
+        return belegwart::runner::ChooseRunner(settings);
+    };
     hooks.showMessage = [](QWidget* parent, const QString& text) {
         QMessageBox::information(parent, QStringLiteral("Belegwart"), WithQtLineBreaks(text));
     };

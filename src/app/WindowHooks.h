@@ -2,6 +2,8 @@
 // The window's contacts with the world outside it: modal dialogs, the system's web browser and
 // the start of the installation. Each has a real default; tests replace them.
 
+#include "core/runner/RunnerChoice.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,9 @@ struct WindowHooks {
     // Starts a program detached; true when it started.
     std::function<bool(const QString& program, const QStringList& arguments, const QString& workingFolder)>
         startDetached;
+
+    // Chooses the runner of the checks and starts the engine (off the GUI thread).
+    std::function<belegwart::runner::RunnerChoice(const belegwart::runner::RunnerChoiceSettings&)> chooseRunner;
 
     // Where the window keeps its settings (place, version choice, recent files); empty: the
     // user's Qt settings of the application.

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -22,6 +23,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -186,6 +191,47 @@ TEST(Check, CancelEndsTheToolAndRestoresThePreviousResult) {
     EXPECT_EQ(w->EdgeBrowser1->url(), url);
     EXPECT_FALSE(w->ProgressBar1->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A check asked for while the engine starts waits for it and says so; a cancel meanwhile starts
+// nothing; once the engine is ready the waiting check runs with it.
+TEST(Check, ACheckBeforeTheEngineIsReadyWaitsForIt) {
+    Window w;
+    w->show();
+    const auto ready = std::make_shared<std::atomic<bool>>(false);
+    w->Hooks().chooseRunner = [ready](const belegwart::runner::RunnerChoiceSettings&) {
+        while (!ready->load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        belegwart::runner::RunnerChoice choice;
+        choice.factory = [] { return belegwart::runner::GetXRechnungValidationHelperJava(); };
+        choice.note = "Werkzeugaufrufe: Test-Engine";
+        return choice;
+    };
+    w->StartToolEngine();
+    WriteFile(w.dir / "in/r.xml", Ubl30);
+    const QString file = QString::fromStdString((w.dir / "in/r.xml").string());
+
+    w->StartCheck(file);
+    EXPECT_TRUE(w->WaitingForEngine());
+    EXPECT_TRUE(w->statusBar()->currentMessage().contains(QStringLiteral("Engine startet noch")));
+    w->ButtonCancel->click();
+    EXPECT_FALSE(w->CheckRunning());
+    EXPECT_FALSE(w->ButtonCancel->isVisible());
+
+    w->StartCheck(file);
+    QTest::qWait(300);
+    EXPECT_TRUE(w->WaitingForEngine());
+    EXPECT_TRUE(w.dist->calls().empty());
+    ready->store(true);
+    ASSERT_TRUE(w.waitForCheck(30000));
+    EXPECT_FALSE(w.dist->calls().empty());
+    const QString log = w->Memo3->toPlainText();
+    const auto waiting = log.indexOf(QStringLiteral("die Prüfung wartet auf sie"));
+    const auto chosen = log.indexOf(QStringLiteral("Werkzeugaufrufe: Test-Engine"));
+    EXPECT_GE(waiting, 0) << log.toStdString();
+    EXPECT_GT(chosen, waiting) << log.toStdString();
+    EXPECT_GT(log.indexOf(QStringLiteral("Validate"), chosen), chosen) << log.toStdString();
 }
 
 TEST(Check, ClosingTheWindowDuringACheckEndsIt) {

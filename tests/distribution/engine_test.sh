@@ -60,39 +60,42 @@ while IFS= read -r f; do
 done <"$WORK/files"
 check "Prüfberichte (XML ohne Zeitstempel, HTML) gleich für alle $n Dateien${differ:+; abweichend:$differ}" test -z "$differ"
 
-# Renderings of the sample against the runner's Saxon and FOP command lines.
+# Renderings of the sample against the runner's Saxon and FOP command lines. Saxon takes the
+# sample a folder at a time (one compilation per sheet, each file transformed as on its own).
 X=$DIST/visualization30x/xsl
 : >"$WORK/requests2"
 i=0
 # The ZUGFeRD sample is the XML attachment of one of the PDFs.
 qpdf --show-attachment=factur-x.xml "$TESTDATA/zugferd-pdf/facturx-invoice_EN16931.pdf" >"$WORK/zugferd.xml" 2>/dev/null ||
     qpdf --show-attachment=zugferd-invoice.xml "$TESTDATA/zugferd-pdf/zugferd_2p1_BASIC_Taxifahrt.pdf" >"$WORK/zugferd.xml" 2>/dev/null
-cp "$WORK/zugferd.xml" "$WORK/s/zugferd-cii.xml"
+mkdir -p "$WORK/s/ubl" "$WORK/s/cii" "$WORK/s/xr" "$WORK/s/html" "$WORK/s/fo" "$WORK/s/pdf"
 for f in xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml xrechnung-3.0/cii/01.02a-INVOICE_uncefact.xml \
     xrechnung-2.3/ubl/01.01a-INVOICE_ubl.xml xrechnung-2.3/cii/01.02a-INVOICE_uncefact.xml \
-    visualization/maxRechnung_creditnote.xml ../s/zugferd-cii.xml; do
-    [ -s "$TESTDATA/$f" ] || [ -s "$WORK/s/${f#../s/}" ] || continue
-    i=$((i + 1))
-    case $f in *cii*|*uncefact*) ubl=false; sheet=cii-xr.xsl ;; *) ubl=true; sheet=ubl-invoice-xr.xsl ;; esac
-    mkdir -p "$WORK/s/$i" "$WORK/e2/$i"
+    visualization/maxRechnung_creditnote.xml zugferd-cii.xml; do
     src=$TESTDATA/$f
-    [ -f "$src" ] || src=$WORK/s/${f#../s/}
-    cp "$src" "$WORK/s/$i/r.xml"
+    [ "$f" = zugferd-cii.xml ] && src=$WORK/zugferd.xml
+    [ -s "$src" ] || continue
+    i=$((i + 1))
+    case $f in *cii*|*uncefact*) ubl=false; syntax=cii ;; *) ubl=true; syntax=ubl ;; esac
+    cp "$src" "$WORK/s/$syntax/$i.xml"
+    mkdir -p "$WORK/e2/$i"
     cp "$src" "$WORK/e2/$i/r.xml"
-    (cd "$WORK/s/$i" && "$JAVA" -cp "$SAXON_CP" net.sf.saxon.Transform -s:r.xml -xsl:"$X/$sheet" -o:r-xr.xml &&
-        "$JAVA" -cp "$SAXON_CP" net.sf.saxon.Transform -s:r-xr.xml -xsl:"$X/xrechnung-html.xsl" -o:r-.html &&
-        "$JAVA" -cp "$SAXON_CP" net.sf.saxon.Transform -s:r-xr.xml -xsl:"$X/xr-pdf.xsl" -o:r-.fo &&
-        "$JAVA" -cp "$FOP_CP" org.apache.fop.cli.Main r-.fo r-.pdf) >"$WORK/s/$i/log" 2>&1
     request "$i" all "$WORK/e2/$i/r.xml" 30x "$ubl" >>"$WORK/requests2"
-    echo "$f" >"$WORK/s/$i/name"
+    echo "$f" >"$WORK/s/name$i"
 done
+(cd "$WORK/s" && "$JAVA" -cp "$SAXON_CP" net.sf.saxon.Transform -s:ubl -xsl:"$X/ubl-invoice-xr.xsl" -o:xr &&
+    "$JAVA" -cp "$SAXON_CP" net.sf.saxon.Transform -s:cii -xsl:"$X/cii-xr.xsl" -o:xr &&
+    "$JAVA" -cp "$SAXON_CP" net.sf.saxon.Transform -s:xr -xsl:"$X/xrechnung-html.xsl" -o:html &&
+    "$JAVA" -cp "$SAXON_CP" net.sf.saxon.Transform -s:xr -xsl:"$X/xr-pdf.xsl" -o:fo) >"$WORK/s/log" 2>&1
+# FOP takes one file a run; two at a time.
+(cd "$WORK/s/fo" && ls | sed 's/\.xml$//' |
+    xargs -P 2 -I K "$JAVA" -cp "$FOP_CP" org.apache.fop.cli.Main K.xml ../pdf/K.pdf) >>"$WORK/s/log" 2>&1
 "$JAVA" -jar "$DIST/engine/belegwart-engine.jar" --jobs 2 <"$WORK/requests2" >"$WORK/answers2" 2>>"$WORK/engine.log"
-for d in "$WORK"/s/*/; do
-    k=$(basename "$d")
-    f=$(cat "$d/name")
-    check "$f: HTML byteweise gleich" cmp -s "$d/r-.html" "$WORK/e2/$k/r-.html"
-    check "$f: PDF-Text gleich" sh -c 'test "$(pdftotext "$1" - | md5sum)" = "$(pdftotext "$2" - | md5sum)"' _ "$d/r-.pdf" "$WORK/e2/$k/r-.pdf"
-    check "$f: Seitenzahl gleich" sh -c 'test "$(pdfinfo "$1" | grep ^Pages)" = "$(pdfinfo "$2" | grep ^Pages)"' _ "$d/r-.pdf" "$WORK/e2/$k/r-.pdf"
+for k in $(seq 1 "$i"); do
+    f=$(cat "$WORK/s/name$k")
+    check "$f: HTML byteweise gleich" cmp -s "$WORK/s/html/$k.xml" "$WORK/e2/$k/r-.html"
+    check "$f: PDF-Text gleich" sh -c 'test "$(pdftotext "$1" - | md5sum)" = "$(pdftotext "$2" - | md5sum)"' _ "$WORK/s/pdf/$k.pdf" "$WORK/e2/$k/r-.pdf"
+    check "$f: Seitenzahl gleich" sh -c 'test "$(pdfinfo "$1" | grep ^Pages)" = "$(pdfinfo "$2" | grep ^Pages)"' _ "$WORK/s/pdf/$k.pdf" "$WORK/e2/$k/r-.pdf"
 done
 
 # Faults: a rule set whose files are missing gives no verdict, and the engine goes on; a
