@@ -574,7 +574,8 @@ void TFM_Haupt::CancelCheck() {
         SetProgressVisible(false);
         ButtonCancel->hide();
         RestorePrevious();
-        statusBar()->showMessage(QStringLiteral("Prüfung abgebrochen: das vorige Ergebnis wird wieder gezeigt."));
+        statusBar()->showMessage(
+            QStringLiteral("Prüfung abgebrochen: das vorige Ergebnis wird wieder gezeigt."));
         return;
     }
     if (m_check && !m_check->CancelRequested()) {

@@ -34,7 +34,8 @@ struct WindowHooks {
         startDetached;
 
     // Chooses the runner of the checks and starts the engine (off the GUI thread).
-    std::function<belegwart::runner::RunnerChoice(const belegwart::runner::RunnerChoiceSettings&)> chooseRunner;
+    std::function<belegwart::runner::RunnerChoice(const belegwart::runner::RunnerChoiceSettings&)>
+        chooseRunner;
 
     // Where the window keeps its settings (place, version choice, recent files); empty: the
     // user's Qt settings of the application.

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace belegwart::test {
@@ -72,18 +74,20 @@ TEST(CliRealTools, EveryStatedVerdictOfTheTestData) {
     const CliResult r = RunCli(args, work.path(), work / "tmp");
     EXPECT_EQ(r.status, 1) << r.err; // the data holds rejected invoices
 
-    std::vector<std::string> lines;
+    // The lines come as their files finish; each names its file.
+    std::map<std::string, std::string> lines;
     std::istringstream out(r.out);
     for (std::string line; std::getline(out, line);)
-        lines.push_back(line);
+        lines[Field(line, "file")] = line; // a JSON string, in its quotes
     ASSERT_EQ(lines.size(), expected.size()) << r.err;
     std::string wrong;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const std::string accepted = Field(lines[i], "accepted");
-        if (accepted != (expected[i].accept ? "true" : "false"))
-            wrong += "  " + expected[i].path + ": erwartet " + (expected[i].accept ? "accept" : "reject") +
-                     ", erhalten " + accepted + " (" + Field(lines[i], "version") + ", Regelwerk " +
-                     Field(lines[i], "ruleset") + ")\n";
+    for (const auto& row : expected) {
+        const std::string& line = lines["\"" + (TestData() / row.path).string() + "\""];
+        const std::string accepted = Field(line, "accepted");
+        if (accepted != (row.accept ? "true" : "false"))
+            wrong += "  " + row.path + ": erwartet " + (row.accept ? "accept" : "reject") + ", erhalten " +
+                     accepted + " (" + Field(line, "version") + ", Regelwerk " + Field(line, "ruleset") +
+                     ")\n";
     }
     EXPECT_EQ(wrong, "") << "Abweichende Urteile:\n" << wrong;
     EXPECT_TRUE(fs::is_empty(work / "tmp"));
@@ -103,10 +107,11 @@ TEST(CliRealTools, WholeRunOnASample) {
     const CliResult r = RunCli(args, work.path(), work / "tmp");
     // The two XML invoices are valid; the PDF's verdict is not stated by its source, but it
     // must get one.
-    std::vector<std::string> lines; // without the finding lines
-    for (const auto& line : Lines(r.out))
-        if (line.rfind("  ", 0) != 0)
-            lines.push_back(line);
+    std::vector<std::string> lines; // without the finding lines, in the order of the sample
+    for (const auto& file : sample)
+        for (const auto& line : Lines(r.out))
+            if (line.rfind((TestData() / file).string() + "\t", 0) == 0)
+                lines.push_back(line);
     ASSERT_EQ(lines.size(), sample.size()) << r.out << r.err;
     EXPECT_NE(lines[0].find("\takzeptiert\t"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("\takzeptiert\t"), std::string::npos) << lines[1];
@@ -142,6 +147,7 @@ TEST(CliRealTools, FolderWithFindingsKeptReportsAndPage) {
     for (const auto& line : Lines(r.out))
         if (line.rfind("  ", 0) != 0)
             files.push_back(line.substr(0, line.find('\t')));
+    std::sort(files.begin(), files.end()); // lines come as their files finish
     EXPECT_EQ(files, (std::vector<std::string>{"eingang/01.01a-INVOICE_ubl.xml",
                                                "eingang/invalidXRV30_BR-DEC-23.xml",
                                                "eingang/zugferd_2p1_BASIC_Taxifahrt.pdf"}))
