@@ -57,11 +57,11 @@ TEST(ExecuteCmd, TheJavaOptionsAreInTheEnvironmentOfEveryRun) {
     const std::string heap = "-Xmx" + std::to_string(JavaHeapLimitMegabytes()) + "m";
     EXPECT_LE(JavaHeapLimitMegabytes(), 2048u);
     EXPECT_GE(JavaHeapLimitMegabytes(), 256u);
-    EXPECT_EQ(
-        JavaOptionsEnvironment(),
-        "JDK_JAVA_OPTIONS=" + heap +
-            " -XX:+ExitOnOutOfMemoryError -Djavax.xml.accessExternalDTD= -Djavax.xml.accessExternalSchema= "
-            "-Dxml.catalog.accessExternalEntity= -Dxml.catalog.accessExternalDocument=file,jar");
+    EXPECT_EQ(JavaOptionsEnvironment(),
+              "JDK_JAVA_OPTIONS=" + heap +
+                  " -XX:+ExitOnOutOfMemoryError -XX:TieredStopAtLevel=1 -Djavax.xml.accessExternalDTD= "
+                  "-Djavax.xml.accessExternalSchema= "
+                  "-Dxml.catalog.accessExternalEntity= -Dxml.catalog.accessExternalDocument=file,jar");
 }
 
 TEST(ExecuteCmd, AScriptThatIsNotThereGivesFalseAndNoOutput) {

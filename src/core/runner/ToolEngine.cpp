@@ -70,14 +70,10 @@ std::string ToolEngine::JarFile(const std::string& distributionBase) {
 
 std::vector<std::string> ToolEngine::CommandFor(const std::string& javaRuntimeFolder, const std::string& jar,
                                                 int jobs) {
-    // The options of every other tool run (heap limit, exit on running out of memory, XML
-    // settings) apply to the engine as well; running out of memory ends the engine, which the
-    // next request restarts.
-    // The quick compiler alone: the optimising one kept a whole core busy for minutes on the
-    // style sheets' code, so a second worker thread gained nothing (measured: one thread 0.145 s,
-    // two 0.151 s per whole check; quick compiler alone 0.186 s and 0.106 s, half the CPU time).
-    std::vector<std::string> command = {javaRuntimeFolder + "bin/java", "-Dfile.encoding=UTF-8",
-                                        "-XX:TieredStopAtLevel=1"};
+    // The options of every other tool run (heap limit, exit on running out of memory, the quick
+    // compiler alone, XML settings) apply to the engine as well; running out of memory ends the engine, which
+    // the next request restarts.
+    std::vector<std::string> command = {javaRuntimeFolder + "bin/java", "-Dfile.encoding=UTF-8"};
     for (const std::string& option : JavaOptions())
         command.push_back(option);
     for (const std::string& rest : {std::string("-jar"), jar, std::string("--jobs"), std::to_string(jobs)})
