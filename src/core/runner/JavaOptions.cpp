@@ -24,7 +24,7 @@ std::vector<std::string> JavaOptions() {
         // A tool out of memory ends at once with the error on its output, instead of limping on.
         "-XX:+ExitOnOutOfMemoryError",
         // The quick compiler alone. Cold runs (measured, median of three): validation 3.70 s to
-        // 2.17 s, the whole check's five tool runs 13.8 s to 11.4 s. In the engine the
+        // 2.17 s, the six tool runs of a whole check 19.0 s to 17.0 s. In the engine the
         // optimising compiler kept a whole core busy for minutes, so a second worker thread
         // gained nothing (0.151 s against 0.145 s per whole check; with this option 0.106 s
         // against 0.186 s, half the CPU time).
