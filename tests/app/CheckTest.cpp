@@ -5,6 +5,7 @@
 #include "core/workflow/FileUrl.h"
 
 #include "support/StandinDistribution.h"
+#include "support/StartedProgram.h"
 #include "support/TempDir.h"
 
 #include "WindowFixture.h"
@@ -26,6 +27,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -232,6 +234,68 @@ TEST(Check, ACheckBeforeTheEngineIsReadyWaitsForIt) {
     EXPECT_GE(waiting, 0) << log.toStdString();
     EXPECT_GT(chosen, waiting) << log.toStdString();
     EXPECT_GT(log.indexOf(QStringLiteral("Validate"), chosen), chosen) << log.toStdString();
+}
+
+// The program itself during a check: SIGTERM closes it as the user would (tool ended, nothing
+// left, status 143); killed outright it leaves nothing beside the invoice, and its next start
+// removes the private folder it left.
+TEST(Program, SignalsDuringACheckLeaveNothingBehind) {
+    TempDir dir;
+    StandinDistribution dist(dir.path());
+    dist.set(StandinTool::Validator, StandinToolBehaviour().withSleep(30));
+    // The program finds its tools beside itself.
+    const auto program = dir / "belegwart";
+    std::error_code linked;
+    std::filesystem::create_hard_link(std::filesystem::path(BELEGWART_BIN_DIR) / "belegwart", program,
+                                      linked);
+    if (linked) {
+        std::filesystem::copy_file(std::filesystem::path(BELEGWART_BIN_DIR) / "belegwart", program);
+    }
+    WriteFile(dir / "in/r.xml", Ubl30);
+    const auto temp = dir / "tmp";
+    std::filesystem::create_directories(temp);
+    // Ours only: the browser engine keeps files of its own in the temporary folder.
+    const auto privateFolders = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temp)) {
+            count += entry.path().filename().string().rfind("belegwart-", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
+    const auto beside = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "in")) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    };
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        dist.clearCalls();
+        belegwart::test::StartedProgram window(program, {(dir / "in/r.xml").string()}, dir.path(), temp,
+                                               dir.path());
+        ASSERT_TRUE(WaitUntil([&] { return !dist.calls().empty(); }, 60000)) << window.err();
+        EXPECT_EQ(beside(), std::vector<std::string>{"r.xml"});
+        ::kill(window.pid(), signal);
+        EXPECT_EQ(window.wait(), 128 + signal) << window.err();
+        if (signal == SIGTERM) {
+            EXPECT_TRUE(belegwart::test::ProcessesNaming(dist.root().string()).empty());
+            EXPECT_EQ(privateFolders(), 0);
+        } else {
+            belegwart::test::KillProcessesNaming(dist.root().string());
+            EXPECT_EQ(privateFolders(), 1);
+        }
+        EXPECT_EQ(beside(), std::vector<std::string>{"r.xml"});
+    }
+    // Older than a check that is just starting could be.
+    for (const auto& entry : std::filesystem::directory_iterator(temp)) {
+        std::filesystem::last_write_time(entry.path(), std::filesystem::file_time_type::clock::now() -
+                                                           std::chrono::hours(1));
+    }
+    belegwart::test::StartedProgram window(program, {}, dir.path(), temp, dir.path());
+    EXPECT_TRUE(WaitUntil([&] { return privateFolders() == 0; }, 30000));
+    ::kill(window.pid(), SIGTERM);
+    EXPECT_EQ(window.wait(), 128 + SIGTERM) << window.err();
 }
 
 TEST(Check, ClosingTheWindowDuringACheckEndsIt) {

@@ -3,6 +3,7 @@
 
 #include "CliRun.h"
 #include "support/StandinDistribution.h"
+#include "support/StartedProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -194,61 +195,6 @@ TEST_F(CliFault, OutputThatCannotBeWritten) {
     }
 }
 
-// A started command line with its output in files, for tests that signal it while it runs.
-class Started {
-public:
-    Started(const std::vector<std::string>& args, const fs::path& workdir, const fs::path& tempFolder,
-            const fs::path& capture)
-        : m_out(capture / "out"), m_err(capture / "err") {
-        std::vector<std::string> all{CliExecutable().string()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("TMPDIR=", 0) != 0)
-                env.emplace_back(*e);
-        env.push_back("TMPDIR=" + tempFolder.string());
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
-        posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    pid_t pid() const { return m_pid; }
-    // The exit status as a shell shows it.
-    int wait() {
-        int status = 0;
-        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::string err() const { return ReadFile(m_err); }
-
-private:
-    pid_t m_pid = 0;
-    fs::path m_out, m_err;
-};
-
-// Processes whose command line names the folder (the stand-in tools name the distribution).
-int ProcessesNaming(const std::string& folder) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string cmdline = ReadFile(entry.path() / "cmdline");
-        if (cmdline.find(folder) != std::string::npos && entry.path().filename() != std::to_string(getpid()))
-            ++count;
-    }
-    return count;
-}
-
 // An interruption while two slow validations run ends their process groups, removes the
 // private folders (the fixture checks TMPDIR) and ends with "Abgebrochen" and 128 + the signal.
 TEST_F(CliFault, SignalsEndEverythingAndLeaveNothing) {
@@ -258,8 +204,9 @@ TEST_F(CliFault, SignalsEndEverythingAndLeaveNothing) {
         SCOPED_TRACE(signal);
         dist.clearCalls();
         const auto started = std::chrono::steady_clock::now();
-        Started cli({"--distribution", dist.root().string(), "--jobs", "2", "r.xml", "s.xml"}, work, temp,
-                    base.path());
+        StartedProgram cli(CliExecutable(),
+                           {"--distribution", dist.root().string(), "--jobs", "2", "r.xml", "s.xml"}, work,
+                           temp, base.path());
         while (dist.calls().size() < 2 &&
                std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -268,7 +215,7 @@ TEST_F(CliFault, SignalsEndEverythingAndLeaveNothing) {
         EXPECT_EQ(cli.wait(), 128 + signal) << cli.err();
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
         EXPECT_NE(cli.err().find("Abgebrochen"), std::string::npos) << cli.err();
-        EXPECT_EQ(ProcessesNaming(dist.root().string()), 0);
+        EXPECT_TRUE(ProcessesNaming(dist.root().string()).empty());
         EXPECT_TRUE(fs::is_empty(temp));
     }
 }
@@ -291,18 +238,15 @@ TEST_F(CliFault, OutFolderOfAnotherRunIsBusy) {
 TEST_F(CliFault, WhatAKilledRunLeftGoesWithTheNextRun) {
     dist.set(StandinTool::Validator, StandinToolBehaviour().withSleep(30));
     const auto started = std::chrono::steady_clock::now();
-    Started cli({"--distribution", dist.root().string(), "r.xml"}, work, temp, base.path());
+    StartedProgram cli(CliExecutable(), {"--distribution", dist.root().string(), "r.xml"}, work, temp,
+                       base.path());
     while (dist.calls().empty() && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(dist.calls().size(), 1u);
     ::kill(cli.pid(), SIGKILL);
     EXPECT_EQ(cli.wait(), 128 + SIGKILL);
     // The stand-in tool outlives it in its own process group.
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string cmdline = ReadFile(entry.path() / "cmdline");
-        if (cmdline.find(dist.root().string()) != std::string::npos)
-            ::kill(std::atoi(entry.path().filename().c_str()), SIGKILL);
-    }
+    KillProcessesNaming(dist.root().string());
     ASSERT_FALSE(fs::is_empty(temp));
     // Older than a run that is just starting could be.
     for (const auto& entry : fs::directory_iterator(temp))
