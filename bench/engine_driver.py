@@ -48,9 +48,9 @@ def rss_mb(pid):
 class Engine:
     def __init__(self, jobs):
         t = time.time()
-        self.p = subprocess.Popen([dist + "/java/bin/java", "-Xmx1200m", "-XX:+ExitOnOutOfMemoryError",
+        self.p = subprocess.Popen([dist + "/java/bin/java", "-Xmx2048m", "-XX:+ExitOnOutOfMemoryError",
                                    # as ToolEngine::CommandFor starts it
-                                   "-XX:TieredStopAtLevel=1", "-jar",
+                                   "-XX:TieredStopAtLevel=1", "-XX:+UseParallelGC", "-jar",
                                    dist + "/engine/belegwart-engine.jar", "--jobs", str(jobs)],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                   cwd=dist, text=True, encoding="utf-8")
@@ -119,16 +119,16 @@ _, ms_v = e1.run([e1.request("validate", f, v, u) for f, v, u in files])
 clean()
 _, ms_a = e1.run([e1.request("all", f, v, u) for f, v, u in files])
 clean()
-w1, _ = e1.run([e1.request("all", f, v, u) for f, v, u in files] * 2)
+w1, _ = e1.run([e1.request("all", f, v, u) for f, v, u in files] * 4)
 clean()
 e1.close()
 e2 = Engine(2)
 for _ in range(3):
     e2.run([e2.request("all", f, v, u) for f, v, u in files])
     clean()
-w2, _ = e2.run([e2.request("all", f, v, u) for f, v, u in files] * 2)
+w2, _ = e2.run([e2.request("all", f, v, u) for f, v, u in files] * 4)
 clean()
-wall_a = w2 / 2
+wall_a = w2 / 4
 
 # Soak: whole checks on the warm engine, memory after the first and the last round.
 rounds = max(1, soak // n)
@@ -158,7 +158,7 @@ print("%-44s %14s %14.3f" % ("ganze Prüfung, Durchsatz --jobs 2 (Wand/Anzahl)",
 print("%-44s %14s %14.2f" % ("belegwart-cli --jobs 2, 20 Dateien mit Start", "", c_all))
 print()
 print("Durchsatz --jobs 1: %.2f Rechnungen/s, --jobs 2: %.2f Rechnungen/s, Faktor %.2f"
-      % (2 * n / w1, 2 * n / w2, w1 / w2))
+      % (4 * n / w1, 4 * n / w2, w1 / w2))
 print("Dauerlauf: %d ganze Prüfungen, Speicher am Anfang %.0f MB, am Ende %.0f MB (%+.1f %%)"
       % (rounds * n, start_rss, end_rss, 100.0 * (end_rss - start_rss) / start_rss))
 print("(Skript-Läufe gemessen an %d Rechnungen mit belegwart-cli --no-engine)" % len(some))

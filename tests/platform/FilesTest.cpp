@@ -119,33 +119,12 @@ TEST(Files, ErrorsCarryPathAndNumberAndReadInGerman) {
     EXPECT_EQ(StatusOf(dir.path()).kind, FileKind::Folder);
 }
 
-// Gives the test its own temporary folder as $TMPDIR.
-class OwnTempFolder {
-public:
-    OwnTempFolder() {
-        if (const char* old = std::getenv("TMPDIR"))
-            m_old = old;
-        ::setenv("TMPDIR", m_dir.path().c_str(), 1);
-    }
-    ~OwnTempFolder() {
-        if (m_old.empty())
-            ::unsetenv("TMPDIR");
-        else
-            ::setenv("TMPDIR", m_old.c_str(), 1);
-    }
-    const fs::path& path() const { return m_dir.path(); }
-
-private:
-    test::TempDir m_dir;
-    std::string m_old;
-};
-
 void MakeOld(const fs::path& path) {
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
 }
 
 TEST(PrivateFolders, ThoseOfAKilledProgramGoAtTheNextStartThoseInUseStay) {
-    OwnTempFolder temp;
+    test::PrivateTmpDir temp;
     // A program that ends without its destructors leaves its folder, unlocked.
     const pid_t child = ::fork();
     if (child == 0) {

@@ -68,27 +68,4 @@ private:
     fs::path m_invoices = m_dir / "Rechnungen";
 };
 
-// Points TMPDIR at a folder of its own while it lives, to see what a run leaves there.
-class PrivateTmpDir {
-public:
-    PrivateTmpDir() {
-        const char* old = std::getenv("TMPDIR");
-        m_old = old ? old : "";
-        ::setenv("TMPDIR", m_dir.path().c_str(), 1);
-    }
-    ~PrivateTmpDir() {
-        if (m_old.empty())
-            ::unsetenv("TMPDIR");
-        else
-            ::setenv("TMPDIR", m_old.c_str(), 1);
-    }
-    PrivateTmpDir(const PrivateTmpDir&) = delete;
-    PrivateTmpDir& operator=(const PrivateTmpDir&) = delete;
-    const fs::path& path() const { return m_dir.path(); }
-
-private:
-    TempDir m_dir;
-    std::string m_old;
-};
-
 } // namespace belegwart::runner::test

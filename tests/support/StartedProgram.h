@@ -21,9 +21,12 @@ namespace belegwart::test {
 
 class StartedProgram {
 public:
+    // workdir: the child's working folder (empty: ours). tempFolder: the child's TMPDIR (empty:
+    // ours). capture: where its standard output and error go ("out", "err"). input: the file
+    // that becomes its standard input (empty: ours).
     StartedProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                    const std::filesystem::path& workdir, const std::filesystem::path& tempFolder,
-                   const std::filesystem::path& capture)
+                   const std::filesystem::path& capture, const std::filesystem::path& input = {})
         : m_out(capture / "out"), m_err(capture / "err") {
         std::vector<std::string> all{program.string()};
         all.insert(all.end(), args.begin(), args.end());
@@ -33,29 +36,37 @@ public:
         argv.push_back(nullptr);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("TMPDIR=", 0) != 0)
+            if (tempFolder.empty() || std::string(*e).rfind("TMPDIR=", 0) != 0)
                 env.emplace_back(*e);
-        env.push_back("TMPDIR=" + tempFolder.string());
+        if (!tempFolder.empty())
+            env.push_back("TMPDIR=" + tempFolder.string());
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        if (!input.empty())
+            posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
-        posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        if (!workdir.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = 0;
         posix_spawn_file_actions_destroy(&actions);
     }
     pid_t pid() const { return m_pid; }
-    // The exit status as a shell shows it.
+    // The exit status as a shell shows it; -1 when the program did not start.
     int wait() {
+        if (m_pid == 0)
+            return -1;
         int status = 0;
         while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    std::string out() const { return ReadFile(m_out); }
     std::string err() const { return ReadFile(m_err); }
 
 private:

@@ -3,6 +3,7 @@
 
 #include "core/platform/Files.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +27,29 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// Points TMPDIR at a folder of its own while it lives, to see what a run leaves there.
+class PrivateTmpDir {
+public:
+    PrivateTmpDir() {
+        const char* old = std::getenv("TMPDIR");
+        m_old = old ? old : "";
+        ::setenv("TMPDIR", m_dir.path().c_str(), 1);
+    }
+    ~PrivateTmpDir() {
+        if (m_old.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", m_old.c_str(), 1);
+    }
+    PrivateTmpDir(const PrivateTmpDir&) = delete;
+    PrivateTmpDir& operator=(const PrivateTmpDir&) = delete;
+    const std::filesystem::path& path() const { return m_dir.path(); }
+
+private:
+    TempDir m_dir;
+    std::string m_old;
 };
 
 inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {

@@ -73,7 +73,10 @@ std::vector<std::string> ToolEngine::CommandFor(const std::string& javaRuntimeFo
     // The options of every other tool run (heap limit, exit on running out of memory, the quick
     // compiler alone, XML settings) apply to the engine as well; running out of memory ends the engine, which
     // the next request restarts.
-    std::vector<std::string> command = {javaRuntimeFolder + "bin/java", "-Dfile.encoding=UTF-8"};
+    // The throughput collector: a whole check 0.174 s instead of 0.197 s with one thread, 0.100 s
+    // instead of 0.112 s with two (measured, warm); the engine serves batches, pauses matter little.
+    std::vector<std::string> command = {javaRuntimeFolder + "bin/java", "-Dfile.encoding=UTF-8",
+                                        "-XX:+UseParallelGC"};
     for (const std::string& option : JavaOptions())
         command.push_back(option);
     for (const std::string& rest : {std::string("-jar"), jar, std::string("--jobs"), std::to_string(jobs)})
