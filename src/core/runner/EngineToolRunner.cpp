@@ -66,6 +66,11 @@ XRechnungValidationHelperJavaPtr EngineToolRunner::SetFopLibPath(const std::stri
     return shared_from_this();
 }
 
+ToolScripts EngineToolRunner::scripts() const {
+    return ToolScripts(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
+                                       ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
+}
+
 EngineReply EngineToolRunner::send(const std::string& op, const std::string& invoice, bool ubl) {
     EngineMessage request;
     request.strings["op"] = op;
@@ -83,16 +88,12 @@ EngineReply EngineToolRunner::send(const std::string& op, const std::string& inv
     return m_engine->request(std::move(request));
 }
 
-// The tool files tested are those of the script runner, so that both refuse alike.
 bool EngineToolRunner::Validate(const std::string& _InvoiceXMLData, std::string& _CmdOutput,
                                 std::string& _ValidationResultAsXML, std::string& _ValidationResultAsHTML) {
     _CmdOutput.clear();
     _ValidationResultAsXML.clear();
     _ValidationResultAsHTML.clear();
-    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
-                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
-    if (_InvoiceXMLData.empty() || !FileExists(s.launcher()) || !FileExists(s.validatorTestedJar()) ||
-        !FileExists(s.scenarios()))
+    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Validation, false))
         return false;
     PrivateFolder folder;
     const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
@@ -105,10 +106,8 @@ bool EngineToolRunner::ValidateFile(const std::string& _InvoiceXMLFilename, std:
     _CmdOutput.clear();
     _ValidationResultAsXML.clear();
     _ValidationResultAsHTML.clear();
-    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
-                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) || !FileExists(s.launcher()) ||
-        !FileExists(s.validatorTestedJar()) || !FileExists(s.scenarios()))
+    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
+        !ToolsPresent(scripts(), ToolOperation::Validation, false))
         return false;
     const RunPlace place(_InvoiceXMLFilename, {"-report.xml", "-report.html"}, m_conventions);
     return validateInvoice(place.invoice(), _CmdOutput, _ValidationResultAsXML, _ValidationResultAsHTML);
@@ -136,10 +135,7 @@ bool EngineToolRunner::Visualize(const std::string& _InvoiceXMLData, bool _TrueI
                                  std::string& _CmdOutput, std::string& _VisualizationAsHTML) {
     _CmdOutput.clear();
     _VisualizationAsHTML.clear();
-    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
-                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
-    if (_InvoiceXMLData.empty() || !FileExists(s.launcher()) || !FileExists(s.saxonJar()) ||
-        !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) || !FileExists(s.htmlSheet()))
+    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Html, _TrueIfUBL_FalseIfCII))
         return false;
     PrivateFolder folder;
     const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
@@ -150,11 +146,8 @@ bool EngineToolRunner::VisualizeFile(const std::string& _InvoiceXMLFilename, boo
                                      std::string& _CmdOutput, std::string& _VisualizationAsHTML) {
     _CmdOutput.clear();
     _VisualizationAsHTML.clear();
-    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
-                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) || !FileExists(s.launcher()) ||
-        !FileExists(s.saxonJar()) || !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) ||
-        !FileExists(s.htmlSheet()))
+    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
+        !ToolsPresent(scripts(), ToolOperation::Html, _TrueIfUBL_FalseIfCII))
         return false;
     const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.html"}, m_conventions);
     return visualizeInvoice(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
@@ -187,11 +180,7 @@ bool EngineToolRunner::VisualizeAsPdf(const std::string& _InvoiceXMLData, bool _
                                       std::string& _CmdOutput,
                                       std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
     _CmdOutput.clear();
-    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
-                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
-    if (_InvoiceXMLData.empty() || !FileExists(s.launcher()) || !FileExists(s.saxonJar()) ||
-        !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) || !FileExists(s.htmlSheet()) ||
-        !FileExists(s.fopJar()))
+    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
         return false;
     PrivateFolder folder;
     const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
@@ -202,11 +191,8 @@ bool EngineToolRunner::VisualizeFileAsPdf(const std::string& _InvoiceXMLFilename
                                           std::string& _CmdOutput,
                                           std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
     _CmdOutput.clear();
-    const ToolScripts s(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
-                                        ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) || !FileExists(s.launcher()) ||
-        !FileExists(s.saxonJar()) || !FileExists(s.invoiceSheet(_TrueIfUBL_FalseIfCII)) ||
-        !FileExists(s.htmlSheet()) || !FileExists(s.fopJar()))
+    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
+        !ToolsPresent(scripts(), ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
         return false;
     const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.fo", "-.pdf"}, m_conventions);
     return visualizeInvoiceAsPdf(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);

@@ -8,6 +8,7 @@
 
 #include "core/platform/Conventions.h"
 #include "core/runner/IXRechnungValidationHelperJava.h"
+#include "core/runner/ToolScripts.h"
 
 #include <memory>
 #include <string>
@@ -52,6 +53,8 @@ private:
     bool visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,
                                std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf);
     EngineReply send(const std::string& op, const std::string& invoice, bool ubl);
+    // The scripts the script runner would run, for the names of the tool files.
+    ToolScripts scripts() const;
 
     const platform::Conventions& m_conventions;
     std::shared_ptr<ToolEngine> m_engine;

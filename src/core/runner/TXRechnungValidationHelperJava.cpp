@@ -116,11 +116,6 @@ bool TXRechnungValidationHelperJava::ExecuteCmd(const std::string& _Command, con
     return result.started && result.exited && result.exitCode == 0;
 }
 
-bool TXRechnungValidationHelperJava::toolsPresent(ToolOperation operation, bool ubl) const {
-    const auto files = scripts().testedFiles(operation, ubl);
-    return std::all_of(files.begin(), files.end(), [](const std::string& file) { return FileExists(file); });
-}
-
 bool TXRechnungValidationHelperJava::runScript(const std::string& script,
                                                const std::vector<std::string>& lines) {
     WriteScript(script, lines, m_conventions);
@@ -136,7 +131,7 @@ bool TXRechnungValidationHelperJava::Validate(const std::string& _InvoiceXMLData
     _CmdOutput.clear();
     _ValidationResultAsXML.clear();
     _ValidationResultAsHTML.clear();
-    if (_InvoiceXMLData.empty() || !toolsPresent(ToolOperation::Validation, false))
+    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Validation, false))
         return false;
     // The invoice text goes into a private folder, so that no name the run writes beside it
     // can be taken over by anyone else in the shared temporary folder.
@@ -153,7 +148,7 @@ bool TXRechnungValidationHelperJava::ValidateFile(const std::string& _InvoiceXML
     _ValidationResultAsXML.clear();
     _ValidationResultAsHTML.clear();
     if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
-        !toolsPresent(ToolOperation::Validation, false))
+        !ToolsPresent(scripts(), ToolOperation::Validation, false))
         return false;
     const RunPlace place(_InvoiceXMLFilename, {"-report.xml", "-report.html"}, m_conventions);
     return validateInvoice(place.invoice(), _CmdOutput, _ValidationResultAsXML, _ValidationResultAsHTML);
@@ -177,7 +172,7 @@ bool TXRechnungValidationHelperJava::Visualize(const std::string& _InvoiceXMLDat
                                                std::string& _CmdOutput, std::string& _VisualizationAsHTML) {
     _CmdOutput.clear();
     _VisualizationAsHTML.clear();
-    if (_InvoiceXMLData.empty() || !toolsPresent(ToolOperation::Html, _TrueIfUBL_FalseIfCII))
+    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Html, _TrueIfUBL_FalseIfCII))
         return false;
     PrivateFolder folder;
     const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
@@ -190,7 +185,7 @@ bool TXRechnungValidationHelperJava::VisualizeFile(const std::string& _InvoiceXM
     _CmdOutput.clear();
     _VisualizationAsHTML.clear();
     if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
-        !toolsPresent(ToolOperation::Html, _TrueIfUBL_FalseIfCII))
+        !ToolsPresent(scripts(), ToolOperation::Html, _TrueIfUBL_FalseIfCII))
         return false;
     const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.html"}, m_conventions);
     return visualizeInvoice(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
@@ -225,7 +220,7 @@ bool TXRechnungValidationHelperJava::VisualizeAsPdf(const std::string& _InvoiceX
                                                     bool _TrueIfUBL_FalseIfCII, std::string& _CmdOutput,
                                                     std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
     _CmdOutput.clear();
-    if (_InvoiceXMLData.empty() || !toolsPresent(ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
+    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
         return false;
     PrivateFolder folder;
     const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
@@ -237,7 +232,7 @@ bool TXRechnungValidationHelperJava::VisualizeFileAsPdf(
     std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
     _CmdOutput.clear();
     if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
-        !toolsPresent(ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
+        !ToolsPresent(scripts(), ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
         return false;
     const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.fo", "-.pdf"}, m_conventions);
     return visualizeInvoiceAsPdf(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);

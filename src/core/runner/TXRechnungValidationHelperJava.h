@@ -78,7 +78,6 @@ private:
     bool refusedForRendering(const std::string& invoice, std::string& _CmdOutput);
     ToolScripts scripts() const;
     // The operation's precondition on the tool files.
-    bool toolsPresent(ToolOperation operation, bool ubl) const;
     bool runScript(const std::string& script, const std::vector<std::string>& lines);
     XRechnungValidationHelperJavaPtr self();
 

@@ -3,7 +3,15 @@
 #include "core/platform/Files.h"
 #include "core/text/StringList.h"
 
+#include <algorithm>
+
 namespace belegwart::runner {
+
+bool ToolsPresent(const ToolScripts& scripts, ToolOperation operation, bool ubl) {
+    const auto files = scripts.testedFiles(operation, ubl);
+    return std::all_of(files.begin(), files.end(),
+                       [](const std::string& file) { return platform::FileExists(file); });
+}
 
 DeleteOnExit::~DeleteOnExit() {
     platform::DeleteFileQuietly(m_file);

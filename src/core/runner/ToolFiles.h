@@ -3,6 +3,7 @@
 // the tools' text and PDF results taken back, every file removed however the call ends.
 
 #include "core/runner/RunPlace.h"
+#include "core/runner/ToolScripts.h"
 #include "core/text/ByteBuffer.h"
 
 #include <filesystem>
@@ -10,6 +11,10 @@
 #include <string>
 
 namespace belegwart::runner {
+
+// True when every file the operation's scripts are tested by exists (ToolScripts::testedFiles);
+// both runners refuse alike without them.
+bool ToolsPresent(const ToolScripts& scripts, ToolOperation operation, bool ubl);
 
 // Deletes a file when the scope ends, also on the way out of an error.
 class DeleteOnExit {
