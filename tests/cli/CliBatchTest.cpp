@@ -20,21 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUbl30 =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<ubl:Invoice xmlns:ubl=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"\n"
-    "    xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"
-    "  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0"
-    "</cbc:CustomizationID>\n"
-    "  <cbc:Note>NOTE</cbc:Note>\n"
-    "</ubl:Invoice>\n";
-
-std::string Ubl30(const std::string& note = "") {
-    std::string text = kUbl30;
-    text.replace(text.find("NOTE"), 4, note);
-    return text;
-}
-
 // A report as the validator writes it for a rejected CII invoice: an error at an invoice line's
 // amount, a rule re-levelled to information by the scenario, and a warning without a place.
 const std::string kFixtureReport = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -90,7 +75,7 @@ TEST_F(CliBatch, FoldersListsAndStandardInput) {
     for (const char* name : {"eingang/b.xml", "eingang/A.XML", "eingang/c.pdf", "eingang/a b.xml",
                              "eingang/.versteckt.xml", "eingang/notiz.txt", "eingang/a/z.xml",
                              "eingang/a/y.pdf", "eingang/.alt/x.xml", "eingang/a/tief/w.xml", "einzeln.xml"})
-        Put(name, Ubl30());
+        Put(name, Ubl30(""));
     fs::create_directories(work / "leer/unter");
     Put("liste.txt", "einzeln.xml\r\n\neingang/a\nfehlt.xml\n");
 
@@ -165,7 +150,7 @@ TEST_F(CliBatch, FoldersListsAndStandardInput) {
 TEST_F(CliBatch, FindingsAndSummary) {
     dist.setReport(kFixtureReport);
     WriteFile(dist.root() / "visualization30x/business-terms.tsv", kTerms);
-    Put("r.xml", Ubl30());
+    Put("r.xml", Ubl30(""));
 
     const CliResult text = Run({"r.xml"});
     EXPECT_EQ(text.status, 1);
@@ -216,7 +201,7 @@ TEST_F(CliBatch, FindingsAndSummary) {
 
 // --out keeps the reports and a summary; --html writes one page whose links reach them.
 TEST_F(CliBatch, KeptResultsAndHtmlPage) {
-    Put("eingang/gut.xml", Ubl30());
+    Put("eingang/gut.xml", Ubl30(""));
     Put("eingang/schlecht <&>.xml", Ubl30("STANDIN-REJECT"));
     const CliResult r = Run({"--out", "aus", "--html", "seiten/bericht.html", "eingang"});
     ASSERT_EQ(r.status, 2) << r.err; // the folder of the page does not exist
@@ -254,7 +239,7 @@ TEST_F(CliBatch, KeptResultsAndHtmlPage) {
 
 // The progress line appears on a terminal only, is rewritten in place and gone at the end.
 TEST_F(CliBatch, ProgressOnATerminal) {
-    Put("a.xml", Ubl30());
+    Put("a.xml", Ubl30(""));
     Put("b.xml", Ubl30("STANDIN-REJECT"));
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);

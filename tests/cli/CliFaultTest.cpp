@@ -24,20 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUbl30 =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<ubl:Invoice xmlns:ubl=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"\n"
-    "    xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"
-    "  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0"
-    "</cbc:CustomizationID>\n"
-    "</ubl:Invoice>\n";
-
 class CliFault : public ::testing::Test {
 protected:
     CliFault() : dist(base.path()) {
         fs::create_directories(work);
         fs::create_directories(temp);
-        WriteFile(work / "r.xml", kUbl30);
+        WriteFile(work / "r.xml", Ubl30());
     }
     ~CliFault() override { EXPECT_TRUE(fs::is_empty(temp)) << "a run left files in TMPDIR"; }
 
@@ -199,7 +191,7 @@ TEST_F(CliFault, OutputThatCannotBeWritten) {
 // private folders (the fixture checks TMPDIR) and ends with "Abgebrochen" and 128 + the signal.
 TEST_F(CliFault, SignalsEndEverythingAndLeaveNothing) {
     dist.set(StandinTool::Validator, StandinToolBehaviour().withSleep(30));
-    WriteFile(work / "s.xml", kUbl30);
+    WriteFile(work / "s.xml", Ubl30());
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         SCOPED_TRACE(signal);
         dist.clearCalls();

@@ -25,6 +25,18 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// A small XRechnung 3.0 UBL invoice; note is the text of its cbc:Note.
+inline std::string Ubl30(const std::string& note = "NOTE") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<ubl:Invoice xmlns:ubl=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"\n"
+           "    xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"
+           "  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0"
+           "</cbc:CustomizationID>\n"
+           "  <cbc:ID>R-1</cbc:ID>\n"
+           "  <cbc:Note>" +
+           note + "</cbc:Note>\n</ubl:Invoice>\n";
+}
+
 inline std::filesystem::path CliExecutable() {
     return std::filesystem::path(BELEGWART_BIN_DIR) / "belegwart-cli";
 }

@@ -16,16 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUbl30 =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<ubl:Invoice xmlns:ubl=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"\n"
-    "    xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"
-    "  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0"
-    "</cbc:CustomizationID>\n"
-    "  <cbc:ID>R-1</cbc:ID>\n"
-    "  <cbc:Note>NOTE</cbc:Note>\n"
-    "</ubl:Invoice>\n";
-
 const std::string kCii23 =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<rsm:CrossIndustryInvoice xmlns:rsm=\"urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100\"\n"
@@ -36,12 +26,6 @@ const std::string kCii23 =
     "    </ram:GuidelineSpecifiedDocumentContextParameter>\n"
     "  </rsm:ExchangedDocumentContext>\n"
     "</rsm:CrossIndustryInvoice>\n";
-
-std::string Ubl30(const std::string& note = "NOTE") {
-    std::string text = kUbl30;
-    text.replace(text.find("NOTE"), 4, note);
-    return text;
-}
 
 std::set<std::string> Entries(const fs::path& folder) {
     std::set<std::string> names;
