@@ -6,6 +6,7 @@
 #include "core/platform/Files.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/runner/JavaOptions.h"
+#include "core/runner/RunPlace.h"
 #include "core/runner/ToolOutput.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
@@ -304,7 +305,11 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
     std::string toolInput = invoice;
     if (m_toolsOnPrivateCopy) {
         toolFolder.emplace();
-        toolInput = (toolFolder->path() / std::filesystem::path(invoice).filename()).string();
+        // Under a name the runner takes as it is, so that it makes no second copy.
+        const std::string leaf = std::filesystem::path(invoice).filename().string();
+        toolInput = (toolFolder->path() /
+                     (runner::RunPlace::IsSafeName(leaf) ? leaf : runner::RunPlace::SafeName(leaf)))
+                        .string();
         platform::CopyFileAtomically(invoice, toolInput);
     }
 
