@@ -1,5 +1,7 @@
 #include "core/runner/EngineProtocol.h"
 
+#include "core/platform/TextEncoding.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -133,13 +135,34 @@ private:
         m_i += v.size();
         return true;
     }
+    // Exactly four hex digits at `at`, as JSON writes the code unit of a \u escape.
+    bool hex4(std::size_t at, unsigned& code) const {
+        if (at + 4 > m_s.size())
+            return false;
+        code = 0;
+        for (std::size_t k = at; k < at + 4; ++k) {
+            const char c = m_s[k];
+            unsigned digit = 0;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = static_cast<unsigned>(c - 'A' + 10);
+            else
+                return false;
+            code = code * 16 + digit;
+        }
+        return true;
+    }
     bool string(std::string& out) {
         if (!take('"'))
             return false;
         while (m_i < m_s.size()) {
             const char c = m_s[m_i++];
             if (c == '"')
-                return true;
+                return platform::IsValidUtf8(out); // JSON text is UTF-8; anything else is refused
+
             if (c != '\\') {
                 out += c;
                 continue;
@@ -164,16 +187,18 @@ private:
                 out += '\f';
                 break;
             case 'u': {
-                if (m_i + 4 > m_s.size())
+                unsigned code = 0;
+                if (!hex4(m_i, code))
                     return false;
-                unsigned code = static_cast<unsigned>(std::strtoul(m_s.substr(m_i, 4).c_str(), nullptr, 16));
                 m_i += 4;
-                // A surrogate pair: the engine writes characters beyond the BMP as two escapes
-                // only if it escapes them at all; it does not, but be exact anyway.
-                if (code >= 0xD800 && code < 0xDC00 && m_s.compare(m_i, 2, "\\u") == 0 &&
-                    m_i + 6 <= m_s.size()) {
-                    const unsigned low =
-                        static_cast<unsigned>(std::strtoul(m_s.substr(m_i + 2, 4).c_str(), nullptr, 16));
+                if (code >= 0xDC00 && code < 0xE000)
+                    return false; // a low surrogate without its high one
+                if (code >= 0xD800 && code < 0xDC00) {
+                    // A character beyond the BMP as a surrogate pair: both halves or nothing.
+                    unsigned low = 0;
+                    if (m_s.compare(m_i, 2, "\\u") != 0 || !hex4(m_i + 2, low) || low < 0xDC00 ||
+                        low >= 0xE000)
+                        return false;
                     m_i += 6;
                     const unsigned full = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                     out += static_cast<char>(0xF0 | (full >> 18));
