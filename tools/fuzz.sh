@@ -115,6 +115,12 @@ for target in $TARGETS; do
         failed="$failed $target"
         echo "Fuzz-Ziel $target hat einen Fund (Eingabe in $BUILD/findings/$target/):" >&2
         grep -E 'ERROR|SUMMARY|Eigenschaft verletzt|runtime error|Test unit written' "$log" | head -n 20 >&2
+        # A CI machine keeps nothing: small inputs go into the log, to be taken from there.
+        for input in "$BUILD/findings/$target"/*; do
+            [ -f "$input" ] && [ "$(wc -c <"$input")" -le 4096 ] || continue
+            echo "$(basename "$input") (base64):" >&2
+            base64 "$input" >&2
+        done
     fi
 done
 column -t -s "$(printf '\t')" "$SUMMARY" 2>/dev/null || cat "$SUMMARY"
