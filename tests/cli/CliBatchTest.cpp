@@ -214,6 +214,7 @@ TEST_F(CliBatch, OutputsMeetingTheInputsAreRefused) {
     Put("eingang/e.xml", invoice);
     Put("aus/r.xml/zugfred.xml", invoice);
     fs::create_symlink("r.xml", work / "verweis.html");
+    fs::create_hard_link(work / "r.xml", work / "hart.html");
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -226,6 +227,9 @@ TEST_F(CliBatch, OutputsMeetingTheInputsAreRefused) {
         {"PageIsALinkToAnInput",
          {"--html", "verweis.html", "r.xml"},
          "Die Seite „verweis.html“ ist eine der zu prüfenden Dateien („r.xml“)"},
+        {"PageIsAHardLinkToAnInput",
+         {"--html", "hart.html", "r.xml"},
+         "Die Seite „hart.html“ ist eine der zu prüfenden Dateien („r.xml“)"},
         {"PageInAFolderBeingSearched",
          {"--html", "eingang/bericht.html", "eingang"},
          "Die Seite „eingang/bericht.html“ liegt im Ordner „eingang“, der nach Rechnungen durchsucht wird."},
