@@ -5,6 +5,7 @@
 #include "CliRun.h"
 #include "cli/Manual.h"
 #include "support/StandinDistribution.h"
+#include "support/StartedProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -190,15 +191,36 @@ TEST_F(CliBatch, RecursiveSearchesEachFolderOnce) {
 
 // A sub-folder that cannot be read is named; everything else is checked, and the run fails.
 TEST_F(CliBatch, UnreadableSubFolderIsNamedTheRestChecked) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     Put("L/a.xml", Ubl30(""));
     Put("L/zu/b.xml", Ubl30(""));
     Put("L/offen/c.xml", Ubl30(""));
+    // Root reads every folder: as root, the run goes through setpriv as an ordinary user, in
+    // folders open to everyone.
+    const bool root = ::geteuid() == 0;
+    const fs::path setpriv = "/usr/bin/setpriv";
+    if (root && !fs::exists(setpriv))
+        GTEST_SKIP() << "as root, only with setpriv";
+    if (root) {
+        fs::permissions(base.path(), fs::perms::all, fs::perm_options::add);
+        for (const auto& entry : fs::recursive_directory_iterator(base.path()))
+            fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    }
     fs::permissions(work / "L/zu", fs::perms::none);
-    const CliResult r = Run({"-r", "L"});
+    CliResult r;
+    if (root) {
+        TempDir capture;
+        StartedProgram cli(setpriv,
+                           {"--reuid=65534", "--regid=65534", "--clear-groups", CliExecutable().string(),
+                            "--distribution", dist.root().string(), "--validate-only", "-r", "L"},
+                           work, temp, capture.path());
+        r.status = cli.wait();
+        r.out = cli.out();
+        r.err = cli.err();
+    } else {
+        r = Run({"-r", "L"});
+    }
     fs::permissions(work / "L/zu", fs::perms::owner_all);
-    EXPECT_EQ(Files(r.out), (std::vector<std::string>{"L/a.xml", "L/offen/c.xml"}));
+    EXPECT_EQ(Files(r.out), (std::vector<std::string>{"L/a.xml", "L/offen/c.xml"})) << r.err;
     EXPECT_NE(r.err.find("belegwart-cli: Der Ordner „L/zu“ kann nicht gelesen werden: Keine Berechtigung; "
                          "seine Dateien wurden nicht geprüft.\n"),
               std::string::npos)
