@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <istream>
-#include <iterator>
 #include <system_error>
 
 namespace belegwart::cli {

@@ -39,7 +39,8 @@ constexpr const char* kDescription[] = {
 
 constexpr const char* kExitStatus =
     "0, wenn jede Rechnung akzeptiert wurde; 1, wenn mindestens eine abgelehnt wurde oder nicht geprüft "
-    "werden konnte (auch ein Ordner ohne prüfbare Datei); 2 bei falschem Aufruf oder fehlender "
+    "werden konnte (auch ein Ordner ohne prüfbare Datei oder einer, der nicht gelesen werden kann); 2 bei "
+    "falschem Aufruf oder fehlender "
     "Werkzeug-Distribution, bei einer Ausgabe (--out, --html), die Eingaben träfe, und bei einer "
     "zeilenweisen Dateiliste mit NUL-Zeichen. Kann die Ausgabe nicht "
     "geschrieben werden (auch die von --help), ist er 1. Mit --only-version: 0, wenn jede Datei gelesen "
@@ -73,8 +74,9 @@ std::vector<OptionDoc> MakeOptions() {
          "dazu summary.json mit dem Ergebnis aller Dateien, je Datei mit ihrem Unterordner (folder); eine "
          "Rechnung namens summary.json bekommt den Unterordner „summary.json (2)“. Ein weiterer Lauf in "
          "denselben Ordner ersetzt die Unterordner seiner Dateien und führt summary.json zusammen: seine "
-         "Einträge ersetzen die gleichen Unterordners, die übrigen bleiben, die Zahlen gelten für alle "
-         "Einträge, seconds ist die Summe der Läufe. Der Ordner darf weder eine der geprüften Dateien sein "
+         "Einträge ersetzen die früheren derselben Unterordner, die übrigen bleiben, die Zahlen gelten für "
+         "alle Einträge, seconds ist die Summe der Läufe. Der Ordner darf weder eine der geprüften Dateien "
+         "sein "
          "noch in einem geprüften Ordner liegen. Ohne --out bleibt nichts zurück.",
          "dir"},
         {{"--html"},
