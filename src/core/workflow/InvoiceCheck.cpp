@@ -267,7 +267,9 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                 outcome.Errors.push_back("Prüfung nicht möglich: " + names.text(*why));
             }
         }
-        outcome.Rendered = !settings.ValidateOnly && completed;
+        // A rendering that could not be written ends the run, yet was run and failed.
+        outcome.Rendered = !settings.ValidateOnly &&
+                           (completed || !result.HtmlFailure.empty() || !result.PdfFailure.empty());
         if (outcome.Rendered) {
             if (!result.HtmlFailure.empty())
                 outcome.HtmlFailure = names.text(result.HtmlFailure);
