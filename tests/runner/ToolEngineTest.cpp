@@ -278,6 +278,26 @@ TEST_F(ToolEngineTest, TheRunnerGivesNoVerdictWhenTheEngineFails) {
     EXPECT_TRUE(runner(e)->ValidateFile((m_dir / "rechnung.xml").string(), output, xml, html)) << output;
 }
 
+// A folder name that is not UTF-8 cannot be named to the engine; the run goes to a private copy
+// under a safe name, and the invoice's folder gets nothing.
+TEST_F(ToolEngineTest, AnInvoiceInAFolderThatIsNotUtf8IsCheckedFromAPrivateCopy) {
+    const fs::path d = m_dir / "Distribution";
+    for (const char* f : {"java/bin/java", "validator/validationtool-1.5.0-java8-standalone.jar",
+                          "validator-configuration30x/scenarios.xml"})
+        test::WriteFile(d / f, "x");
+    const fs::path folder = m_dir / "Eingang-\xe4\xff";
+    test::WriteFile(folder / "rechnung.xml", "<x/>");
+    std::string output, xml, html;
+    EXPECT_TRUE(std::make_shared<EngineToolRunner>(engine())
+                    ->SetJavaRuntimeEnvironmentPath((d / "java").string())
+                    ->SetValidatorLibPath((d / "validator").string())
+                    ->SetValidatorConfigurationPath((d / "validator-configuration30x").string())
+                    ->ValidateFile((folder / "rechnung.xml").string(), output, xml, html))
+        << output;
+    EXPECT_NE(xml.find("<rep:accept/>"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 TEST_F(ToolEngineTest, TheScriptRunnerIsChosenWhenAskedOrWithoutAnEngine) {
     RunnerChoiceSettings settings;
     settings.distributionBase = (m_dir / "Distribution").string() + "/";
