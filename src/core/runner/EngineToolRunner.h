@@ -1,7 +1,8 @@
 #pragma once
 // IXRechnungValidationHelperJava answered by the resident tool engine instead of one script
-// per operation. The preconditions, the files written beside the invoice (or its private copy)
-// and what is handed back are those of the script runner; the work is a request to the engine,
+// per operation. The operations themselves are ToolRunnerBase's; the preconditions (less the
+// Java runtime, see toolsReady), the files written beside the invoice (or its private copy) and
+// what is handed back are those of the script runner; the work is a request to the engine,
 // which writes the report and rendering files under the names the tools write. When the engine
 // cannot answer (it died, hung or does not start), the operation gives false, no report and no
 // rendering, and its output says why: the check is then not possible, never a verdict.
