@@ -27,7 +27,8 @@ constexpr const char* kDescription[] = {
     "und genannt, ein Ordner, der nicht gelesen werden kann, ebenso (Rückgabewert 1).",
     "Je Datei erscheint eine Zeile, durch Tabulatoren getrennt: Dateiname, erkannte Version (z. B. "
     "„XRechnung 3.0 (UBL)“), verwendetes Regelwerk, Urteil des Prüfberichts („akzeptiert“, „abgelehnt“ "
-    "oder „Prüfung nicht möglich“), Zahl der Fehler und der Warnungen nach Prüfszenario. Darunter "
+    "oder „Prüfung nicht möglich“), Zahl der Fehler und der Warnungen nach Prüfszenario, bei „Prüfung "
+    "nicht möglich“ zuletzt der Grund (z. B. „Die Engine startet nicht: Es fehlt: …“). Darunter "
     "steht je Fehler und Warnung eine eingerückte Zeile: Stufe, Regel, Meldung und die Stelle in der "
     "Rechnung (Elementpfad "
     "und, wo bekannt, Rechnungsposition und Geschäftsbegriff, z. B. „Rechnungsposition 2 › Gesamtpreis "
