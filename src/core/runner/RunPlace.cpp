@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/platform/Files.h"
+#include "core/platform/TextEncoding.h"
 
 #include <array>
 #include <utility>
@@ -67,7 +68,9 @@ RunPlace::RunPlace(const fs::path& invoice, const std::vector<std::string>& suff
     const std::string given = absolute.string();
     const std::string leaf = absolute.filename().string();
 
-    bool copy = !IsSafeName(leaf) || !platform::FolderWritable(absolute.parent_path());
+    // A folder whose name is not UTF-8 cannot be named to the engine (JSON carries Unicode only).
+    bool copy = !IsSafeName(leaf) || !platform::IsValidUtf8(given) ||
+                !platform::FolderWritable(absolute.parent_path());
     copy = copy || Exists(given + std::string(conventions.scriptSuffix()));
     for (const std::string& suffix : suffixes)
         copy = copy || Exists(conventions.withSuffix(given, suffix));
