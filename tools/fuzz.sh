@@ -20,7 +20,8 @@ TARGETS=${*:-"xml_version pdf_attachments guideline_rewrite validation_report re
 BUILD=${BELEGWART_FUZZ_BUILD_DIR:-build-fuzz}
 TESTDATA=${BELEGWART_TESTDATA_DIR:-$ROOT/../shared/testdata}
 
-PACKAGES="clang libclang-rt-14-dev qpdf"
+# What the fuzz build needs, also when this script runs on a fresh machine without test.sh.
+PACKAGES="clang libclang-rt-14-dev cmake ninja-build pkg-config libxml2-dev libqpdf-dev qpdf nlohmann-json3-dev"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
