@@ -75,8 +75,12 @@ std::vector<OptionDoc> MakeOptions() {
          "",
          "je Datei ein JSON-Objekt pro Zeile mit den Schlüsseln file, version (lesbarer Name), "
          "versionMember (z. B. XRechnungVersion_30x_UBL), ruleset, accepted (true, false oder null), "
-         "errors, warnings, findings (je Befund rule, level, message, location, field, fieldName) und "
-         "written.",
+         "errors, warnings, findings (je Befund rule, level, message, location, field, fieldName), "
+         "written und, wenn dargestellt wurde, renderings (html, pdf, htmlReason, pdfReason). Alle "
+         "Schlüssel sind in camelCase geschrieben (ebenso in summary.json: checked, accepted, rejected, "
+         "notCheckable, seconds, files); die früheren Namen html_reason und pdf_reason stehen in "
+         "dieser Version noch zusätzlich da. Bytes eines Dateinamens, die kein UTF-8 sind, erscheinen "
+         "als U+FFFD.",
          ""},
         {{"--details"}, "", "auch Befunde der Stufe Information als Zeilen ausgeben.", ""},
         {{"--recursive", "-r"}, "", "in Ordnern auch die Unterordner durchsuchen.", ""},
