@@ -35,6 +35,8 @@ struct CliOptions {
     std::string filesFrom;     // --files-from; "-": standard input
     std::string htmlFile;      // --html: the batch page
     bool noEngine = false;     // --no-engine: the script runner, not the resident engine
+    std::string server;        // --server: a running belegwart-server does the checks
+    std::string tokenFile;     // --token-file: its bearer token
 };
 
 class CommandLine {

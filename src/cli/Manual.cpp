@@ -9,7 +9,8 @@ namespace {
 
 constexpr const char* kSynopsis[] = {
     "[--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--html DATEI] [--json] [--details] "
-    "[--recursive] [--files-from DATEI] [--jobs N] [--validate-only] [--no-engine] DATEI|ORDNER|-...",
+    "[--recursive] [--files-from DATEI] [--jobs N] [--validate-only] [--no-engine] [--server URL "
+    "[--token-file DATEI]] DATEI|ORDNER|-...",
     "--only-version DATEI...",
     "--help",
 };
@@ -103,6 +104,17 @@ std::vector<OptionDoc> MakeOptions() {
          "jeden Werkzeuglauf einzeln per Skript starten statt mit der Engine, die Regeln und Stylesheets "
          "übersetzt hält (langsamer; ebenso mit der Umgebungsvariable BELEGWART_NO_ENGINE=1).",
          ""},
+        {{"--server"},
+         "URL",
+         "die Prüfung einem laufenden belegwart-server überlassen (z. B. http://pruefer:8080): jede Datei "
+         "geht an ihn, Zeilen, JSON, --out und --html wie bei der Prüfung hier. Eine abgewiesene Verbindung "
+         "oder ein überlasteter Server wird einige Male mit kurzer Pause erneut versucht; kommt kein Urteil, "
+         "heißt die Datei „Prüfung nicht möglich“, nie „geprüft“.",
+         ""},
+        {{"--token-file"},
+         "DATEI",
+         "mit --server: den Zugangsschlüssel des Servers aus DATEI senden (Authorization: Bearer).",
+         "file"},
         {{"--only-version"},
          "",
          "erkennt nur Version und Syntax jeder XML-Datei, ohne Werkzeuge, und gibt je Datei eine Zeile aus: "

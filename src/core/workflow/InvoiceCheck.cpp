@@ -265,6 +265,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                 outcome.Report = {};
                 outcome.Findings.clear();
                 outcome.Errors.push_back("Prüfung nicht möglich: " + names.text(*why));
+                outcome.ToolFailure = true;
             }
         }
         outcome.Rendered = !settings.ValidateOnly && completed;
