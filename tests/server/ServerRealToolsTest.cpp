@@ -1,7 +1,7 @@
 // belegwart-server with the real tools, asked as a KoSIT daemon client asks (curl, POST, the XML
 // in the body): for every invoice of the KoSIT reference answers the same status code (200
-// accept, 406 reject) and a report with the same messages (code and level), under the rule set
-// the reference was made with.
+// accept, 406 reject) and a report with the same messages (code and level), the rule set chosen
+// from the detected version as the command line chooses it.
 
 #include "ServerRun.h"
 #include "support/TempDir.h"
@@ -39,10 +39,8 @@ std::vector<Reference> References() {
         Reference row{fields[0], fields[2] == "accept", {}};
         if (fields.size() > 4) {
             std::istringstream list(fields[4]);
-            for (std::string item; std::getline(list, item, ',');) {
-                item.erase(0, item.find_first_not_of(' '));
+            for (std::string item; list >> item;) // "code:level:effective level", blank-separated
                 row.messages.push_back(item.substr(0, item.rfind(':')));
-            }
         }
         std::sort(row.messages.begin(), row.messages.end());
         rows.push_back(row);
@@ -65,6 +63,13 @@ std::vector<std::string> Messages(const std::string& report) {
     return messages;
 }
 
+std::string Joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
 TEST(ServerRealTools, AnswersAsTheKositDaemonForEveryReference) {
     const fs::path distribution = ServerExecutable().parent_path() / "Distribution";
     if (!fs::exists(distribution / "validator/validationtool-1.5.0-standalone.jar") || TestData().empty())
@@ -77,14 +82,14 @@ TEST(ServerRealTools, AnswersAsTheKositDaemonForEveryReference) {
     std::string wrong;
     for (const auto& row : references) {
         const fs::path file = TestData() / row.path;
-        const HttpResult r =
-            PostFile(server.url() + "/" + file.filename().string() + "?xrechnung=3.0.1", file);
+        const HttpResult r = PostFile(server.url() + "/" + file.filename().string(), file);
         const int expected = row.accept ? 200 : 406;
         if (r.status != expected)
             wrong += row.path + ": Status " + std::to_string(r.status) + " statt " +
                      std::to_string(expected) + " " + r.body.substr(0, 200) + "\n";
-        else if (Messages(r.body) != row.messages)
-            wrong += row.path + ": andere Meldungen\n";
+        else if (const auto messages = Messages(r.body); messages != row.messages)
+            wrong += row.path + ": andere Meldungen: " + Joined(messages) + " statt " + Joined(row.messages) +
+                     "\n";
     }
     EXPECT_EQ(wrong, "");
     EXPECT_EQ(server.Stop(), 0);
