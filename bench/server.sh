@@ -55,11 +55,12 @@ drive() { # clients requests query
 }
 # Warm: every rule set and sheet compiled once.
 drive 2 "$COUNT" "" >/dev/null
-drive 2 "$COUNT" "?darstellung=html,pdf" >/dev/null
+drive 2 "$COUNT" "?darstellung=pdf" >/dev/null
 
 printf '%-18s %8s %9s %10s %8s %8s %9s  %s\n' "" "Clients" "Anfragen" "Rechn./s" "p50 [s]" "p99 [s]" "RSS [MB]" "Status"
+# "?darstellung=pdf" runs the whole check: validation and both renderings, the PDF answered.
 for mode in validierung ganz; do
-    if [ $mode = validierung ]; then query=""; n=200; else query="?darstellung=html,pdf"; n=40; fi
+    if [ $mode = validierung ]; then query=""; n=200; else query="?darstellung=pdf"; n=40; fi
     for clients in 1 2 8; do
         drive "$clients" "$n" "$query" | awk -v m="$mode" -v c="$clients" \
             '{ s = ""; for (i = 7; i <= NF; i++) s = s " " $i; printf "%-18s %8d %9d %10.1f %8.3f %8.3f %9d %s\n", m, c, $1, $3, $4, $5, $6, s }'

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <future>
+#include <iostream>
 #include <regex>
 #include <sstream>
 
@@ -94,6 +97,62 @@ TEST(ServerRealTools, AnswersAsTheKositDaemonForEveryReference) {
     EXPECT_EQ(wrong, "");
     EXPECT_EQ(server.Stop(), 0);
     EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+// The engine killed while the server works: a request it cuts gets no verdict and no document
+// but 500 ("Prüfung nicht möglich" or "Darstellung fehlgeschlagen"); the next one a fresh engine
+// and its verdict.
+TEST(ServerRealTools, AnEngineDeathGivesNoVerdict) {
+    const fs::path distribution = ServerExecutable().parent_path() / "Distribution";
+    if (!fs::exists(distribution / "engine/belegwart-engine.jar") || TestData().empty())
+        GTEST_SKIP() << "Werkzeug-Distribution oder Testdaten fehlen";
+    TempDir temp;
+    RunningServer server({"--jobs", "1"}, temp.path());
+    const fs::path invoice = TestData() / "xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml";
+    ASSERT_EQ(PostFile(server.url() + "/warm.xml", invoice).status, 200) << server.log();
+    auto engines = [&] {
+        std::vector<pid_t> found;
+        for (const pid_t pid : ProcessesNaming(distribution.string()))
+            if (ReadFile("/proc/" + std::to_string(pid) + "/cmdline").find("belegwart-engine.jar") !=
+                std::string::npos)
+                found.push_back(pid);
+        return found;
+    };
+    ASSERT_EQ(engines().size(), 1u);
+    // Killed at different moments of a whole check (validation, HTML, PDF): the answer is the
+    // check redone on a fresh engine or no verdict, never a wrong one or a missing document.
+    int cut = 0;
+    for (const int delay : {100, 400, 900, 1600}) {
+        SCOPED_TRACE(delay);
+        auto whole = std::async(std::launch::async,
+                                [&] { return PostFile(server.url() + "/r.xml?darstellung=pdf", invoice); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        for (const pid_t pid : engines())
+            ::kill(pid, SIGKILL);
+        const HttpResult r = whole.get();
+        if (r.status == 200) {
+            EXPECT_EQ(r.body.rfind("%PDF-", 0), 0u);
+        } else {
+            ++cut;
+            EXPECT_TRUE(r.status == 500 || r.status == 503) << r.status << " " << r.body;
+            EXPECT_TRUE(r.body.find("Prüfung nicht möglich") != std::string::npos ||
+                        r.body.find("Darstellung fehlgeschlagen") != std::string::npos)
+                << r.body;
+        }
+        // The death is noticed when the engine's output closes; a request sent just before may
+        // still fail. A second one a moment later gets the fresh engine.
+        int after = 0;
+        for (int attempt = 0; attempt < 3 && after != 200; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            after = PostFile(server.url() + "/danach.xml", invoice).status;
+            EXPECT_TRUE(after == 200 || after == 500) << after;
+        }
+        EXPECT_EQ(after, 200) << server.log();
+    }
+    std::cout << cut << " of 4 checks were cut by the engine's death\n";
+    EXPECT_NE(Curl({server.url() + "/metrics"}).body.find("belegwart_engine_restarts_total 4"),
+              std::string::npos);
 }
 
 } // namespace
