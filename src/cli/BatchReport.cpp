@@ -5,6 +5,7 @@
 #include "core/platform/Files.h"
 #include "core/report/ReportStyle.h"
 #include "core/text/HtmlEscape.h"
+#include "core/workflow/CheckJson.h"
 
 #include <cstdio>
 #include <fstream>
@@ -113,14 +114,13 @@ void WriteTextFile(const fs::path& file, const std::string& bytes) {
 
 std::string SummaryJson(const std::vector<workflow::CheckOutcome>& outcomes, const BatchTally& tally,
                         std::chrono::seconds elapsed) {
-    std::string json = "{\"checked\":" + std::to_string(tally.checked) +
-                       ",\"accepted\":" + std::to_string(tally.accepted) +
-                       ",\"rejected\":" + std::to_string(tally.rejected) +
-                       ",\"notCheckable\":" + std::to_string(tally.notCheckable) +
-                       ",\"seconds\":" + std::to_string(elapsed.count()) + ",\"files\":[";
-    for (std::size_t i = 0; i < outcomes.size(); ++i)
-        json += (i ? ",\n" : "\n") + FormatJsonLine(outcomes[i]);
-    return json + "\n]}\n";
+    workflow::Json files = workflow::Json::array();
+    for (const auto& outcome : outcomes)
+        files.push_back(workflow::OutcomeJson(outcome));
+    const workflow::Json summary = {{"checked", tally.checked},   {"accepted", tally.accepted},
+                                    {"rejected", tally.rejected}, {"notCheckable", tally.notCheckable},
+                                    {"seconds", elapsed.count()}, {"files", std::move(files)}};
+    return workflow::JsonText(summary) + "\n";
 }
 
 std::string BatchHtml(const std::vector<workflow::CheckOutcome>& outcomes, const BatchTally& tally,

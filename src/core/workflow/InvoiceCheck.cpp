@@ -270,6 +270,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                 outcome.Report = {};
                 outcome.Findings.clear();
                 outcome.Errors.push_back("Prüfung nicht möglich: " + names.text(*why));
+                outcome.ToolFailure = true;
             }
         }
         // A rendering that could not be written ends the run, yet was run and failed.
