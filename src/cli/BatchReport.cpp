@@ -4,6 +4,7 @@
 #include "core/Error.h"
 #include "core/report/ReportStyle.h"
 #include "core/text/HtmlEscape.h"
+#include "core/workflow/PagePolicy.h"
 
 #include <cstdio>
 #include <fstream>
@@ -144,7 +145,7 @@ std::string BatchHtml(const std::vector<workflow::CheckOutcome>& outcomes, const
                 "</td><td class=\"number\">" + std::to_string(outcome.Report.warnings) + "</td><td>" +
                 FindingsTable(outcome) + "</td><td>" + Links(outcome, pageFolder) + "</td></tr>\n";
     }
-    return html + "</table>\n</body>\n</html>\n";
+    return workflow::WithPolicy(html + "</table>\n</body>\n</html>\n", workflow::StaticPagePolicy);
 }
 
 } // namespace belegwart::cli

@@ -10,6 +10,7 @@
 #include "core/report/ValidationReport.h"
 #include "core/runner/RunnerChoice.h"
 #include "core/runner/ToolScripts.h"
+#include "core/text/PrintableText.h"
 #include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/StringHelpers.h"
 
@@ -151,7 +152,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     const InputFiles inputs = CollectInputFiles(options.files, options.filesFrom, options.recursive, in);
     int status = ExitAllAccepted;
     for (const auto& problem : inputs.problems) {
-        err << "belegwart-cli: " << problem << "\n";
+        err << "belegwart-cli: " << text::Printable(problem) << "\n";
         status = ExitSomeNotAccepted;
     }
     if (inputs.files.empty() && inputs.problems.empty()) {
@@ -226,7 +227,8 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         for (auto message : outcome.Errors) {
             // One line per problem, so that the lines can be told apart when read by a program.
             std::replace(message.begin(), message.end(), '\n', ' ');
-            err << "belegwart-cli: " << outcome.File << ": " << message << "\n";
+            err << "belegwart-cli: " << text::Printable(outcome.File) << ": " << text::Printable(message)
+                << "\n";
         }
         err.flush();
         errno = 0;

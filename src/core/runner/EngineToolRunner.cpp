@@ -156,9 +156,10 @@ bool EngineToolRunner::VisualizeFile(const std::string& _InvoiceXMLFilename, boo
 // The same refusal, in the same words, as the script runner's renderings: the engine parses
 // securely too, but the answer must not depend on which runner ran.
 bool EngineToolRunner::refusedForRendering(const std::string& invoice, std::string& _CmdOutput) {
-    if (!HasDocumentTypeDeclaration(invoice))
+    const auto refusal = RenderingRefusal(invoice);
+    if (!refusal)
         return false;
-    _CmdOutput = std::string(TXRechnungValidationHelperJava::kDoctypeRefused) + "\r\n";
+    _CmdOutput = *refusal + "\r\n";
     return true;
 }
 

@@ -193,10 +193,11 @@ bool TXRechnungValidationHelperJava::VisualizeFile(const std::string& _InvoiceXM
 
 bool TXRechnungValidationHelperJava::refusedForRendering(const std::string& invoice,
                                                          std::string& _CmdOutput) {
-    if (!HasDocumentTypeDeclaration(invoice))
+    const auto refusal = RenderingRefusal(invoice);
+    if (!refusal)
         return false;
     CmdOutput.clear();
-    CmdOutput.add(kDoctypeRefused);
+    CmdOutput.add(*refusal);
     _CmdOutput = CmdOutput.text();
     return true;
 }

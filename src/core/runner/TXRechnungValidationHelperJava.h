@@ -24,6 +24,9 @@ public:
     static constexpr const char* kDoctypeRefused =
         "Abgelehnt: Die Datei enthält eine Dokumenttyp-Deklaration (DOCTYPE). Belegwart stellt "
         "solche Dateien aus Sicherheitsgründen nicht dar; eine Rechnung braucht keine.";
+    // The same for a file whose beginning is no XML that libxml2 can read (libxml2's reason follows).
+    static constexpr const char* kPrologUnreadable =
+        "Abgelehnt: Der Anfang der Datei ist kein lesbares XML; Belegwart stellt sie nicht dar";
 
     // Create it through GetXRechnungValidationHelperJava: the setters hand out shared references.
     explicit TXRechnungValidationHelperJava(

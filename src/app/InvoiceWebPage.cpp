@@ -1,0 +1,57 @@
+#include "app/InvoiceWebPage.h"
+
+#include "app/WindowHooks.h"
+
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+InvoiceWebPage::InvoiceWebPage(std::function<bool(const QString&)> ask,
+                               std::function<void(const QString&)> open, QObject* parent)
+    : QWebEnginePage(parent), m_ask(std::move(ask)), m_open(std::move(open)) {
+    LockDown(settings());
+}
+
+void InvoiceWebPage::Install(QWebEngineView* browser, const WindowHooks& hooks) {
+    QWidget* window = browser->window();
+    const auto ask = hooks.askQuestion;
+    browser->setPage(
+        new InvoiceWebPage([ask, window](const QString& question) { return ask && ask(window, question); },
+                           hooks.openUrl, browser));
+}
+
+void InvoiceWebPage::LockDown(QWebEngineSettings* settings) {
+    // A local page may still load the style sheet and script beside it; no other file, no address.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    settings->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+}
+
+QString InvoiceWebPage::Question(const QUrl& url) {
+    return QStringLiteral("Die Rechnung verweist auf eine Adresse außerhalb von Belegwart:\n\n%1\n\n"
+                          "Soll sie im Web-Browser geöffnet werden?")
+        .arg(url.toDisplayString());
+}
+
+bool InvoiceWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // What the window itself loads (a content file, a page of its own, "about:blank").
+    if (type == NavigationTypeTyped || type == NavigationTypeReload)
+        return true;
+    // The PDF viewer shows the document in frames of its own.
+    if (!isMainFrame && url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https") &&
+        url.scheme() != QLatin1String("file"))
+        return true;
+    // A jump within the page (the rendering's "#" links) stays on it.
+    if (url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment) && url.hasFragment())
+        return true;
+    const QString scheme = url.scheme().toLower();
+    if (isMainFrame && type == NavigationTypeLinkClicked &&
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+         scheme == QLatin1String("mailto")) &&
+        m_ask && m_ask(Question(url)) && m_open)
+        m_open(url.toString(QUrl::FullyEncoded));
+    return false;
+}
