@@ -2,6 +2,7 @@
 
 #include "app/WindowHooks.h"
 
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -9,6 +10,16 @@ InvoiceWebPage::InvoiceWebPage(std::function<bool(const QString&)> ask,
                                std::function<void(const QString&)> open, QObject* parent)
     : QWebEnginePage(parent), m_ask(std::move(ask)), m_open(std::move(open)) {
     LockDown(settings());
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_links.clear(); });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool) { readLinks(); });
+}
+
+void InvoiceWebPage::readLinks() {
+    // Our own script world: the page's scripts cannot change what this one calls.
+    runJavaScript(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('a[href]'), "
+                                 "function (a) { return a.href; })"),
+                  QWebEngineScript::ApplicationWorld,
+                  [this](const QVariant& links) { m_links = links.toStringList(); });
 }
 
 void InvoiceWebPage::Install(QWebEngineView* browser, const WindowHooks& hooks) {
@@ -48,7 +59,9 @@ bool InvoiceWebPage::acceptNavigationRequest(const QUrl& url, NavigationType typ
     if (url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment) && url.hasFragment())
         return true;
     const QString scheme = url.scheme().toLower();
-    if (isMainFrame && type == NavigationTypeLinkClicked &&
+    const bool linked =
+        m_links.contains(url.toString(QUrl::FullyEncoded)) || m_links.contains(url.toString());
+    if (isMainFrame && type == NavigationTypeLinkClicked && linked &&
         (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
          scheme == QLatin1String("mailto")) &&
         m_ask && m_ask(Question(url)) && m_open)

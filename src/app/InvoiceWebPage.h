@@ -2,9 +2,12 @@
 // The browser page of what an invoice brings into the window (its HTML rendering, its PDF): the
 // invoice is outside input, so its page reads no local file but those it links beside itself,
 // reaches nothing on the network and goes nowhere on its own. The window loads pages into it;
-// a link the page follows is not followed there: an http, https or mailto address is opened in
-// the user's browser after a German question, anything else is dropped.
+// a link the page follows is not followed there: an http, https or mailto address that a link of
+// the page holds (read when the page has loaded, in a script world of our own) is opened in the
+// user's browser after a German question; anything else, such as an address a script made up,
+// is dropped.
 
+#include <QStringList>
 #include <QWebEnginePage>
 
 #include <functional>
@@ -32,6 +35,9 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
+    void readLinks();
+
     std::function<bool(const QString&)> m_ask;
+    QStringList m_links; // the addresses of the page's links
     std::function<void(const QString&)> m_open;
 };
