@@ -2,14 +2,56 @@
 
 #include "app/WindowHooks.h"
 
+#include <QFileInfo>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+
+namespace {
+
+// A page's requests beside those the window makes: a local page reads its own style sheet,
+// script and images from its own folder, nothing else; no address on the network.
+class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        // Where the page goes is acceptNavigationRequest's decision.
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        const QUrl url = info.requestUrl();
+        const QString scheme = url.scheme();
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+            scheme == QLatin1String("ftp") || scheme == QLatin1String("ws") ||
+            scheme == QLatin1String("wss")) {
+            info.block(true);
+            return;
+        }
+        if (!url.isLocalFile())
+            return; // data:, blob:, the PDF viewer's own resources
+        const QUrl page = info.firstPartyUrl();
+        const auto type = info.resourceType();
+        const bool ownKind = type == QWebEngineUrlRequestInfo::ResourceTypeStylesheet ||
+                             type == QWebEngineUrlRequestInfo::ResourceTypeScript ||
+                             type == QWebEngineUrlRequestInfo::ResourceTypeImage ||
+                             type == QWebEngineUrlRequestInfo::ResourceTypeFontResource ||
+                             type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame;
+        const bool ownFolder = page.isLocalFile() && QFileInfo(url.toLocalFile()).absolutePath() ==
+                                                         QFileInfo(page.toLocalFile()).absolutePath();
+        if (!ownKind || !ownFolder)
+            info.block(true);
+    }
+};
+
+} // namespace
 
 InvoiceWebPage::InvoiceWebPage(std::function<bool(const QString&)> ask,
                                std::function<void(const QString&)> open, QObject* parent)
     : QWebEnginePage(parent), m_ask(std::move(ask)), m_open(std::move(open)) {
     LockDown(settings());
+    setUrlRequestInterceptor(new LocalFileGuard(this));
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_links.clear(); });
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool) { readLinks(); });
 }
@@ -31,8 +73,7 @@ void InvoiceWebPage::Install(QWebEngineView* browser, const WindowHooks& hooks) 
 }
 
 void InvoiceWebPage::LockDown(QWebEngineSettings* settings) {
-    // A local page may still load the style sheet and script beside it; no other file, no address.
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    // No address from a local page; which local files it reads, the page's request guard decides.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);

