@@ -2,6 +2,7 @@
 
 #include "app/FieldDescription.h"
 #include "app/FindingField.h"
+#include "app/InvoiceWebPage.h"
 #include "app/PdfViewerPane.h"
 #include "app/ReportPage.h"
 #include "app/WelcomePage.h"
@@ -346,7 +347,10 @@ QWebEngineView* TFM_Haupt::CreateBrowser(const QString& name) {
         auto* page = new ReportWebPage(browser);
         browser->setPage(page);
         connect(page, &ReportWebPage::findingClicked, this, [this](int index) { ShowFinding(index); });
+    } else {
+        InvoiceWebPage::Install(browser, m_hooks);
     }
+    InvoiceWebPage::LockDown(browser->settings());
     // The PDF rendering is shown by the browser's own PDF viewer.
     browser->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     browser->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);

@@ -60,6 +60,10 @@ WindowHooks WindowHooks::Defaults() {
         return dialog.selectedFiles().constFirst();
     };
     hooks.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    hooks.askQuestion = [](QWidget* parent, const QString& text) {
+        return QMessageBox::question(parent, QStringLiteral("Belegwart"), text,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
     hooks.startDetached = [](const QString& program, const QStringList& arguments,
                              const QString& workingFolder) {
         QProcess process;

@@ -25,6 +25,8 @@ struct WindowHooks {
     std::function<bool(QWidget* browser, QPrinter& printer)> printDialog;
     // Opens an address in the system's web browser.
     std::function<void(const QString& url)> openUrl;
+    // A German question with the buttons "Ja" and "Nein"; true for "Ja".
+    std::function<bool(QWidget* parent, const QString& text)> askQuestion;
     // The file name for "Bericht speichern" (a PDF or an HTML file); nothing when cancelled.
     std::function<std::optional<QString>(QWidget* parent, const QString& filter,
                                          const QString& suggestedName)>

@@ -6,6 +6,7 @@
 #include "core/report/ReportStyle.h"
 #include "core/text/HtmlEscape.h"
 #include "core/workflow/CheckJson.h"
+#include "core/workflow/PagePolicy.h"
 
 #include <cstdio>
 #include <fstream>
@@ -142,7 +143,7 @@ std::string BatchHtml(const std::vector<workflow::CheckOutcome>& outcomes, const
                 "</td><td class=\"number\">" + std::to_string(outcome.Report.warnings) + "</td><td>" +
                 FindingsTable(outcome) + "</td><td>" + Links(outcome, pageFolder) + "</td></tr>\n";
     }
-    return html + "</table>\n</body>\n</html>\n";
+    return workflow::WithPolicy(html + "</table>\n</body>\n</html>\n", workflow::StaticPagePolicy);
 }
 
 } // namespace belegwart::cli

@@ -15,6 +15,7 @@
 #include "core/report/ValidationReport.h"
 #include "core/runner/RunnerChoice.h"
 #include "core/runner/ToolScripts.h"
+#include "core/text/PrintableText.h"
 #include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/StringHelpers.h"
 
@@ -187,7 +188,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
 
     int status = ExitAllAccepted;
     for (const auto& problem : inputs.problems) {
-        err << "belegwart-cli: " << problem << "\n";
+        err << "belegwart-cli: " << text::Printable(problem) << "\n";
         status = ExitSomeNotAccepted;
     }
     for (const auto& note : inputs.notes)
@@ -265,7 +266,8 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         for (auto message : outcome.Errors) {
             // One line per problem, so that the lines can be told apart when read by a program.
             std::replace(message.begin(), message.end(), '\n', ' ');
-            err << "belegwart-cli: " << outcome.File << ": " << message << "\n";
+            err << "belegwart-cli: " << text::Printable(outcome.File) << ": " << text::Printable(message)
+                << "\n";
         }
         err.flush();
         errno = 0;

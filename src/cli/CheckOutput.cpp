@@ -1,6 +1,9 @@
 #include "cli/CheckOutput.h"
 
 #include "core/workflow/CheckJson.h"
+#include "core/text/PrintableText.h"
+
+#include <cstdio>
 
 namespace belegwart::cli {
 
@@ -12,23 +15,7 @@ std::string Counted(int count, const char* one, const char* many) {
 
 // A file name with a tab or line break must not split the line.
 std::string OneLine(const std::string& text) {
-    std::string line;
-    for (char c : text) {
-        switch (c) {
-        case '\t':
-            line += "\\t";
-            break;
-        case '\n':
-            line += "\\n";
-            break;
-        case '\r':
-            line += "\\r";
-            break;
-        default:
-            line += c;
-        }
-    }
-    return line;
+    return text::Printable(text);
 }
 
 // Only for a profile that is no EN 16931 invoice, so that every other line stays as it was.
