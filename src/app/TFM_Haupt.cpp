@@ -2,13 +2,19 @@
 
 #include "app/FieldDescription.h"
 #include "app/FindingField.h"
+#include "app/InvoicePrint.h"
+#include "app/MainMenu.h"
 #include "app/PdfViewerPane.h"
+#include "app/RecentFiles.h"
 #include "app/ReportPage.h"
+#include "app/VerdictReason.h"
 #include "app/WelcomePage.h"
 #include "core/Error.h"
 #include "core/platform/Files.h"
+#include "core/report/FieldValue.h"
 #include "core/report/ReadablePlace.h"
 #include "core/workflow/InstallScript.h"
+#include "core/xml/XmlDocument.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,10 +67,8 @@ using namespace belegwart;
 
 const char* const FieldDescriptionDocument = "doku/Uebersichtslisten-Eingabefelder-OZG-RE.pdf";
 const char* const AttachmentProbePdf = "Rechnung118139.pdf";
-constexpr int RecentFilesKept = 10;
 const char* const SettingsGeometry = "Fenster/Geometrie";
 const char* const SettingsVersion = "Pruefung/Version";
-const char* const SettingsRecentFiles = "Pruefung/ZuletztGeprueft";
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -129,7 +133,7 @@ QString QtFileFilter(const std::string& filter) {
     return entries.join(QStringLiteral(";;"));
 }
 
-// Where the content files go when the program folder is not writable (an installed program).
+// Where the installation script is written (the program folder may not be writable).
 QString UserDataFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (folder.isEmpty()) {
@@ -221,6 +225,8 @@ void TFM_Haupt::CreateControls() {
         versionLayout->addWidget(radio);
     }
     rbVersionButtons->button(0)->setChecked(true);
+    // Only a click is the user's choice; a check sets the buttons to the rule set it used.
+    connect(rbVersionButtons, &QButtonGroup::idClicked, this, [this] { m_versionChosenByUser = true; });
 
     Button1 = PlacedButton(QStringLiteral("Button1"), Panel1, {416, 32, 75, 25});
     Button1->hide();
@@ -293,6 +299,11 @@ void TFM_Haupt::CreateControls() {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setPlainText(QStringLiteral("\n\nE-Rechnung laden ...."));
     static_cast<QStackedLayout*>(host1->layout())->addWidget(Memo1);
+    m_welcomeStandIn = new QTextBrowser(host1);
+    m_welcomeStandIn->setObjectName(QStringLiteral("WelcomeStandIn"));
+    m_welcomeStandIn->setHtml(WelcomePageHtml());
+    static_cast<QStackedLayout*>(host1->layout())->addWidget(m_welcomeStandIn);
+    static_cast<QStackedLayout*>(host1->layout())->setCurrentWidget(m_welcomeStandIn);
     CreateBrowserPage(TabSheet2, Panel3, Button5);
     CreateBrowserPage(TabSheet3, Panel4, Button6);
 
@@ -308,6 +319,16 @@ void TFM_Haupt::CreateControls() {
     Memo3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* infoLayout = new QVBoxLayout(TabSheet4);
     infoLayout->setContentsMargins(0, 0, 0, 0);
+    // The log's own shorthand, in words.
+    auto* legend = new QLabel(
+        QStringLiteral("Die ersten Zeilen nennen die Ordner der Prüfwerkzeuge; „-1“ dahinter heißt: ihre "
+                       "Schlüsseldatei ist vorhanden, „0“: sie fehlt. „Validate“, „To HTML“ und „To PDF“ "
+                       "sind die Ausgaben der Prüfung, der HTML- und der PDF-Darstellung."),
+        TabSheet4);
+    legend->setObjectName(QStringLiteral("InfoLegend"));
+    legend->setWordWrap(true);
+    legend->setContentsMargins(6, 4, 6, 4);
+    infoLayout->addWidget(legend);
     infoLayout->addWidget(Memo3);
 
     PageControl1->addTab(TabSheet1, QStringLiteral("Prüfprotokoll"));
@@ -316,6 +337,47 @@ void TFM_Haupt::CreateControls() {
     PageControl1->addTab(TabSheet5, QStringLiteral("Pdf Original"));
     PageControl1->addTab(TabSheet4, QStringLiteral("Info"));
     PageControl1->setCurrentIndex(0);
+
+    MainMenu::Commands commands;
+    commands.open = [this] { Guarded([this] { Action_XRechnung_tstExecute(Action_XRechnung_tst); }); };
+    commands.checkAgain = [this] { Guarded([this] { CheckAgain(); }); };
+    commands.print = [this] { Guarded([this] { Button3Click(nullptr); }); };
+    commands.saveReport = [this] { Guarded([this] { SaveReportClick(); }); };
+    commands.quit = [this] { close(); };
+    commands.showTab = [this](int tab) { PageControl1->setCurrentIndex(tab); };
+    commands.showLog = [this] { ShowInfoLog(); };
+    commands.fieldDescription = [this] { Guarded([this] { Button2Click(Button2); }); };
+    commands.about = [this] {
+        m_hooks.showMessage(this,
+                            QStringLiteral("Belegwart %1\n\nE-Rechnungen prüfen: XRechnung (UBL, CII) und "
+                                           "ZUGFeRD/Factur-X nach den KoSIT-Prüfszenarien.\n%2")
+                                .arg(QStringLiteral(BELEGWART_VERSION), Q(HomePageUrl)));
+    };
+    Menu = new MainMenu(*this, RecentMenu, commands);
+    // Opening is offered exactly when the test command is (the tools are installed).
+    connect(Action_XRechnung_tst, &QAction::changed, this,
+            [this] { Menu->Open->setEnabled(Action_XRechnung_tst->isVisible()); });
+}
+
+void TFM_Haupt::CheckAgain() {
+    const QString file = !m_checkedFile.isEmpty()   ? m_checkedFile
+                         : !RecentFiles().isEmpty() ? RecentFiles().front()
+                                                    : QString();
+    if (file.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("Es wurde noch keine Datei geprüft."));
+        return;
+    }
+    if (!QFileInfo(file).isFile()) {
+        statusBar()->showMessage(QStringLiteral("Die Datei „%1“ gibt es nicht mehr.").arg(file));
+        return;
+    }
+    StartCheck(file);
+}
+
+void TFM_Haupt::ShowInfoLog() {
+    m_infoLogWanted = true;
+    SetInfoTabVisible(true);
+    PageControl1->setCurrentWidget(TabSheet4);
 }
 
 // A page with a button bar of height 41 on top and the rest for its browser; returns the rest.
@@ -371,15 +433,12 @@ QWebEngineView* TFM_Haupt::BrowserAt(int index) const {
 
 void TFM_Haupt::FormCreate(QObject* Sender) {
     m_layout = workflow::ComposeFolderLayout(S(m_executablePath), VersionIndex());
-    if (!platform::FolderWritable(m_layout.ProgramFolder)) {
-        const QString folder = UserDataFolder();
-        workflow::RelocateContentFiles(m_layout, S(folder));
-        m_layout.ContentFolderNote =
-            "Programmordner nicht beschreibbar: Inhaltsdateien und zugfred.xml liegen in " + S(folder);
+    // Every window works in a private folder of its own: two windows never see each other's
+    // files, and nothing is written beside the program.
+    if (!m_workFolder) {
+        m_workFolder.emplace();
     }
-    // Content files are written within a second; parts this old are those of a killed window.
-    platform::RemoveLeftoverParts(std::filesystem::path(m_layout.WebBrowserContentFilename).parent_path(),
-                                  std::chrono::minutes(10));
+    workflow::RelocateContentFiles(m_layout, m_workFolder->path().string());
 
     const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     move(50, 50);
@@ -402,6 +461,21 @@ void TFM_Haupt::FormCreate(QObject* Sender) {
         auto* stack = static_cast<QStackedLayout*>(rest->layout());
         if (browser->parentWidget() != rest) {
             stack->addWidget(browser);
+        }
+        if (i == 0 && m_welcomeStandIn != nullptr) {
+            // The web engine takes a moment to draw its first page; until then a plain copy of
+            // the welcome page stands in, so that the window never shows an empty black page.
+            connect(
+                browser, &QWebEngineView::loadFinished, this,
+                [this, stack, browser] {
+                    stack->setCurrentWidget(browser);
+                    if (m_welcomeStandIn != nullptr) {
+                        m_welcomeStandIn->deleteLater();
+                        m_welcomeStandIn = nullptr;
+                    }
+                },
+                Qt::SingleShotConnection);
+            continue;
         }
         stack->setCurrentWidget(browser);
     }
@@ -484,15 +558,12 @@ void TFM_Haupt::Action_XRechnung_tstExecute(QObject*) {
         QApplication::beep();
         return;
     }
-    RememberPrevious();
-    m_run.ResetView();
+    // The file first: a cancelled dialog leaves the shown result as it was.
     const auto chosen = ChooseInvoiceFile(workflow::InvoiceFileFilter, workflow::InvoiceInitialFileName);
     if (!chosen) {
-        m_previous.reset();
         return;
     }
-    AppendRunnerNote();
-    BeginCheck(Q(*chosen));
+    StartCheck(Q(*chosen));
 }
 
 void TFM_Haupt::StartCheck(const QString& file) {
@@ -501,6 +572,8 @@ void TFM_Haupt::StartCheck(const QString& file) {
         return;
     }
     RememberPrevious();
+    m_report = {};
+    m_impossible.clear();
     m_run.ResetView();
     AppendRunnerNote();
     BeginCheck(QFileInfo(file).absoluteFilePath());
@@ -522,6 +595,8 @@ void TFM_Haupt::StartToolEngine() {
     settings.distributionBase = m_layout.DistributionBasePath;
     settings.javaRuntimePath = m_layout.JavaRuntimeEnvironmentPath;
     AppendInfoLog("Die Engine wird gestartet …");
+    m_engineNote = QStringLiteral("(Die Prüf-Engine startet; die erste Prüfung dauert etwas länger.)");
+    statusBar()->showMessage(QStringLiteral("Die Prüf-Engine startet …"));
     m_engineStart = std::thread([this, settings, choose = m_hooks.chooseRunner] {
         // Starting takes a moment; the window stays usable meanwhile.
         auto choice = std::make_shared<runner::RunnerChoice>(choose(settings));
@@ -533,6 +608,16 @@ void TFM_Haupt::StartToolEngine() {
                 m_runnerNote = choice->note;
                 AppendInfoLog(m_engine ? "Die Engine ist bereit." : "Die Engine steht nicht zur Verfügung.");
                 AppendInfoLog(m_runnerNote);
+                m_engineNote = m_engine
+                                   ? QStringLiteral("(Erste Prüfung seit dem Start: die Engine lädt noch "
+                                                    "Regeln und Vorlagen.)")
+                                   : QString();
+                if (!CheckRunning()) {
+                    statusBar()->showMessage(m_engine ? QStringLiteral("Die Prüf-Engine ist bereit.")
+                                                      : QStringLiteral("Die Prüf-Engine steht nicht zur "
+                                                                       "Verfügung; geprüft wird ohne sie."),
+                                             10000);
+                }
                 if (m_waitingFile) {
                     const QString file = *m_waitingFile;
                     m_waitingFile.reset();
@@ -560,8 +645,9 @@ void TFM_Haupt::BeginCheck(const QString& file) {
     }
     m_check = std::make_unique<BackgroundCheck>(
         this, *this, m_layout, S(file), VersionIndex(), m_runnerFactory,
-        [this](const std::string& url, const std::string& reportXml, const std::string& invoiceFile,
-               const RuleSetDecision& ruleSet) { ShowReport(url, reportXml, invoiceFile, ruleSet); });
+        [this](const std::string& url, const workflow::InvoiceTestRunResult& result,
+               const RuleSetDecision& ruleSet) { ShowReport(url, result, ruleSet); });
+    m_check->SetChosenByUser(m_versionChosenByUser);
     connect(m_check.get(), &BackgroundCheck::Finished, this, &TFM_Haupt::OnCheckFinished,
             Qt::QueuedConnection);
     m_check->Start();
@@ -613,6 +699,10 @@ void TFM_Haupt::OnCheckFinished() {
         return;
     }
     m_previous.reset();
+    m_engineNote.clear();
+    if (outcome.ruleSet.decided && outcome.ruleSet.usedIndex != outcome.ruleSet.chosenIndex) {
+        m_versionChosenByUser = false; // the buttons now show what the invoice asked for
+    }
     // The next run's tool lines show the folders of this one.
     m_layout.ValidatorConfigurationPath = outcome.layout.ValidatorConfigurationPath;
     m_layout.VisualizationLibPath = outcome.layout.VisualizationLibPath;
@@ -627,16 +717,29 @@ void TFM_Haupt::OnCheckFinished() {
     emit CheckFinished();
 }
 
-void TFM_Haupt::ShowReport(const std::string& url, const std::string& reportXml,
-                           const std::string& invoiceFile, const RuleSetDecision& ruleSet) {
-    const ReportData report = ReadReport(QByteArray::fromStdString(reportXml));
+void TFM_Haupt::ShowReport(const std::string& url, const workflow::InvoiceTestRunResult& result,
+                           const RuleSetDecision& ruleSet) {
+    ReportData report = ReadReport(QByteArray::fromStdString(result.ValidationResultAsXML));
+    AddFieldValues(report, Q(result.InvoiceFilename));
     m_report = report;
-    if (report.readable) {
+    VerdictFacts facts;
+    facts.chosenFile = m_checkedFile;
+    facts.invoiceFile = Q(result.InvoiceFilename);
+    facts.fromPdfAttachment = result.ExtractedFromPdf;
+    facts.attachmentName = Q(result.PdfInvoiceAttachment);
+    for (const auto& name : result.PdfAttachmentNames) {
+        facts.pdfAttachments << Q(name);
+    }
+    const VerdictReason reason = ReasonFor(report, facts);
+    m_impossible = reason.impossible;
+    if (report.readable || !reason.impossible.isEmpty()) {
         ReportPageContext context;
         context.fileName = QFileInfo(m_checkedFile).fileName();
-        context.invoiceNumber = InvoiceNumberOf(Q(invoiceFile));
+        context.invoiceNumber = reason.impossible.isEmpty() ? InvoiceNumberOf(facts.invoiceFile) : QString();
         context.ruleSetLine = Q(RuleSetLine(ruleSet));
         context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
+        context.impossible = reason.impossible;
+        context.reasons = reason.lines;
         context.readablePlace = [this](const ReportFinding& finding) { return ReadablePlaceOf(finding); };
         text::StringList page;
         page.setText(S(ReportPageHtml(report, context)));
@@ -646,12 +749,30 @@ void TFM_Haupt::ShowReport(const std::string& url, const std::string& reportXml,
     UpdateTitle();
 }
 
+void TFM_Haupt::AddFieldValues(ReportData& report, const QString& invoiceFile) {
+    // Read for findings only, and not from very large files: the page must come quickly.
+    constexpr qint64 LargestInvoiceRead = 20 * 1024 * 1024;
+    if (report.findings.isEmpty() || QFileInfo(invoiceFile).size() > LargestInvoiceRead) {
+        return;
+    }
+    xml::XmlDocument invoice;
+    try {
+        invoice = xml::XmlDocument::LoadFromFile(QFile::encodeName(invoiceFile).toStdString());
+    } catch (const Error&) {
+        return; // no XML (a PDF without invoice): no values
+    }
+    for (ReportFinding& finding : report.findings) {
+        finding.value = Q(report::FieldValueAt(invoice, S(finding.xpath)));
+    }
+}
+
 void TFM_Haupt::UpdateTitle() {
     if (m_checkedFile.isEmpty()) {
         setWindowTitle(m_baseTitle);
         return;
     }
-    const QString verdict = !m_report.readable  ? QStringLiteral("Prüfung nicht möglich")
+    const QString verdict = !m_impossible.isEmpty() || !m_report.readable
+                                ? QStringLiteral("Prüfung nicht möglich")
                             : m_report.accepted ? QStringLiteral("Annehmen")
                                                 : QStringLiteral("Ablehnen");
     setWindowTitle(QStringLiteral("%1 – %2 – Belegwart").arg(QFileInfo(m_checkedFile).fileName(), verdict));
@@ -665,6 +786,7 @@ void TFM_Haupt::RememberPrevious() {
     previous.checkedFile = m_checkedFile;
     previous.pdfFile = dxPDFViewer1->FileName();
     previous.report = m_report;
+    previous.impossible = m_impossible;
     previous.lastResult = m_lastResult;
     for (const std::string& file :
          {m_layout.WebBrowserContentFilename, m_layout.WebBrowserContentFilenameHtml,
@@ -700,6 +822,7 @@ void TFM_Haupt::RestorePrevious() {
     SetVersionIndex(previous.versionIndex);
     m_checkedFile = previous.checkedFile;
     m_report = previous.report;
+    m_impossible = previous.impossible;
     m_lastResult = previous.lastResult;
     UpdateTitle();
     if (!previous.pdfFile.isEmpty() && previous.pdfFile != dxPDFViewer1->FileName()) {
@@ -758,10 +881,7 @@ void TFM_Haupt::dropEvent(QDropEvent* event) {
 }
 
 std::unique_ptr<QSettings> TFM_Haupt::Settings() const {
-    if (m_hooks.settingsFile.isEmpty()) {
-        return std::make_unique<QSettings>();
-    }
-    return std::make_unique<QSettings>(m_hooks.settingsFile, QSettings::IniFormat);
+    return OpenSettings(m_hooks.settingsFile);
 }
 
 void TFM_Haupt::LoadSettings() {
@@ -770,56 +890,30 @@ void TFM_Haupt::LoadSettings() {
     if (settings->contains(QLatin1String(SettingsGeometry))) {
         restoreGeometry(settings->value(QLatin1String(SettingsGeometry)).toByteArray());
     }
-    m_recentFiles =
-        settings->value(QLatin1String(SettingsRecentFiles)).toStringList().mid(0, RecentFilesKept);
-    UpdateRecentMenu();
+    m_recent = new ::RecentFiles(m_hooks.settingsFile, RecentMenu, this);
+    connect(m_recent, &::RecentFiles::Chosen, this,
+            [this](const QString& file) { Guarded([this, file] { StartCheck(file); }); });
+    connect(m_recent, &::RecentFiles::Missing, this, [this](const QString& file) {
+        statusBar()->showMessage(QStringLiteral("Die Datei „%1“ gibt es nicht mehr.").arg(file));
+    });
 }
 
 void TFM_Haupt::SaveSettings() {
     const auto settings = Settings();
     settings->setValue(QLatin1String(SettingsGeometry), saveGeometry());
     settings->setValue(QLatin1String(SettingsVersion), VersionIndex());
-    settings->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
+}
+
+QStringList TFM_Haupt::RecentFiles() const {
+    return m_recent->Files();
 }
 
 void TFM_Haupt::AddRecentFile(const QString& file) {
-    const QString path = QFileInfo(file).absoluteFilePath();
-    m_recentFiles.removeAll(path);
-    m_recentFiles.prepend(path);
-    while (m_recentFiles.size() > RecentFilesKept) {
-        m_recentFiles.removeLast();
-    }
-    Settings()->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
-    UpdateRecentMenu();
-}
-
-void TFM_Haupt::UpdateRecentMenu() {
-    RecentMenu->clear();
-    if (m_recentFiles.isEmpty()) {
-        RecentMenu->addAction(QStringLiteral("Noch keine Datei geprüft"))->setEnabled(false);
-        return;
-    }
-    int number = 1;
-    for (const QString& file : m_recentFiles) {
-        QAction* action = RecentMenu->addAction(
-            QStringLiteral("&%1  %2").arg(number++ % 10).arg(QFileInfo(file).fileName()));
-        action->setToolTip(file);
-        action->setStatusTip(file);
-        connect(action, &QAction::triggered, this, [this, file] {
-            if (!QFileInfo(file).isFile()) {
-                statusBar()->showMessage(QStringLiteral("Die Datei „%1“ gibt es nicht mehr.").arg(file));
-                m_recentFiles.removeAll(file);
-                Settings()->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
-                UpdateRecentMenu();
-                return;
-            }
-            Guarded([this, file] { StartCheck(file); });
-        });
-    }
+    m_recent->Add(file);
 }
 
 void TFM_Haupt::SaveReportClick() {
-    if (!m_report.readable || CheckRunning()) {
+    if ((!m_report.readable && m_impossible.isEmpty()) || CheckRunning()) {
         statusBar()->showMessage(QStringLiteral("Es gibt noch keinen Prüfbericht zum Speichern."));
         return;
     }
@@ -923,8 +1017,50 @@ void TFM_Haupt::Button2Click(QObject*) {
 }
 
 void TFM_Haupt::Button3Click(QObject*) {
-    if (QWebEngineView* browser = BrowserAt(PageControl1->currentIndex() + 1)) {
-        browser->page()->runJavaScript(QStringLiteral("window.print();"));
+    switch (PageControl1->currentIndex()) {
+    case 0:
+        PrintPage(EdgeBrowser1);
+        break;
+    case 1:
+        // Every part of the rendering, not only the one shown.
+        EdgeBrowser2->page()->runJavaScript(WholeRenderingPrintScript(), [this](const QVariant&) {
+            Guarded([this] { PrintPage(EdgeBrowser2); });
+        });
+        break;
+    case 2:
+        PrintRenderedPdf();
+        break;
+    default:
+        statusBar()->showMessage(QStringLiteral("Auf dieser Seite gibt es nichts zu drucken."));
+        break;
+    }
+}
+
+void TFM_Haupt::PrintRenderedPdf() {
+    const QString pdf = Q(m_layout.WebBrowserContentFilenamePdf);
+    if (!IsPdfFile(pdf)) {
+        // The fallback page (or nothing yet): print what the page shows.
+        PrintPage(EdgeBrowser3);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(m_checkedFile).fileName());
+    if (!m_hooks.printDialog(EdgeBrowser3, printer)) {
+        return;
+    }
+    static int printJob = 0;
+    const QString spoolCopy = QString::fromStdString(
+        (m_workFolder->path() / ("druck-" + std::to_string(++printJob) + ".pdf")).string());
+    switch (PrintPdfFile(pdf, printer, m_hooks.startDetached, spoolCopy)) {
+    case PdfPrintOutcome::WrittenToFile:
+        statusBar()->showMessage(
+            QStringLiteral("PDF-Darstellung gedruckt in „%1“.").arg(printer.outputFileName()));
+        break;
+    case PdfPrintOutcome::Spooled:
+    case PdfPrintOutcome::Painted:
+        statusBar()->showMessage(
+            QStringLiteral("PDF-Darstellung an den Drucker „%1“ gegeben.").arg(printer.printerName()));
+        break;
     }
 }
 
@@ -963,7 +1099,8 @@ void TFM_Haupt::AppendInfoLog(const std::string& entry) {
 }
 
 void TFM_Haupt::SetInfoTabVisible(bool visible) {
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet4), visible);
+    // Once asked for through the menu, the log stays offered.
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet4), visible || m_infoLogWanted);
 }
 
 void TFM_Haupt::SelectFirstTab() {
@@ -1005,7 +1142,12 @@ void TFM_Haupt::SetProgressPosition(int position) {
                          : position < 80 ? QStringLiteral("Erzeuge HTML …")
                                          : QStringLiteral("Erzeuge PDF …");
     ProgressBar1->setFormat(step);
-    statusBar()->showMessage(step);
+    // The status bar says which of the three stages runs and what it does.
+    const QString stage =
+        position < 50   ? QStringLiteral("Schritt 1 von 3: Die Rechnung wird nach den Regeln geprüft …")
+        : position < 80 ? QStringLiteral("Schritt 2 von 3: Die HTML-Ansicht der Rechnung wird erzeugt …")
+                        : QStringLiteral("Schritt 3 von 3: Die PDF-Ansicht der Rechnung wird erzeugt …");
+    statusBar()->showMessage(m_engineNote.isEmpty() ? stage : stage + QStringLiteral("  ") + m_engineNote);
 }
 
 void TFM_Haupt::SetProgressVisible(bool visible) {
@@ -1027,9 +1169,9 @@ void TFM_Haupt::SetBusyCursor(bool busy) {
     m_busy = busy;
 }
 
-std::optional<std::string> TFM_Haupt::ChooseInvoiceFile(const std::string& filter,
-                                                        const std::string& initialFileName) {
-    const auto chosen = m_hooks.chooseFile(this, QtFileFilter(filter), Q(initialFileName));
+std::optional<std::string> TFM_Haupt::ChooseInvoiceFile(const std::string& filter, const std::string&) {
+    // The dialog opens in the folder of the last checked file, with an empty name field.
+    const auto chosen = m_hooks.chooseFile(this, QtFileFilter(filter), m_recent->LastFolder());
     if (!chosen || chosen->isEmpty()) {
         return std::nullopt;
     }
