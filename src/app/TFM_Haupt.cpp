@@ -7,6 +7,7 @@
 #include "app/PdfViewerPane.h"
 #include "app/RecentFiles.h"
 #include "app/ReportPage.h"
+#include "app/ReportSaving.h"
 #include "app/VerdictReason.h"
 #include "app/WelcomePage.h"
 #include "core/Error.h"
@@ -762,7 +763,8 @@ void TFM_Haupt::AddFieldValues(ReportData& report, const QString& invoiceFile) {
         return; // no XML (a PDF without invoice): no values
     }
     for (ReportFinding& finding : report.findings) {
-        finding.value = Q(report::FieldValueAt(invoice, S(finding.xpath)));
+        const std::string term = report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).term;
+        finding.value = Q(report::FieldValueAt(invoice, S(finding.xpath), term, Terms()));
     }
 }
 
@@ -917,43 +919,24 @@ void TFM_Haupt::SaveReportClick() {
         statusBar()->showMessage(QStringLiteral("Es gibt noch keinen Prüfbericht zum Speichern."));
         return;
     }
-    const QFileInfo invoice(m_checkedFile);
-    const QString suggested = QDir(invoice.absolutePath())
-                                  .filePath(invoice.completeBaseName() + QStringLiteral("-Pruefbericht.pdf"));
-    const auto chosen =
-        m_hooks.chooseSaveFile(this, QStringLiteral("PDF-Dokument (*.pdf);;HTML-Seite (*.html)"), suggested);
+    const auto chosen = m_hooks.chooseSaveFile(this, ReportFileFilter(), SuggestedReportName(m_checkedFile));
     if (!chosen) {
         return;
     }
-    QString target = *chosen;
-    if (target.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
-        target.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive)) {
-        QFile::remove(target);
-        if (!QFile::copy(Q(m_layout.WebBrowserContentFilename), target)) {
-            throw FileError(S(target), "Die Datei \"" + S(target) + "\" kann nicht geschrieben werden.");
-        }
-        statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(target));
+    if (ReportFormatOf(*chosen) == ReportFormat::Html) {
+        SaveReportAsHtml(Q(m_layout.WebBrowserContentFilename), *chosen);
+        statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(*chosen));
         return;
     }
-    if (!target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        target += QStringLiteral(".pdf");
-    }
-    // The engine's own PDF output keeps the text (searchable, copyable), unlike a printed raster.
-    QWebEnginePage* page = EdgeBrowser1->page();
-    connect(
-        page, &QWebEnginePage::pdfPrintingFinished, this,
-        [this](const QString& file, bool success) {
-            if (success) {
-                statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(file));
-            } else {
-                m_hooks.showError(
-                    this, QStringLiteral("Der Bericht konnte nicht als „%1“ gespeichert werden.").arg(file));
-            }
-            emit ReportSaved(file, success);
-        },
-        Qt::SingleShotConnection);
-    page->printToPdf(target, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    SaveReportAsPdf(*EdgeBrowser1->page(), *chosen, this, [this](const QString& file, bool success) {
+        if (success) {
+            statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(file));
+        } else {
+            m_hooks.showError(
+                this, QStringLiteral("Der Bericht konnte nicht als „%1“ gespeichert werden.").arg(file));
+        }
+        emit ReportSaved(file, success);
+    });
 }
 
 void TFM_Haupt::Action_InstallExecute(QObject*) {

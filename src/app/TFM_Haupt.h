@@ -217,7 +217,7 @@ private:
                     const RuleSetDecision& ruleSet);
     void UpdateTitle();
     // Each finding's field value as the invoice writes it.
-    static void AddFieldValues(ReportData& report, const QString& invoiceFile);
+    void AddFieldValues(ReportData& report, const QString& invoiceFile);
     void LoadSettings();
     // The business terms with their German names, for the built-in field description.
     std::vector<std::pair<QString, QString>> BusinessTermList();

@@ -175,9 +175,16 @@ TEST(FieldValue, TheInvoicesOwnTextAtTheValidatorsPlace) {
         {"/*:Invoice[1]/*:Missing[1]", ""},
         {"", ""},
         {"/*:Invoice[", ""}, // no XPath
+        {"/Invoice/cac:InvoiceLine[2]/cbc:LineExtensionAmount", "288.7934"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FieldValueAt(invoice, c.place), c.value) << c.place;
+    // A rule whose context is the line: the term's element below it.
+    const auto terms = BusinessTerms::Parse(kTable);
+    EXPECT_EQ(FieldValueAt(invoice, "/*:Invoice" + ns + "[1]/*:InvoiceLine[namespace-uri()='urn:cac'][2]",
+                           "BT-131", terms),
+              "288.7934");
+    EXPECT_EQ(FieldValueAt(invoice, "/*:Invoice[1]/*:InvoiceLine[2]", "BT-106", terms), "");
 }
 
 } // namespace

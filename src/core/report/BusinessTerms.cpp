@@ -74,6 +74,7 @@ BusinessTerms BusinessTerms::Parse(std::string_view text) {
             terms.m_names.emplace(std::string(f[1]), std::string(f[2]));
         } else if (f[0] == "path") {
             // Allowances and charges share their elements: such a path names no single term.
+            terms.m_pathsOfTerm.emplace(std::string(f[1]), std::string(f[2]));
             const auto [it, added] = terms.m_paths.emplace(std::string(f[2]), std::string(f[1]));
             if (!added && it->second != f[1])
                 it->second.clear();
@@ -100,6 +101,14 @@ std::string BusinessTerms::Name(std::string_view term) const {
 std::string BusinessTerms::TermAt(std::string_view path) const {
     const auto it = m_paths.find(path);
     return it == m_paths.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> BusinessTerms::PathsOf(std::string_view term) const {
+    std::vector<std::string> paths;
+    const auto [from, to] = m_pathsOfTerm.equal_range(term);
+    for (auto it = from; it != to; ++it)
+        paths.push_back(it->second);
+    return paths;
 }
 
 } // namespace belegwart::report
