@@ -1,5 +1,6 @@
 #include "app/TFM_Haupt.h"
 
+#include "app/EngineStart.h"
 #include "app/FieldDescription.h"
 #include "app/FindingField.h"
 #include "app/InvoicePrint.h"
@@ -125,6 +126,8 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
     font.setPointSize(9);
     setFont(font);
     CreateControls();
+    m_engineStart = new EngineStart(this);
+    connect(m_engineStart, &EngineStart::Ready, this, &TFM_Haupt::OnEngineReady);
     resize(1053, 697);
     // The remembered version choice before FormCreate, so that the tool lines show its folders.
     if (const auto settings = Settings(); settings->contains(QLatin1String(SettingsVersion))) {
@@ -140,9 +143,6 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
 
 TFM_Haupt::~TFM_Haupt() {
     m_closing = true;
-    if (m_engineStart.joinable()) {
-        m_engineStart.join();
-    }
     if (m_check) {
         m_check->Cancel();
         WaitForCheck();
@@ -539,53 +539,53 @@ void TFM_Haupt::StartCheck(const QString& file) {
 }
 
 void TFM_Haupt::AppendRunnerNote() {
-    if (!m_runnerNote.empty()) {
-        AppendInfoLog(m_runnerNote);
-    } else if (m_engineStart.joinable()) {
+    if (!m_engineStart->Note().empty()) {
+        AppendInfoLog(m_engineStart->Note());
+    } else if (m_engineStart->Starting()) {
         AppendInfoLog("Werkzeugaufrufe: Die Engine startet noch; die Prüfung wartet auf sie.");
     }
 }
 
+const std::string& TFM_Haupt::RunnerNote() const {
+    return m_engineStart->Note();
+}
+
+void TFM_Haupt::SetRunnerFactory(workflow::InvoiceTestRun::RunnerFactory factory) {
+    m_engineStart->SetFactory(std::move(factory));
+}
+
 void TFM_Haupt::StartToolEngine() {
-    if (m_engineStart.joinable() || m_runnerFactory) {
-        return;
-    }
     runner::RunnerChoiceSettings settings;
     settings.distributionBase = m_layout.DistributionBasePath;
     settings.javaRuntimePath = m_layout.JavaRuntimeEnvironmentPath;
+    if (!m_engineStart->Start(settings, m_hooks.chooseRunner)) {
+        return;
+    }
     AppendInfoLog("Die Engine wird gestartet …");
     m_engineNote = QStringLiteral("(Die Prüf-Engine startet; die erste Prüfung dauert etwas länger.)");
     statusBar()->showMessage(QStringLiteral("Die Prüf-Engine startet …"));
-    m_engineStart = std::thread([this, settings, choose = m_hooks.chooseRunner] {
-        // Starting takes a moment; the window stays usable meanwhile.
-        auto choice = std::make_shared<runner::RunnerChoice>(choose(settings));
-        QMetaObject::invokeMethod(
-            this,
-            [this, choice] {
-                m_engine = choice->engine;
-                m_runnerFactory = choice->factory;
-                m_runnerNote = choice->note;
-                AppendInfoLog(m_engine ? "Die Engine ist bereit." : "Die Engine steht nicht zur Verfügung.");
-                AppendInfoLog(m_runnerNote);
-                m_engineNote = m_engine
-                                   ? QStringLiteral("(Erste Prüfung seit dem Start: die Engine lädt noch "
-                                                    "Regeln und Vorlagen.)")
-                                   : QString();
-                if (!CheckRunning()) {
-                    statusBar()->showMessage(m_engine ? QStringLiteral("Die Prüf-Engine ist bereit.")
-                                                      : QStringLiteral("Die Prüf-Engine steht nicht zur "
-                                                                       "Verfügung; geprüft wird ohne sie."),
-                                             10000);
-                }
-                if (m_waitingFile) {
-                    const QString file = *m_waitingFile;
-                    m_waitingFile.reset();
-                    statusBar()->clearMessage();
-                    BeginCheck(file);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+}
+
+void TFM_Haupt::OnEngineReady() {
+    const bool engine = m_engineStart->HasEngine();
+    AppendInfoLog(engine ? "Die Engine ist bereit." : "Die Engine steht nicht zur Verfügung.");
+    AppendInfoLog(m_engineStart->Note());
+    m_engineNote =
+        engine ? QStringLiteral("(Erste Prüfung seit dem Start: die Engine lädt noch Regeln und Vorlagen.)")
+               : QString();
+    if (!CheckRunning()) {
+        statusBar()->showMessage(
+            engine ? QStringLiteral("Die Prüf-Engine ist bereit.")
+                   : QStringLiteral("Die Prüf-Engine steht nicht zur Verfügung; geprüft wird "
+                                    "ohne sie."),
+            10000);
+    }
+    if (m_waitingFile) {
+        const QString file = *m_waitingFile;
+        m_waitingFile.reset();
+        statusBar()->clearMessage();
+        BeginCheck(file);
+    }
 }
 
 void TFM_Haupt::BeginCheck(const QString& file) {
@@ -595,7 +595,7 @@ void TFM_Haupt::BeginCheck(const QString& file) {
     SetProgressVisible(true);
     ButtonCancel->setEnabled(true);
     ButtonCancel->show();
-    if (!m_runnerFactory && m_engineStart.joinable()) {
+    if (m_engineStart->Starting()) {
         // Begins once the engine is ready (or known not to start).
         m_waitingFile = file;
         statusBar()->showMessage(
@@ -603,7 +603,7 @@ void TFM_Haupt::BeginCheck(const QString& file) {
         return;
     }
     m_check = std::make_unique<BackgroundCheck>(
-        this, *this, m_layout, S(file), VersionIndex(), m_runnerFactory,
+        this, *this, m_layout, S(file), VersionIndex(), m_engineStart->Factory(),
         [this](const std::string& url, const workflow::InvoiceTestRunResult& result,
                const RuleSetDecision& ruleSet) { ShowReport(url, result, ruleSet); });
     m_check->SetChosenByUser(m_versionChosenByUser);

@@ -26,6 +26,7 @@
 #include <string>
 #include <thread>
 
+class EngineStart;
 class MainMenu;
 class PdfViewerPane;
 class RecentFiles;
@@ -102,10 +103,8 @@ public:
     // check says which one runs.
     void StartToolEngine();
     // Which runner the checks take and why; empty while the engine is still starting.
-    const std::string& RunnerNote() const { return m_runnerNote; }
-    void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory) {
-        m_runnerFactory = std::move(factory);
-    }
+    const std::string& RunnerNote() const;
+    void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory);
     const belegwart::workflow::FolderLayout& Layout() const { return m_layout; }
     // The executable path the layout is composed from.
     const QString& ExecutablePath() const { return m_executablePath; }
@@ -186,6 +185,8 @@ private:
     void CreateControls();
     // Which runner the check takes, for the Info log.
     void AppendRunnerNote();
+    // The engine has started (or is known not to): a check that waited for it begins.
+    void OnEngineReady();
     QWidget* CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButton*& printButton);
     QWebEngineView* CreateBrowser(const QString& name);
     QWebEngineView* BrowserAt(int index) const;
@@ -237,10 +238,7 @@ private:
     std::unique_ptr<QPrinter> m_printer; // the one print job under way
     bool m_shownOnce = false;
     bool m_busy = false;
-    belegwart::workflow::InvoiceTestRun::RunnerFactory m_runnerFactory;
-    std::thread m_engineStart;
-    std::shared_ptr<belegwart::runner::ToolEngine> m_engine; // kept alive while its runners run
-    std::string m_runnerNote;
+    EngineStart* m_engineStart = nullptr; // owned by the window
     QString m_engineNote;                 // for the status bar while the engine starts
     std::optional<QString> m_waitingFile; // a check that waits for the engine
     std::unique_ptr<BackgroundCheck> m_check;
