@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -28,7 +29,12 @@ WindowHooks WindowHooks::Defaults() {
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilter(filter);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.selectFile(initialName);
+        // A folder to start in, with the name field left empty.
+        if (QFileInfo(initialName).isDir()) {
+            dialog.setDirectory(initialName);
+        } else if (!initialName.isEmpty()) {
+            dialog.selectFile(initialName);
+        }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }

@@ -15,6 +15,7 @@ class QWidget;
 
 struct WindowHooks {
     // The open-file dialog; filter in Qt's form ("E-Rechnung (*.xml);;ZugFred-PDF (*.pdf)").
+    // initialName: a folder to start in (name field empty) or a file name to suggest.
     std::function<std::optional<QString>(QWidget* parent, const QString& filter, const QString& initialName)>
         chooseFile;
     // A message box with an OK button. Texts may carry Windows line breaks (CR LF, or a lone CR).

@@ -94,6 +94,10 @@ struct Window {
     }
     TFM_Haupt& operator*() { return *window; }
     TFM_Haupt* operator->() { return window.get(); }
+    // The window's private working folder (content pages, extracted invoice).
+    std::filesystem::path work() const {
+        return std::filesystem::path(window->Layout().WebBrowserContentFilename).parent_path();
+    }
     QStringList log() const { return window->Memo3->toPlainText().split(QLatin1Char('\n')); }
     bool offersTest() const { return window->SpeedButton1->isVisibleTo(window.get()); }
     bool offersInstall() const { return window->SpeedButton2->isVisibleTo(window.get()); }
