@@ -228,6 +228,10 @@ install() {
     # element, the original keeps its content under another name.
     mv "$X/ubl-invoice-xr.xsl" "$X/ubl-invoice-only-xr.xsl" && cp "$DIST/sheets/ubl-invoice-xr.xsl" "$X/ubl-invoice-xr.xsl" ||
         fail "Einsetzen von ubl-invoice-xr.xsl fehlgeschlagen."
+    # The HTML sheet put invoice values unescaped into a script handler and any address into
+    # href: ours replaces that one template and imports the original for everything else.
+    mv "$X/xrechnung-html.xsl" "$X/xrechnung-html-only.xsl" && cp "$DIST/sheets/xrechnung-html.xsl" "$X/xrechnung-html.xsl" ||
+        fail "Einsetzen von xrechnung-html.xsl fehlgeschlagen."
     # The HTML rendering links the viewer's style sheet and script by bare name.
     mv "$STAGE/xsl/xrechnung-viewer.css" "$STAGE/xsl/xrechnung-viewer.js" "$X/" ||
         fail "Style und Skript der HTML-Ansicht fehlen im Visualisierungspaket."

@@ -11,14 +11,17 @@
 #include "core/platform/Files.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/Terminal.h"
+#include "core/remote/RemoteInvoiceCheck.h"
 #include "core/report/ValidationReport.h"
 #include "core/runner/RunnerChoice.h"
 #include "core/runner/ToolScripts.h"
+#include "core/text/PrintableText.h"
 #include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/StringHelpers.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -128,12 +131,30 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     settings.Layout = DistributionLayout(options.distribution);
     settings.ForcedVersionIndex = options.forcedVersionIndex;
     settings.ValidateOnly = options.validateOnly;
-    if (const auto missing = MissingToolFiles(settings.Layout, options.validateOnly); !missing.empty()) {
-        PrintMissingDistribution(settings.Layout, missing, err);
-        return ExitUsage;
+    // With --server the tools are the server's; nothing local is needed.
+    const bool remote = !options.server.empty();
+    remote::RemoteSettings remoteSettings;
+    if (remote) {
+        remoteSettings.url = *remote::ParseHttpUrl(options.server);
+        if (!options.tokenFile.empty()) {
+            try {
+                remoteSettings.token = platform::ReadWholeFile(options.tokenFile);
+            } catch (const std::exception& e) {
+                err << "belegwart-cli: " << e.what() << "\n";
+                return ExitUsage;
+            }
+            while (!remoteSettings.token.empty() &&
+                   std::isspace(static_cast<unsigned char>(remoteSettings.token.back())))
+                remoteSettings.token.pop_back();
+        }
+    } else {
+        if (const auto missing = MissingToolFiles(settings.Layout, options.validateOnly); !missing.empty()) {
+            PrintMissingDistribution(settings.Layout, missing, err);
+            return ExitUsage;
+        }
+        settings.Terms = report::BusinessTerms::Load(fs::path(settings.Layout.VisualizationLibPath) /
+                                                     report::BusinessTermsFileName);
     }
-    settings.Terms = report::BusinessTerms::Load(fs::path(settings.Layout.VisualizationLibPath) /
-                                                 report::BusinessTermsFileName);
     const InputFiles inputs =
         CollectInputFiles(options.files, options.filesFrom, options.recursive,
                           options.nullSeparated ? ListFormat::NulSeparated : ListFormat::Lines, in);
@@ -167,7 +188,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
 
     int status = ExitAllAccepted;
     for (const auto& problem : inputs.problems) {
-        err << "belegwart-cli: " << problem << "\n";
+        err << "belegwart-cli: " << text::Printable(problem) << "\n";
         status = ExitSomeNotAccepted;
     }
     for (const auto& note : inputs.notes)
@@ -184,7 +205,8 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     choiceSettings.javaRuntimePath = settings.Layout.JavaRuntimeEnvironmentPath;
     choiceSettings.jobs = static_cast<int>(std::max<std::size_t>(jobs, 1));
     choiceSettings.noEngine = options.noEngine;
-    const runner::RunnerChoice choice = runner::ChooseRunner(choiceSettings);
+    const runner::RunnerChoice choice =
+        remote ? runner::RunnerChoice{} : runner::ChooseRunner(choiceSettings);
     settings.Runners = choice.factory;
     settings.RunnerNote = choice.note;
     // Finished outcomes in the order they finish: each line is printed as soon as its file is done.
@@ -196,7 +218,9 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     int rejected = 0;
     const auto work = [&] {
         for (std::size_t i = next++; i < files.size(); i = next++) {
-            workflow::CheckOutcome outcome = workflow::CheckInvoice(files[i], settings, outNames[i]);
+            workflow::CheckOutcome outcome =
+                remote ? remote::CheckInvoiceRemotely(files[i], settings, outNames[i], remoteSettings)
+                       : workflow::CheckInvoice(files[i], settings, outNames[i]);
             {
                 std::lock_guard lock(mutex);
                 ++finished;
@@ -242,7 +266,8 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         for (auto message : outcome.Errors) {
             // One line per problem, so that the lines can be told apart when read by a program.
             std::replace(message.begin(), message.end(), '\n', ' ');
-            err << "belegwart-cli: " << outcome.File << ": " << message << "\n";
+            err << "belegwart-cli: " << text::Printable(outcome.File) << ": " << text::Printable(message)
+                << "\n";
         }
         err.flush();
         errno = 0;

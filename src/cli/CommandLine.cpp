@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/Manual.h"
+#include "core/remote/HttpClient.h"
 
 namespace belegwart::cli {
 
@@ -110,6 +111,16 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--jobs") {
             options.jobs = ParseJobs(takeValue());
             checkOption = true;
+        } else if (name == "--server") {
+            options.server = takeValue();
+            if (!remote::ParseHttpUrl(options.server))
+                throw UsageError(
+                    "Die Option „--server“ erwartet eine Adresse wie http://rechner:8080, nicht „" +
+                    options.server + "“.");
+            checkOption = true;
+        } else if (name == "--token-file") {
+            options.tokenFile = takeValue();
+            checkOption = true;
         } else if (name == "--no-engine") {
             noValue();
             options.noEngine = true;
@@ -118,6 +129,8 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
             throw UsageError("Unbekannte Option „" + arg + "“.");
         }
     }
+    if (!options.tokenFile.empty() && options.server.empty())
+        throw UsageError("Die Option „--token-file“ gilt nur mit „--server“.");
     if (onlyVersion && checkOption)
         throw UsageError(
             "Die Option „--only-version“ lässt sich nicht mit den Optionen der Prüfung verbinden.");

@@ -9,8 +9,8 @@ namespace {
 
 constexpr const char* kSynopsis[] = {
     "[--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--html DATEI] [--json] [--details] "
-    "[--recursive] [--files-from DATEI] [--null] [--jobs N] [--validate-only] [--no-engine] "
-    "DATEI|ORDNER|-...",
+    "[--recursive] [--files-from DATEI] [--null] [--jobs N] [--validate-only] [--no-engine] [--server URL "
+    "[--token-file DATEI]] DATEI|ORDNER|-...",
     "--only-version DATEI...",
     "--help",
 };
@@ -92,8 +92,12 @@ std::vector<OptionDoc> MakeOptions() {
          "",
          "je Datei ein JSON-Objekt pro Zeile mit den Schlüsseln file, version (lesbarer Name), "
          "versionMember (z. B. XRechnungVersion_30x_UBL), ruleset, accepted (true, false oder null), "
-         "errors, warnings, findings (je Befund rule, level, message, location, field, fieldName) und "
-         "written.",
+         "errors, warnings, findings (je Befund rule, level, message, location, field, fieldName), "
+         "written und, wenn dargestellt wurde, renderings (html, pdf, htmlReason, pdfReason). Alle "
+         "Schlüssel sind in camelCase geschrieben (ebenso in summary.json: checked, accepted, rejected, "
+         "notCheckable, seconds, files); die früheren Namen html_reason und pdf_reason stehen in "
+         "dieser Version noch zusätzlich da. Bytes eines Dateinamens, die kein UTF-8 sind, erscheinen "
+         "als U+FFFD.",
          ""},
         {{"--details"}, "", "auch Befunde der Stufe Information als Zeilen ausgeben.", ""},
         {{"--recursive", "-r"}, "", "in Ordnern auch die Unterordner durchsuchen.", ""},
@@ -122,6 +126,17 @@ std::vector<OptionDoc> MakeOptions() {
          "jeden Werkzeuglauf einzeln per Skript starten statt mit der Engine, die Regeln und Stylesheets "
          "übersetzt hält (langsamer; ebenso mit der Umgebungsvariable BELEGWART_NO_ENGINE=1).",
          ""},
+        {{"--server"},
+         "URL",
+         "die Prüfung einem laufenden belegwart-server überlassen (z. B. http://pruefer:8080): jede Datei "
+         "geht an ihn, Zeilen, JSON, --out und --html wie bei der Prüfung hier. Eine abgewiesene Verbindung "
+         "oder ein überlasteter Server wird einige Male mit kurzer Pause erneut versucht; kommt kein Urteil, "
+         "heißt die Datei „Prüfung nicht möglich“, nie „geprüft“.",
+         ""},
+        {{"--token-file"},
+         "DATEI",
+         "mit --server: den Zugangsschlüssel des Servers aus DATEI senden (Authorization: Bearer).",
+         "file"},
         {{"--only-version"},
          "",
          "erkennt nur Version und Syntax jeder XML-Datei, ohne Werkzeuge, und gibt je Datei eine Zeile aus: "

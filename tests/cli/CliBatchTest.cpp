@@ -358,11 +358,12 @@ TEST_F(CliBatch, FindingsAndSummary) {
             "SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem[2]/SpecifiedLineTradeSettlement/"
             "SpecifiedTradeSettlementLineMonetarySummation/"
             "LineTotalAmount\",\"field\":\"BT-131\",\"fieldName\":"
-            "\"Gesamtpreis (netto)\"},{\"rule\":\"BR-CL-10\",\"level\":\"information\",\"message\":\"Scheme "
-            "(BT-29)\",\"location\":\"CrossIndustryInvoice\",\"field\":\"BT-29\",\"fieldName\":\"Kennung\"},"
+            "\"Gesamtpreis (netto)\",\"invoiceLine\":2,\"place\":\"Rechnungsposition 2 › Gesamtpreis (netto) "
+            "(BT-131)\"},{\"rule\":\"BR-CL-10\",\"level\":\"information\",\"message\":\"Scheme "
+            "(BT-29)\",\"location\":\"CrossIndustryInvoice\",\"field\":\"BT-29\",\"fieldName\":\"Kennung\","
+            "\"invoiceLine\":null,\"place\":\"Kennung (BT-29)\"},"
             "{\"rule\":\"BR-DE-W1\",\"level\":\"warning\",\"message\":\"Hinweis\",\"location\":\"\","
-            "\"field\":"
-            "null,\"fieldName\":null}]"),
+            "\"field\":null,\"fieldName\":null,\"invoiceLine\":null,\"place\":\"\"}]"),
         std::string::npos)
         << json.out;
 }

@@ -151,9 +151,11 @@ TEST_F(CliFault, RenderingsInJson) {
     dist.setPdf("");
     const CliResult r = Run({"--json", "r.xml"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("\"renderings\":{\"html\":\"ok\",\"pdf\":\"fehlgeschlagen\",\"pdf_reason\":"),
+    // The reason under its camelCase name and, for one release, its former name.
+    EXPECT_NE(r.out.find("\"renderings\":{\"html\":\"ok\",\"pdf\":\"fehlgeschlagen\",\"pdfReason\":"),
               std::string::npos)
         << r.out;
+    EXPECT_NE(r.out.find(",\"pdf_reason\":"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"accepted\":true"), std::string::npos) << r.out; // the verdict stays
 }
 

@@ -181,8 +181,9 @@ TEST_F(CliTest, EveryFileGetsItsLineInOrder) {
     const auto errors = Lines(r.err);
     ASSERT_EQ(errors.size(), 5u) << r.err;
     // The stand-in validator accepts anything without "STANDIN-REJECT", even text that is no XML;
-    // the run then stops before the renderings, which the error output says. A file that could not
-    // be checked has the reason of its error line last on its line.
+    // that acceptance came from a rule set nobody chose, so the line gives no verdict. A file that
+    // could not be checked has the reason of its error line last on its line.
+    const std::string xmlReason = errors[2].substr(std::string("belegwart-cli: kein-xml.xml: ").size());
     const std::string pdfReason = errors[3].substr(std::string("belegwart-cli: kaputt.pdf: ").size());
     EXPECT_EQ(
         r.out,
@@ -192,8 +193,10 @@ TEST_F(CliTest, EveryFileGetsItsLineInOrder) {
         "b/cii23.xml\tXRechnung 2.3 (CII)\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
         "c/reject.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t1 Fehler\t0 Warnungen\n"
         "  Fehler BR-DE-1: Fehler 1 der Stand-in-Prüfung\n"
-        "kein-xml.xml\tunbekannt\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
-        "kaputt.pdf\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\t" +
+        "kein-xml.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\t" +
+            xmlReason +
+            "\n"
+            "kaputt.pdf\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\t" +
             pdfReason + "\n" + odd +
             "\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n");
     // An empty folder is said before the work starts.
@@ -203,7 +206,7 @@ TEST_F(CliTest, EveryFileGetsItsLineInOrder) {
     EXPECT_NE(errors[2].find("belegwart-cli: kein-xml.xml: "), std::string::npos);
     EXPECT_NE(errors[2].find("kein wohlgeformtes XML"), std::string::npos) << errors[2];
     EXPECT_NE(errors[3].find("belegwart-cli: kaputt.pdf: "), std::string::npos) << errors[3];
-    EXPECT_EQ(errors[4].rfind("belegwart-cli: 7 Dateien geprüft: 4 akzeptiert, 1 abgelehnt, 2 Prüfung nicht "
+    EXPECT_EQ(errors[4].rfind("belegwart-cli: 7 Dateien geprüft: 3 akzeptiert, 1 abgelehnt, 3 Prüfung nicht "
                               "möglich; Dauer 0:",
                               0),
               0u)
@@ -313,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
             "(UBL)\",\"versionMember\":\"XRechnungVersion_30x_UBL\","
             "\"ruleset\":\"3.0.1\",\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":"
             "\"BR-DE-1\",\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
-            "\"field\":null,\"fieldName\":null}],\"written\":[],\"renderings\":{\"html\":\"ok\",\"pdf\":"
+            "\"field\":null,\"fieldName\":null,\"invoiceLine\":null,\"place\":\"\"}],\"written\":[],"
+            "\"renderings\":{\"html\":\"ok\",\"pdf\":"
             "\"ok\"}}",
             1},
         ExitCase{"JsonNoReport",
@@ -371,7 +375,7 @@ TEST_F(CliTest, JobsKeepSameNamedFilesApart) {
                     "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n{\"file\":\"b/r.xml\"," + ubl +
                     "\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":\"BR-DE-1\","
                     "\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
-                    "\"field\":null,\"fieldName\":null}],\"written\":[" +
+                    "\"field\":null,\"fieldName\":null,\"invoiceLine\":null,\"place\":\"\"}],\"written\":[" +
                     written("r.xml (2)") +
                     "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n"
                     "{\"file\":\"c/r.xml\",\"version\":\"XRechnung 2.3 (CII)\",\"versionMember\":"
@@ -413,8 +417,15 @@ TEST_F(CliTest, OutFolderLayout) {
                                      "content.pdf", "xrechnung-viewer.css", "info.log"}));
     EXPECT_NE(ReadFile(xmlOut / "report.xml").find("<rep:accept>"), std::string::npos);
     EXPECT_EQ(ReadFile(xmlOut / "report.html"), ReadFile(xmlOut / "content.html"));
-    EXPECT_EQ(ReadFile(xmlOut / "content.html").rfind("\xEF\xBB\xBF<html><body><h1>Prüfbericht", 0), 0u);
+    // The pages carry a Content-Security-Policy: no script in the report, only the rendering's own.
+    const std::string policy =
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src &#39;none&#39;; ";
+    EXPECT_EQ(ReadFile(xmlOut / "content.html").rfind("\xEF\xBB\xBF<html><head>" + policy + "style-src", 0),
+              0u);
+    EXPECT_NE(ReadFile(xmlOut / "content.html").find("</head><body><h1>Prüfbericht"), std::string::npos);
     EXPECT_NE(ReadFile(xmlOut / "content2.html").find("Stand-in-Rechnung"), std::string::npos);
+    EXPECT_NE(ReadFile(xmlOut / "content2.html").find("<head>" + policy + "script-src &#39;self&#39;;"),
+              std::string::npos);
     EXPECT_EQ(ReadFile(xmlOut / "content.pdf"), StandinDistribution::SamplePdf());
     const std::string log = ReadFile(xmlOut / "info.log");
     const std::string sep(48, '=');
@@ -435,13 +446,12 @@ TEST_F(CliTest, OutFolderLayout) {
         EXPECT_NE(ReadFile(pdfOut / "zugfred.xml").find("xrechnung_2.3</ram:ID>"), std::string::npos);
     }
 
-    // A second run into the same folder replaces the results; a run that stops early leaves
-    // no results of the earlier run behind.
+    // A second run into the same folder replaces the results; a run that stops early (no XML
+    // for the detection, so no verdict) leaves no results of the earlier run behind.
     Put("rechnung.xml", "kein XML mehr");
     const CliResult again = Run({"--out", "aus", "rechnung.xml"});
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(Entries(xmlOut),
-              (std::set<std::string>{"report.xml", "report.html", "content.html", "info.log"}));
+    EXPECT_EQ(Entries(xmlOut), (std::set<std::string>{"content.html", "info.log"}));
 }
 
 TEST_F(CliTest, ValidateOnlyRunsTheValidatorAlone) {

@@ -174,6 +174,10 @@ public:
     void setHtmlReport(const std::optional<std::string>& html) const {
         setting("validator.html", html.has_value(), html.value_or(""));
     }
+    // Verbatim HTML rendering (Saxon's xrechnung-html.xsl stage); nullopt: the generated one.
+    void setHtmlRendering(const std::optional<std::string>& html) const {
+        setting("saxon.html", html.has_value(), html.value_or(""));
+    }
 
     // Every tool call so far, oldest first.
     std::vector<StandinCall> calls() const {

@@ -36,6 +36,9 @@ std::filesystem::path TempFolder();
 // True when the current user may create files in the folder.
 bool FolderWritable(const std::filesystem::path& folder) noexcept;
 
+// The longest file name, in bytes, that the folder's file system takes (255 when it does not say).
+std::size_t MaxNameBytes(const std::filesystem::path& folder) noexcept;
+
 enum class FileKind { Missing, Regular, Folder, Other, Inaccessible };
 struct FileStatus {
     FileKind kind = FileKind::Missing;

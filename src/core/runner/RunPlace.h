@@ -33,10 +33,20 @@ public:
     const std::string& invoice() const { return m_invoice; }
     bool isPrivateCopy() const { return m_folder.has_value(); }
 
+    // What the tools add to an invoice's name at most ("-report.html" for ".xml", a script's
+    // suffix): a name for a tool run must leave this much room below the file system's limit.
+    static constexpr std::size_t DerivedNameRoom = 16;
+    // The longest name of an invoice for a tool run in the folder.
+    static std::size_t MaxRunNameBytes(const std::filesystem::path& folder);
+
     // True when the name is safe to be written into scripts and URIs as it is.
     static bool IsSafeName(std::string_view name);
-    // A safe form of the name: umlauts spelt out, anything else unsafe as "_".
-    static std::string SafeName(std::string_view name);
+    // A safe form of the name: umlauts spelt out, anything else unsafe as "_"; at most maxBytes
+    // long (see FittingName).
+    static std::string SafeName(std::string_view name, std::size_t maxBytes = 255 - DerivedNameRoom);
+    // The name itself when it has at most maxBytes, otherwise its beginning and its extension,
+    // cut between characters, together maxBytes long.
+    static std::string FittingName(std::string_view name, std::size_t maxBytes);
 
 private:
     std::optional<PrivateFolder> m_folder;

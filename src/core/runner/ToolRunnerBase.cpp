@@ -47,9 +47,10 @@ bool ToolRunnerBase::toolsReady(ToolOperation operation, bool ubl, std::string&)
 }
 
 bool ToolRunnerBase::refusedForRendering(const std::string& invoice, std::string& _CmdOutput) {
-    if (!HasDocumentTypeDeclaration(invoice))
+    const auto refusal = RenderingRefusal(invoice);
+    if (!refusal)
         return false;
-    _CmdOutput = std::string(kDoctypeRefused) + "\r\n";
+    _CmdOutput = *refusal + "\r\n";
     return true;
 }
 

@@ -20,6 +20,9 @@ public:
     static constexpr const char* kDoctypeRefused =
         "Abgelehnt: Die Datei enthält eine Dokumenttyp-Deklaration (DOCTYPE). Belegwart stellt "
         "solche Dateien aus Sicherheitsgründen nicht dar; eine Rechnung braucht keine.";
+    // The same for a file whose beginning is no XML that libxml2 can read (libxml2's reason follows).
+    static constexpr const char* kPrologUnreadable =
+        "Abgelehnt: Der Anfang der Datei ist kein lesbares XML; Belegwart stellt sie nicht dar";
 
     XRechnungValidationHelperJavaPtr SetJavaRuntimeEnvironmentPath(const std::string& _Path) final;
     XRechnungValidationHelperJavaPtr SetValidatorLibPath(const std::string& _Path) final;
@@ -70,7 +73,8 @@ protected:
     const platform::Conventions& conventions() const { return m_conventions; }
 
 private:
-    // True, with kDoctypeRefused as the whole output, when the invoice has a DOCTYPE.
+    // True, with the refusal as the whole output, when the invoice has a DOCTYPE or an unreadable
+    // prolog (RenderingRefusal); both runners answer in the same words.
     bool refusedForRendering(const std::string& invoice, std::string& _CmdOutput);
 
     const platform::Conventions& m_conventions;

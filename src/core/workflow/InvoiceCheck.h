@@ -57,6 +57,7 @@ struct CheckOutcome {
     bool Rendered = false;                         // the renderings were run (not --validate-only)
     std::string HtmlFailure;                       // why the HTML rendering failed; empty when it worked
     std::string PdfFailure;                        // the same for the PDF rendering
+    bool ToolFailure = false; // no verdict because the tools failed (not the invoice, no exception)
 
     // Accepted, rendered where asked, and nothing went wrong on the way.
     bool Passed() const {

@@ -8,9 +8,11 @@
 #include "core/runner/JavaOptions.h"
 #include "core/runner/RunPlace.h"
 #include "core/runner/ToolOutput.h"
+#include "core/text/PrintableText.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/GuidelineRewrite.h"
+#include "core/workflow/PagePolicy.h"
 #include "core/workflow/ReportPageNotes.h"
 #include "core/workflow/StringHelpers.h"
 #include "core/xml/InvoiceSyntax.h"
@@ -75,8 +77,9 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return joined;
 }
 
+// Names from a PDF may hold control characters; the log shows them escaped.
 std::string Quoted(const std::string& text) {
-    return "„" + text + "“";
+    return "„" + text::Printable(text) + "“";
 }
 
 // The chosen PDF named where the report page names the extracted file; the profile on top.
@@ -323,8 +326,10 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         toolFolder.emplace();
         // Under a name the runner takes as it is, so that it makes no second copy.
         const std::string leaf = std::filesystem::path(invoice).filename().string();
-        toolInput = (toolFolder->path() /
-                     (runner::RunPlace::IsSafeName(leaf) ? leaf : runner::RunPlace::SafeName(leaf)))
+        const std::size_t room = runner::RunPlace::MaxRunNameBytes(toolFolder->path());
+        toolInput = (toolFolder->path() / (runner::RunPlace::IsSafeName(leaf)
+                                               ? runner::RunPlace::FittingName(leaf, room)
+                                               : runner::RunPlace::SafeName(leaf, room)))
                         .string();
         platform::CopyFileAtomically(invoice, toolInput);
     }
@@ -347,9 +352,10 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_result.ValidateOutput = output;
         AppendSection("Validate", output);
         m_result.ValidationFallback = html.empty();
-        WriteContentPage(
-            AddReportPageNotes(html.empty() ? ValidationFallbackPage : html, ReportNotes(m_result)),
-            m_layout.WebBrowserContentFilename);
+        WriteContentPage(WithPolicy(AddReportPageNotes(html.empty() ? ValidationFallbackPage : html,
+                                                       ReportNotes(m_result)),
+                                    StaticPagePolicy),
+                         m_layout.WebBrowserContentFilename);
         m_view.Navigate(1, FileUrlFromPath(m_layout.WebBrowserContentFilename));
         m_view.SetProgressPosition(50);
         m_view.ProcessPendingEvents();
@@ -377,7 +383,8 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         if (asUbl && (!ran || html.empty()))
             ReportRenderingFailure(m_result.HtmlFailure, "HTML-Darstellung fehlgeschlagen: ", output);
         const bool written = Writing(m_result.HtmlFailure, unwritten, [&] {
-            WriteContentPage(html.empty() ? VisualizationFallbackPage : html,
+            WriteContentPage(html.empty() ? WithPolicy(VisualizationFallbackPage, StaticPagePolicy)
+                                          : WithPolicy(html, RenderingPolicy(html)),
                              m_layout.WebBrowserContentFilenameHtml);
         });
         if (written && !html.empty()) {

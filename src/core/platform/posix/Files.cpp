@@ -71,6 +71,12 @@ bool FolderWritable(const fs::path& folder) noexcept {
     return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+std::size_t MaxNameBytes(const fs::path& folder) noexcept {
+    errno = 0;
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
 FileStatus StatusOf(const fs::path& path) noexcept {
     struct stat st {};
     if (path.empty())
