@@ -1,9 +1,10 @@
 // The readable place of a finding from the validator's XPath and message: the first line of
 // the input is the XPath, the rest the message. The place's path is the simplified XPath, and
-// simplifying a simplified path changes nothing.
+// simplifying a simplified path changes nothing; a place read from UTF-8 is UTF-8.
 
 #include "FuzzSupport.h"
 
+#include "core/platform/TextEncoding.h"
 #include "core/report/ReadablePlace.h"
 
 using namespace belegwart;
@@ -36,5 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(place.invoiceLine >= 0);
     const std::string text = place.Text();
     FUZZ_CHECK(!text.empty() || (path.empty() && place.term.empty() && place.invoiceLine == 0));
+    // Only ASCII is cut out of the XPath: a multi-byte character is never split.
+    if (platform::IsValidUtf8(xpath))
+        FUZZ_CHECK(platform::IsValidUtf8(text));
     return 0;
 }

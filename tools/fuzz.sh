@@ -20,7 +20,8 @@ TARGETS=${*:-"xml_version pdf_attachments guideline_rewrite validation_report re
 BUILD=${BELEGWART_FUZZ_BUILD_DIR:-build-fuzz}
 TESTDATA=${BELEGWART_TESTDATA_DIR:-$ROOT/../shared/testdata}
 
-PACKAGES="clang libclang-rt-14-dev qpdf"
+# What the fuzz build needs, also when this script runs on a fresh machine without test.sh.
+PACKAGES="clang libclang-rt-14-dev cmake ninja-build pkg-config libxml2-dev libqpdf-dev qpdf nlohmann-json3-dev"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
@@ -115,6 +116,12 @@ for target in $TARGETS; do
         failed="$failed $target"
         echo "Fuzz-Ziel $target hat einen Fund (Eingabe in $BUILD/findings/$target/):" >&2
         grep -E 'ERROR|SUMMARY|Eigenschaft verletzt|runtime error|Test unit written' "$log" | head -n 20 >&2
+        # A CI machine keeps nothing: small inputs go into the log, to be taken from there.
+        for input in "$BUILD/findings/$target"/*; do
+            [ -f "$input" ] && [ "$(wc -c <"$input")" -le 4096 ] || continue
+            echo "$(basename "$input") (base64):" >&2
+            base64 "$input" >&2
+        done
     fi
 done
 column -t -s "$(printf '\t')" "$SUMMARY" 2>/dev/null || cat "$SUMMARY"
