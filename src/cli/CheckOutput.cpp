@@ -1,7 +1,7 @@
 #include "cli/CheckOutput.h"
 
-#include "core/workflow/CheckJson.h"
 #include "core/text/PrintableText.h"
+#include "core/workflow/CheckJson.h"
 
 #include <cstdio>
 

@@ -37,8 +37,8 @@ struct CliOptions {
     bool noEngine = false;     // --no-engine: the script runner, not the resident engine
     // --null/-0: the names of "-" and --files-from are ended by NUL, not by line ends.
     bool nullSeparated = false;
-    std::string server;        // --server: a running belegwart-server does the checks
-    std::string tokenFile;     // --token-file: its bearer token
+    std::string server;    // --server: a running belegwart-server does the checks
+    std::string tokenFile; // --token-file: its bearer token
 };
 
 class CommandLine {

@@ -308,8 +308,8 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
             outcome.Errors.push_back((stands ? "" : "nicht prüfbar: ") + *unreadable);
         }
         // A rendering that could not be written ends the run, yet was run and failed.
-        outcome.Rendered = !validateOnly &&
-                           (completed || !result.HtmlFailure.empty() || !result.PdfFailure.empty());
+        outcome.Rendered =
+            !validateOnly && (completed || !result.HtmlFailure.empty() || !result.PdfFailure.empty());
         if (outcome.Rendered) {
             if (!result.HtmlFailure.empty())
                 outcome.HtmlFailure = names.text(result.HtmlFailure);
