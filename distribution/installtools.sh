@@ -55,7 +55,10 @@ apache-fop/fop/lib/serializer-2.7.2.jar
 apache-fop/fop/lib/xml-apis-1.4.01.jar
 apache-fop/fop/lib/xml-apis-ext-1.3.04.jar
 apache-fop/fop/lib/xmlgraphics-commons-2.8.jar
-engine/belegwart-engine.jar"
+engine/belegwart-engine.jar
+engine/lib/jackson-databind-2.17.2.jar
+engine/lib/jackson-core-2.17.2.jar
+engine/lib/jackson-annotations-2.17.2.jar"
 STAMP=.installed
 
 say() {
@@ -189,19 +192,21 @@ install() {
     say "Baue die Engine ..."
     mvn_run -f "$DIST/toolengine/pom.xml" package -Dengine.build="$STAGE/engine-build" \
         -Dvalidator.jar="$STAGE/validator-build/validationtool-1.5.0-standalone.jar" \
-        -Dfop.jar="$STAGE/artifacts/fop-2.8.jar" -Dxmlgraphics.jar="$STAGE/artifacts/xmlgraphics-commons-2.8.jar" ||
+        -Dfop.jar="$STAGE/artifacts/fop-2.8.jar" -Dxmlgraphics.jar="$STAGE/artifacts/xmlgraphics-commons-2.8.jar" \
+        -Djackson.folder="$STAGE/artifacts" ||
         fail "Bau der Engine fehlgeschlagen."
 
     say "Lege die Distribution an ..."
     A=$STAGE/artifacts
     ln -s "$JRE" "$TREE/java"
-    mkdir -p "$TREE/validator/libs" "$TREE/apache-fop/fop/build" "$TREE/apache-fop/fop/lib" "$TREE/engine" || fail "Anlegen der Ordner fehlgeschlagen."
+    mkdir -p "$TREE/validator/libs" "$TREE/apache-fop/fop/build" "$TREE/apache-fop/fop/lib" "$TREE/engine/lib" || fail "Anlegen der Ordner fehlgeschlagen."
     ok=1
     cp "$STAGE/validator-build/validationtool-1.5.0-standalone.jar" "$TREE/validator/validationtool-1.5.0-standalone.jar" || ok=0
     cp "$STAGE/validator-build/validationtool-1.5.0-standalone.jar" "$TREE/validator/validationtool-1.5.0-java8-standalone.jar" || ok=0
     cp "$A/Saxon-HE-11.4.jar" "$A/xmlresolver-4.4.3.jar" "$A/xmlresolver-4.4.3-data.jar" "$TREE/validator/libs/" || ok=0
     cp "$A/fop-2.8.jar" "$TREE/apache-fop/fop/build/fop.jar" || ok=0
     cp "$STAGE/engine-build/belegwart-engine.jar" "$TREE/engine/belegwart-engine.jar" || ok=0
+    cp "$A/jackson-databind-2.17.2.jar" "$A/jackson-core-2.17.2.jar" "$A/jackson-annotations-2.17.2.jar" "$TREE/engine/lib/" || ok=0
     for j in batik-all-1.16.jar commons-io-2.11.0.jar commons-logging-1.0.4.jar fontbox-2.0.24.jar \
         serializer-2.7.2.jar xml-apis-1.4.01.jar xml-apis-ext-1.3.04.jar xmlgraphics-commons-2.8.jar; do
         cp "$A/$j" "$TREE/apache-fop/fop/lib/" || ok=0

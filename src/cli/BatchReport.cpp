@@ -2,6 +2,7 @@
 
 #include "cli/CheckOutput.h"
 #include "core/Error.h"
+#include "core/platform/Files.h"
 #include "core/report/ReportStyle.h"
 #include "core/text/HtmlEscape.h"
 #include "core/workflow/PagePolicy.h"
@@ -107,11 +108,8 @@ std::string RelativeUrl(const fs::path& target, const fs::path& fromFolder) {
 }
 
 void WriteTextFile(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out)
-        throw FileError(file, "Datei kann nicht geschrieben werden: " + file.string());
+    // Never a page cut short, neither by a full disk nor by Ctrl-C.
+    platform::WriteFileAtomically(file, bytes);
 }
 
 std::string SummaryJson(const std::vector<workflow::CheckOutcome>& outcomes, const BatchTally& tally,

@@ -4,8 +4,12 @@
 #include "cli/BatchReport.h"
 #include "cli/CheckOutput.h"
 #include "cli/InputFiles.h"
+#include "cli/Interruption.h"
 #include "cli/OutputError.h"
+#include "cli/OutputTargets.h"
+#include "cli/SummaryFile.h"
 #include "core/platform/Files.h"
+#include "core/platform/FolderLock.h"
 #include "core/platform/Terminal.h"
 #include "core/report/ValidationReport.h"
 #include "core/runner/RunnerChoice.h"
@@ -99,7 +103,8 @@ std::vector<std::string> MissingToolFiles(const workflow::FolderLayout& layout, 
 
 std::vector<std::string> OutFolderNames(const std::vector<std::string>& files) {
     std::vector<std::string> names;
-    std::set<std::string> used;
+    // The summary beside the files' folders keeps its name; an invoice of that name gets " (2)".
+    std::set<std::string> used{SummaryJsonName};
     for (const auto& file : files) {
         std::string base = fs::path(file).filename().string();
         if (base.empty() || base == "." || base == "..")
@@ -130,6 +135,15 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     }
     settings.Terms = report::BusinessTerms::Load(fs::path(settings.Layout.VisualizationLibPath) /
                                                  report::BusinessTermsFileName);
+    const InputFiles inputs =
+        CollectInputFiles(options.files, options.filesFrom, options.recursive,
+                          options.nullSeparated ? ListFormat::NulSeparated : ListFormat::Lines, in);
+    const auto& files = inputs.files;
+    const auto outNames = OutFolderNames(files);
+    if (const auto why = OutputTargetProblem(options.outFolder, options.htmlFile, inputs, outNames)) {
+        err << "belegwart-cli: " << *why << "\n";
+        return ExitUsage;
+    }
     if (!options.outFolder.empty()) {
         std::error_code ec;
         settings.OutFolder = fs::path(options.outFolder);
@@ -140,28 +154,30 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
             return ExitUsage;
         }
     }
-    // The page is written at the end; a name that cannot be written is found before the work.
+    // The page is written at the end, as a whole; a place where it cannot be is found before the
+    // work, without leaving a file there.
     if (!options.htmlFile.empty()) {
-        std::ofstream probe(options.htmlFile, std::ios::binary | std::ios::app);
-        if (!probe) {
+        const fs::path page(options.htmlFile);
+        const fs::path folder = page.parent_path().empty() ? fs::path(".") : page.parent_path();
+        std::error_code ec;
+        if (fs::is_directory(page, ec) || !platform::FolderWritable(folder)) {
             err << "belegwart-cli: Die Seite „" << options.htmlFile << "“ kann nicht geschrieben werden.\n";
             return ExitUsage;
         }
     }
 
-    const InputFiles inputs = CollectInputFiles(options.files, options.filesFrom, options.recursive, in);
     int status = ExitAllAccepted;
     for (const auto& problem : inputs.problems) {
         err << "belegwart-cli: " << text::Printable(problem) << "\n";
         status = ExitSomeNotAccepted;
     }
+    for (const auto& note : inputs.notes)
+        err << "belegwart-cli: " << note << "\n";
     if (inputs.files.empty() && inputs.problems.empty()) {
         // An empty list (standard input or --files-from) is as worth a word as an empty folder.
         err << "belegwart-cli: Die Dateiliste enthält keine Datei.\n";
         status = ExitSomeNotAccepted;
     }
-    const auto& files = inputs.files;
-    const auto outNames = OutFolderNames(files);
     const std::size_t jobs = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), files.size());
     // One engine for the whole batch, with as many threads as files are checked at once.
     runner::RunnerChoiceSettings choiceSettings;
@@ -270,8 +286,24 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
             status = ExitSomeNotAccepted;
         }
     };
-    if (!settings.OutFolder.empty())
-        keep(settings.OutFolder / SummaryJsonName, SummaryJson(keptInOrder, tally, elapsed));
+    // Tools ended by Ctrl-C gave these outcomes: neither a summary nor a page tells of them.
+    if (Interrupted())
+        return status;
+    if (!settings.OutFolder.empty()) {
+        try {
+            std::vector<std::string> folders;
+            for (const auto& outcome : keptInOrder)
+                folders.push_back(outcome.KeptIn.empty() ? std::string()
+                                                         : outcome.KeptIn.filename().string());
+            // Runs into one folder, one after the other or side by side, all end up in its summary.
+            const auto lock = platform::FolderLock::Lock(settings.OutFolder);
+            WriteMergedSummary(settings.OutFolder / SummaryJsonName, SummaryJson(keptInOrder, tally, elapsed),
+                               folders);
+        } catch (const std::exception& e) {
+            err << "belegwart-cli: " << e.what() << "\n";
+            status = ExitSomeNotAccepted;
+        }
+    }
     if (!options.htmlFile.empty()) {
         const fs::path page(options.htmlFile);
         keep(page, BatchHtml(keptInOrder, tally, elapsed,

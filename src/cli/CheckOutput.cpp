@@ -75,6 +75,17 @@ std::string RenderingFields(const workflow::CheckOutcome& outcome) {
     return fields;
 }
 
+// A file that could not be checked says why on its line, after the counts.
+std::string ReasonField(const workflow::CheckOutcome& outcome) {
+    if (outcome.Report.verdict != report::Verdict::None || outcome.Errors.empty())
+        return {};
+    std::string_view reason = outcome.Errors.front();
+    constexpr std::string_view Prefix = "Prüfung nicht möglich: ";
+    if (reason.starts_with(Prefix))
+        reason.remove_prefix(Prefix.size());
+    return "\t" + OneLine(std::string(reason));
+}
+
 } // namespace
 
 const char* VerdictText(report::Verdict verdict) {
@@ -136,7 +147,7 @@ std::string FormatTextLine(const workflow::CheckOutcome& outcome) {
            workflow::RuleSetName(outcome.VersionIndex) + "\t" + VerdictText(outcome.Report.verdict) + "\t" +
            Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
            Counted(outcome.Report.warnings, "Warnung", "Warnungen") + ProfileField(outcome, "\t") +
-           RenderingFields(outcome);
+           RenderingFields(outcome) + ReasonField(outcome);
 }
 
 std::string JsonString(std::string_view text) {

@@ -100,6 +100,10 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--files-from") {
             options.filesFrom = takeValue();
             checkOption = true;
+        } else if (name == "--null" || name == "-0") {
+            noValue();
+            options.nullSeparated = true;
+            checkOption = true;
         } else if (name == "--html") {
             options.htmlFile = takeValue();
             checkOption = true;

@@ -35,6 +35,8 @@ struct CliOptions {
     std::string filesFrom;     // --files-from; "-": standard input
     std::string htmlFile;      // --html: the batch page
     bool noEngine = false;     // --no-engine: the script runner, not the resident engine
+    // --null/-0: the names of "-" and --files-from are ended by NUL, not by line ends.
+    bool nullSeparated = false;
 };
 
 class CommandLine {

@@ -41,7 +41,10 @@ int Run(int argc, char** argv) {
         const CliOptions options = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
         switch (options.mode) {
         case CliOptions::Mode::Help:
-            std::cout << CommandLine::UsageText();
+            errno = 0;
+            std::cout << CommandLine::UsageText() << std::flush;
+            if (!std::cout)
+                throw OutputError(errno);
             return 0;
         case CliOptions::Mode::OnlyVersion:
             return OutputChecked(OnlyVersionJob(options.files).Run(std::cout, std::cerr));

@@ -178,19 +178,27 @@ TEST_F(CliTest, EveryFileGetsItsLineInOrder) {
     const CliResult r = Run({"a/ubl30.xml", "fehlt.xml", "b/cii23.xml", "ordner", "c/reject.xml",
                              "kein-xml.xml", "kaputt.pdf", odd});
     EXPECT_EQ(r.status, 1);
-    // The stand-in validator accepts anything without "STANDIN-REJECT", even text that is no XML;
-    // that acceptance came from a rule set nobody chose, so the line gives no verdict.
-    EXPECT_EQ(r.out,
-              "a/ubl30.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
-              "fehlt.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\n"
-              "b/cii23.xml\tXRechnung 2.3 (CII)\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
-              "c/reject.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t1 Fehler\t0 Warnungen\n"
-              "  Fehler BR-DE-1: Fehler 1 der Stand-in-Prüfung\n"
-              "kein-xml.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\n"
-              "kaputt.pdf\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\n" +
-                  odd + "\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n");
     const auto errors = Lines(r.err);
     ASSERT_EQ(errors.size(), 5u) << r.err;
+    // The stand-in validator accepts anything without "STANDIN-REJECT", even text that is no XML;
+    // that acceptance came from a rule set nobody chose, so the line gives no verdict. A file that
+    // could not be checked has the reason of its error line last on its line.
+    const std::string noXmlReason = errors[2].substr(std::string("belegwart-cli: kein-xml.xml: ").size());
+    const std::string pdfReason = errors[3].substr(std::string("belegwart-cli: kaputt.pdf: ").size());
+    EXPECT_EQ(
+        r.out,
+        "a/ubl30.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
+        "fehlt.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\tDatei nicht "
+        "gefunden\n"
+        "b/cii23.xml\tXRechnung 2.3 (CII)\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
+        "c/reject.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t1 Fehler\t0 Warnungen\n"
+        "  Fehler BR-DE-1: Fehler 1 der Stand-in-Prüfung\n"
+        "kein-xml.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\t" +
+            noXmlReason +
+            "\n"
+            "kaputt.pdf\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\t" +
+            pdfReason + "\n" + odd +
+            "\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n");
     // An empty folder is said before the work starts.
     EXPECT_EQ(errors[0], "belegwart-cli: Im Ordner „ordner“ liegt keine Datei *.xml oder *.pdf (Unterordner "
                          "nur mit --recursive).");
@@ -279,14 +287,16 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t3 Fehler\t1 Warnung",
                  1},
-        ExitCase{"NoReport",
-                 {},
-                 "",
-                 0,
-                 0,
-                 false,
-                 "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen",
-                 1},
+        ExitCase{
+            "NoReport",
+            {},
+            "",
+            0,
+            0,
+            false,
+            "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\tDer "
+            "Validator hat keinen Prüfbericht geschrieben ([validator] <temporärer Ordner>/Rechnung/r.xml)",
+            1},
         ExitCase{"ForcedRuleSet",
                  {"--xrechnung", "2.3.1"},
                  "",

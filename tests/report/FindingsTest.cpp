@@ -3,6 +3,7 @@
 #include "core/report/Findings.h"
 #include "core/report/BusinessTerms.h"
 #include "core/report/ReadablePlace.h"
+#include "core/report/ValidationReport.h"
 
 #include "support/TempDir.h"
 
@@ -49,6 +50,23 @@ TEST(Findings, EveryMessageInOrderWithItsEffectiveLevel) {
 TEST(Findings, BrokenOrForeignTextGivesNone) {
     for (const char* text : {"", "<rep:report", "<x><message level='error'/></x>", "kein XML"})
         EXPECT_TRUE(ReadFindings(text).empty()) << text;
+}
+
+// Found by fuzzing: the list came out empty (or garbled) for a report the counts read as UTF-8.
+TEST(Findings, ListAndCountsAgreeWhateverEncodingTheReportDeclares) {
+    for (const char* encoding : {"UTF-4", "ISO-8859-1", "UTF-16", "EBCDIC-US"}) {
+        const std::string report = std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>" +
+                                   R"(<rep:report xmlns:rep="http://www.xoev.de/de/validator/varl/1">)"
+                                   R"(<rep:message level="error" code="BR-1">Prüfung äöü</rep:message>)"
+                                   R"(<rep:assessment><rep:reject/></rep:assessment></rep:report>)";
+        const ReportSummary summary = ValidationReport::Read(report);
+        EXPECT_EQ(summary.verdict, Verdict::Rejected) << encoding;
+        EXPECT_EQ(summary.errors, 1) << encoding;
+        const auto findings = ReadFindings(report);
+        ASSERT_EQ(findings.size(), 1u) << encoding;
+        EXPECT_EQ(findings[0].level, FindingLevel::Error);
+        EXPECT_EQ(findings[0].message, "Prüfung äöü") << encoding;
+    }
 }
 
 struct PathCase {

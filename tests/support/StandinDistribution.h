@@ -76,6 +76,13 @@ struct StandinToolBehaviour {
         killed = true;
         return *this;
     }
+    // A path relative to the folder of the tool's input file where the tool makes a folder, so
+    // that the run cannot write a file of that name there (as on a full disk).
+    std::string blocks;
+    StandinToolBehaviour& withBlocked(std::string path) {
+        blocks = std::move(path);
+        return *this;
+    }
     StandinToolBehaviour& withChildHoldingPipe(int seconds) {
         childHoldsPipeSeconds = seconds;
         return *this;
@@ -145,6 +152,7 @@ public:
         setting(t + ".sleep", b.sleepSeconds != 0, std::to_string(b.sleepSeconds));
         setting(t + ".child", b.childHoldsPipeSeconds != 0, std::to_string(b.childHoldsPipeSeconds));
         setting(t + ".kill", b.killed, "");
+        setting(t + ".blocks", !b.blocks.empty(), b.blocks);
     }
 
     // The bytes FOP writes as its PDF (default: a small real PDF).

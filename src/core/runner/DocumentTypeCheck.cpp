@@ -1,6 +1,6 @@
 #include "core/runner/DocumentTypeCheck.h"
 
-#include "core/runner/TXRechnungValidationHelperJava.h"
+#include "core/runner/ToolRunnerBase.h"
 #include "core/xml/DocumentTypeDeclaration.h"
 
 namespace belegwart::runner {
@@ -11,11 +11,11 @@ std::optional<std::string> RenderingRefusal(const std::filesystem::path& file) {
     case xml::DocumentTypeAnswer::None:
         return std::nullopt;
     case xml::DocumentTypeAnswer::Declared:
-        return std::string(TXRechnungValidationHelperJava::kDoctypeRefused);
+        return std::string(ToolRunnerBase::kDoctypeRefused);
     case xml::DocumentTypeAnswer::Unreadable:
         break;
     }
-    return std::string(TXRechnungValidationHelperJava::kPrologUnreadable) + " (" + finding.reason + ")";
+    return std::string(ToolRunnerBase::kPrologUnreadable) + " (" + finding.reason + ")";
 }
 
 } // namespace belegwart::runner

@@ -2,7 +2,8 @@
 // Where a tool run writes its files. Normally beside the invoice. The run moves to a copy of
 // the invoice in a private temporary folder when working beside it would be unsafe or fail:
 // a file of one of the names the run writes is already there (it would be overwritten and
-// deleted), the folder is not writable, or the name holds anything but ASCII letters, digits,
+// deleted), the folder is not writable, its path is not UTF-8 (the engine protocol's JSON
+// cannot name it), or the name holds anything but ASCII letters, digits,
 // ".", "-" and "_" (the validator names its reports from the file's URI, so "Rechnung 1.xml"
 // would come back as "Rechnung%201-report.xml"). The copy gets a safe ASCII form of the name.
 // The private folder goes away with this object; the invoice itself is only ever read.

@@ -5,6 +5,7 @@
 #include "core/platform/Files.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/PrivateFolder.h"
+#include "core/runner/EngineToolRunner.h"
 #include "core/runner/JavaOptions.h"
 #include "core/runner/RunPlace.h"
 #include "core/runner/ToolOutput.h"
@@ -192,6 +193,10 @@ std::optional<std::string> ValidationImpossible(const InvoiceTestRunResult& resu
     if (runner::RanOutOfMemory(output))
         return "Speicher reichte nicht (Grenze " + runner::JavaHeapLimitText() +
                "): " + runner::ReasonLine(output);
+    // The engine runner says itself why it could not check (the engine does not start, a tool
+    // file is missing); that reason is the whole answer.
+    if (auto engine = runner::EngineFailureReason(output))
+        return *engine;
     if (auto own = runner::OwnErrorLine(output))
         return *own;
     if (summary.verdict == report::Verdict::None) {
@@ -301,7 +306,9 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
             }
             outcome.Errors.push_back((stands ? "" : "nicht prüfbar: ") + *unreadable);
         }
-        outcome.Rendered = !validateOnly && completed;
+        // A rendering that could not be written ends the run, yet was run and failed.
+        outcome.Rendered =
+            !validateOnly && (completed || !result.HtmlFailure.empty() || !result.PdfFailure.empty());
         if (outcome.Rendered) {
             if (!result.HtmlFailure.empty())
                 outcome.HtmlFailure = names.text(result.HtmlFailure);

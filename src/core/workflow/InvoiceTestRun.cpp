@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -45,6 +46,21 @@ void RefuseOversized(const std::string& file, std::uintmax_t size) {
 bool LooksLikePdf(const std::vector<std::uint8_t>& bytes) {
     static constexpr char header[] = "%PDF-";
     return bytes.size() >= 5 && std::equal(header, header + 5, bytes.begin());
+}
+
+// Runs write; a FileError becomes the rendering's failure (unless the tools already gave one) and
+// is kept in `first` (unless an earlier one is). False when the write failed.
+template <typename Write> bool Writing(std::string& failure, std::exception_ptr& first, Write write) {
+    try {
+        write();
+        return true;
+    } catch (const FileError& e) {
+        if (failure.empty())
+            failure = e.what();
+        if (!first)
+            first = std::current_exception();
+        return false;
+    }
 }
 
 // Complete or not at all: a file cut short by a full disk never stays under the name.
@@ -348,6 +364,9 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         return;
 
     const std::optional<bool> asUbl = RenderAsUbl(invoice);
+    // A rendering whose file cannot be written (a full disk) failed like one whose tools failed:
+    // its reason is the write's error, and the other rendering still runs.
+    std::exception_ptr unwritten;
 
     {
         std::string output;
@@ -363,13 +382,16 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         // A page that exists is shown, as specified; the rendering still failed when the tools did.
         if (asUbl && (!ran || html.empty()))
             ReportRenderingFailure(m_result.HtmlFailure, "HTML-Darstellung fehlgeschlagen: ", output);
-        WriteContentPage(html.empty() ? WithPolicy(VisualizationFallbackPage, StaticPagePolicy)
-                                      : WithPolicy(html, RenderingPolicy(html)),
-                         m_layout.WebBrowserContentFilenameHtml);
-        if (!html.empty()) {
+        const bool written = Writing(m_result.HtmlFailure, unwritten, [&] {
+            WriteContentPage(html.empty() ? WithPolicy(VisualizationFallbackPage, StaticPagePolicy)
+                                          : WithPolicy(html, RenderingPolicy(html)),
+                             m_layout.WebBrowserContentFilenameHtml);
+        });
+        if (written && !html.empty()) {
             CopyViewerFiles();
         }
-        m_view.Navigate(2, FileUrlFromPath(m_layout.WebBrowserContentFilenameHtml));
+        if (written)
+            m_view.Navigate(2, FileUrlFromPath(m_layout.WebBrowserContentFilenameHtml));
         m_view.SetProgressPosition(80);
         m_view.ProcessPendingEvents();
     }
@@ -393,15 +415,21 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_view.SetProgressPosition(95);
         m_view.ProcessPendingEvents();
 
-        if (pdf) {
-            WriteBytes(m_layout.WebBrowserContentFilenamePdf, pdf->bytes);
-            m_result.FilesWritten.push_back(m_layout.WebBrowserContentFilenamePdf);
-        } else {
-            m_result.PdfFallback = true;
-            WriteContentPage(VisualizationFallbackPage, m_layout.WebBrowserContentFilenamePdf);
-        }
-        m_view.Navigate(3, FileUrlFromPath(m_layout.WebBrowserContentFilenamePdf));
+        const bool written = Writing(m_result.PdfFailure, unwritten, [&] {
+            if (pdf) {
+                WriteBytes(m_layout.WebBrowserContentFilenamePdf, pdf->bytes);
+                m_result.FilesWritten.push_back(m_layout.WebBrowserContentFilenamePdf);
+            } else {
+                m_result.PdfFallback = true;
+                WriteContentPage(VisualizationFallbackPage, m_layout.WebBrowserContentFilenamePdf);
+            }
+        });
+        if (written)
+            m_view.Navigate(3, FileUrlFromPath(m_layout.WebBrowserContentFilenamePdf));
     }
+    // Both renderings have had their turn; the error still ends the run as any other.
+    if (unwritten)
+        std::rethrow_exception(unwritten);
 }
 
 } // namespace belegwart::workflow

@@ -90,6 +90,13 @@ FileStatus StatusOf(const fs::path& path) noexcept {
     return {S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::Other, 0, 0};
 }
 
+std::optional<FileIdentity> IdentityOf(const fs::path& path) noexcept {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino)};
+}
+
 namespace {
 
 class Fd {

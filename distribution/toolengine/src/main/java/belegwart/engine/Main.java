@@ -20,7 +20,6 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.FutureTask;
-import java.util.concurrent.TimeUnit;
 
 import javax.xml.transform.Transformer;
 import javax.xml.transform.TransformerFactory;
@@ -88,18 +87,18 @@ public final class Main {
         ready.put("jobs", jobs);
         answer(ready);
         BufferedReader in = new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8));
-        String line;
-        while ((line = in.readLine()) != null) {
-            if (line.trim().isEmpty()) {
-                continue;
+        try {
+            String line;
+            while ((line = in.readLine()) != null) {
+                if (line.trim().isEmpty()) {
+                    continue;
+                }
+                final String text = line;
+                pool.execute(() -> answer(handle(text)));
             }
-            final String text = line;
-            pool.execute(() -> answer(handle(text)));
+        } finally {
+            ParentGone.stopWork();
         }
-        // The parent closed our input: finish what was asked, then end.
-        pool.shutdown();
-        pool.awaitTermination(1, TimeUnit.HOURS);
-        System.exit(0);
     }
 
     private void answer(Map<String, Object> fields) {
