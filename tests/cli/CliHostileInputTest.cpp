@@ -41,7 +41,7 @@ TEST_F(CliHostileInput, ControlCharactersInNamesAreShownEscaped) {
               "rot\\x1B[31m\\x1B]0;Titel\\x07.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 "
               "Fehler\t0 Warnungen\n"
               "x.xml\\nbelegwart-cli: 9 Dateien geprüft: 9 akzeptiert\tunbekannt\tRegelwerk 3.0.1\t"
-              "Prüfung nicht möglich\t0 Fehler\t0 Warnungen\n");
+              "Prüfung nicht möglich\t0 Fehler\t0 Warnungen\tDatei nicht gefunden\n");
     const auto errors = Lines(r.err);
     ASSERT_EQ(errors.size(), 2u) << r.err;
     EXPECT_EQ(errors[0],
@@ -85,11 +85,14 @@ TEST_F(CliHostileInput, AFileTheDetectionCannotReadIsNotJudged) {
     Put("kein-xml.xml", "Das ist kein XML.\n");
     const CliResult r = Run({"xml11.xml", "kein-xml.xml"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out,
-              "xml11.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\n"
-              "kein-xml.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\n");
     const auto errors = Lines(r.err);
     ASSERT_EQ(errors.size(), 3u) << r.err;
+    // The line ends with the reason of the error line.
+    const std::string prefix = "\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\t";
+    EXPECT_EQ(r.out, "xml11.xml" + prefix +
+                         errors[0].substr(std::string("belegwart-cli: xml11.xml: ").size()) +
+                         "\nkein-xml.xml" + prefix +
+                         errors[1].substr(std::string("belegwart-cli: kein-xml.xml: ").size()) + "\n");
     EXPECT_EQ(errors[0].rfind(
                   "belegwart-cli: xml11.xml: nicht prüfbar: Datei „xml11.xml“ ist kein wohlgeformtes XML", 0),
               0u)

@@ -183,7 +183,7 @@ TEST_F(CliTest, EveryFileGetsItsLineInOrder) {
     // The stand-in validator accepts anything without "STANDIN-REJECT", even text that is no XML;
     // that acceptance came from a rule set nobody chose, so the line gives no verdict. A file that
     // could not be checked has the reason of its error line last on its line.
-    const std::string xmlReason = errors[2].substr(std::string("belegwart-cli: kein-xml.xml: ").size());
+    const std::string noXmlReason = errors[2].substr(std::string("belegwart-cli: kein-xml.xml: ").size());
     const std::string pdfReason = errors[3].substr(std::string("belegwart-cli: kaputt.pdf: ").size());
     EXPECT_EQ(
         r.out,
@@ -194,7 +194,7 @@ TEST_F(CliTest, EveryFileGetsItsLineInOrder) {
         "c/reject.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t1 Fehler\t0 Warnungen\n"
         "  Fehler BR-DE-1: Fehler 1 der Stand-in-Prüfung\n"
         "kein-xml.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\t" +
-            xmlReason +
+            noXmlReason +
             "\n"
             "kaputt.pdf\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\t" +
             pdfReason + "\n" + odd +
@@ -316,8 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
             "(UBL)\",\"versionMember\":\"XRechnungVersion_30x_UBL\","
             "\"ruleset\":\"3.0.1\",\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":"
             "\"BR-DE-1\",\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
-            "\"field\":null,\"fieldName\":null,\"invoiceLine\":null,\"place\":\"\"}],\"written\":[],"
-            "\"renderings\":{\"html\":\"ok\",\"pdf\":"
+            "\"field\":null,\"fieldName\":null}],\"written\":[],\"renderings\":{\"html\":\"ok\",\"pdf\":"
             "\"ok\"}}",
             1},
         ExitCase{"JsonNoReport",
@@ -375,7 +374,7 @@ TEST_F(CliTest, JobsKeepSameNamedFilesApart) {
                     "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n{\"file\":\"b/r.xml\"," + ubl +
                     "\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":\"BR-DE-1\","
                     "\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
-                    "\"field\":null,\"fieldName\":null,\"invoiceLine\":null,\"place\":\"\"}],\"written\":[" +
+                    "\"field\":null,\"fieldName\":null}],\"written\":[" +
                     written("r.xml (2)") +
                     "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n"
                     "{\"file\":\"c/r.xml\",\"version\":\"XRechnung 2.3 (CII)\",\"versionMember\":"

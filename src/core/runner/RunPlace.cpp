@@ -87,11 +87,10 @@ RunPlace::RunPlace(const fs::path& invoice, const std::vector<std::string>& suff
     const std::string given = absolute.string();
     const std::string leaf = absolute.filename().string();
 
-    // A folder whose name is not UTF-8 cannot be named to the engine (JSON carries Unicode only);
-    // a name near the file system's limit leaves no room for the names the tools derive from it.
-    bool copy = !IsSafeName(leaf) || !platform::IsValidUtf8(given) ||
-                leaf.size() > MaxRunNameBytes(absolute.parent_path()) ||
-                !platform::FolderWritable(absolute.parent_path());
+    // A name near the file system's limit leaves no room for the names the tools derive from it.
+    // A folder whose name is not UTF-8 cannot be named to the engine (JSON carries Unicode only).
+    bool copy = !IsSafeName(leaf) || leaf.size() > MaxRunNameBytes(absolute.parent_path()) ||
+                !platform::IsValidUtf8(given) || !platform::FolderWritable(absolute.parent_path());
     copy = copy || Exists(given + std::string(conventions.scriptSuffix()));
     for (const std::string& suffix : suffixes)
         copy = copy || Exists(conventions.withSuffix(given, suffix));

@@ -73,8 +73,8 @@ protected:
     const platform::Conventions& conventions() const { return m_conventions; }
 
 private:
-    // True, with the refusal as the whole output, when the invoice has a DOCTYPE or an unreadable
-    // prolog (RenderingRefusal); both runners answer in the same words.
+    // True, with the refusal as the whole output, when the invoice has a DOCTYPE or a prolog
+    // libxml2 cannot read.
     bool refusedForRendering(const std::string& invoice, std::string& _CmdOutput);
 
     const platform::Conventions& m_conventions;
