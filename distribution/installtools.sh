@@ -219,6 +219,16 @@ install() {
     sed -e 's#<xsl:param name="foengine"/>#<xsl:param name="foengine" select="'"'fop'"'"/>#' \
         "$X/xr-pdf.xsl" >"$X/xr-pdf.xsl.new" && mv "$X/xr-pdf.xsl.new" "$X/xr-pdf.xsl" ||
         fail "Anpassen von xr-pdf.xsl fehlgeschlagen."
+    # The source paths of the intermediate document number an element among its siblings of the
+    # same name by counting them, quadratic in the invoice lines: the numbers come from a table
+    # made once per document (sheets/sibling-number.xsl), the output stays the same.
+    for f in ubl-invoice-xr.xsl ubl-creditnote-xr.xsl cii-xr.xsl; do
+        sed -e 's#test="preceding-sibling::\*\[name(\.) = name(current())\] or following-sibling::\*\[name(\.) = name(current())\]"#test="exists(xr:sibling-number(.))"#' \
+            -e 's#select="count(preceding-sibling::\*\[name(\.) = name(current())\]) + 1"#select="xr:sibling-number(.)"#' \
+            -e 's#^\([ \t]*\)<xsl:import href="VATEX.xsl" */>.*$#&\n\1<xsl:include href="sibling-number.xsl"/>#' \
+            "$X/$f" >"$X/$f.new" && mv "$X/$f.new" "$X/$f" || fail "Anpassen von $f fehlgeschlagen."
+    done
+    cp "$DIST/sheets/sibling-number.xsl" "$X/sibling-number.xsl" || fail "Einsetzen von sibling-number.xsl fehlgeschlagen."
     # The runner renders every UBL document with ubl-invoice-xr.xsl: ours dispatches on the root
     # element, the original keeps its content under another name.
     mv "$X/ubl-invoice-xr.xsl" "$X/ubl-invoice-only-xr.xsl" && cp "$DIST/sheets/ubl-invoice-xr.xsl" "$X/ubl-invoice-xr.xsl" ||
