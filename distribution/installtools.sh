@@ -123,6 +123,44 @@ verify() {
     fi
 }
 
+# The classes that the engine loads for a check, as a class-data-sharing archive beside its jar
+# (engine/belegwart-engine.jsa): a start maps them instead of loading them one by one. Made in
+# place, because the archive names the jars by their paths; the engine starts without it as well,
+# so a failure here costs speed only. (A dynamic archive crashed Debian's OpenJDK 17; this is the
+# static one, from a list of the classes that a preload and one check load.)
+engine_archive() {
+    archive=$DIST/engine/belegwart-engine.jsa
+    rm -f "$archive" "$archive.new"
+    cfg=$DIST/validator-configuration30x
+    [ -f "$cfg/scenarios.xml" ] || return 0
+    mkdir -p "$STAGE/sample" || return 0
+    # A small UBL invoice: not valid, but it takes the whole way through validation and both renderings.
+    cat >"$STAGE/sample/r.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<ubl:Invoice xmlns:ubl="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"
+    xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
+    xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>
+  <cbc:ID>R-1</cbc:ID>
+  <cbc:IssueDate>2024-01-01</cbc:IssueDate>
+  <cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>
+  <cac:InvoiceLine><cbc:ID>1</cbc:ID><cbc:InvoicedQuantity unitCode="C62">1</cbc:InvoicedQuantity>
+    <cbc:LineExtensionAmount currencyID="EUR">1.00</cbc:LineExtensionAmount>
+    <cac:Item><cbc:Name>Artikel</cbc:Name></cac:Item>
+    <cac:Price><cbc:PriceAmount currencyID="EUR">1.00</cbc:PriceAmount></cac:Price></cac:InvoiceLine>
+</ubl:Invoice>
+XML
+    printf '{"id":"1","op":"all","file":"%s","scenarios":"%s/scenarios.xml","repository":"%s","visualization":"%s/visualization30x/xsl/","ubl":true}\n' \
+        "$STAGE/sample/r.xml" "$cfg" "$cfg" "$DIST" >"$STAGE/sample/requests"
+    say "Lege das Klassenarchiv der Engine an ..."
+    (cd "$DIST" && "$DIST/java/bin/java" -Xshare:off -XX:DumpLoadedClassList="$STAGE/engine.classlist" \
+        -jar engine/belegwart-engine.jar --jobs 1 <"$STAGE/sample/requests" >/dev/null 2>&1 &&
+        "$DIST/java/bin/java" -Xshare:dump -XX:SharedClassListFile="$STAGE/engine.classlist" \
+            -XX:SharedArchiveFile="$archive.new" -jar engine/belegwart-engine.jar --help >/dev/null 2>&1) &&
+        mv "$archive.new" "$archive" ||
+        { rm -f "$archive.new"; say "WARNUNG: Das Klassenarchiv der Engine ließ sich nicht anlegen; sie startet ohne."; }
+}
+
 install() {
     say "=== Installation der Werkzeuge: $(date '+%Y-%m-%d %H:%M:%S') in $DIST"
 
@@ -294,6 +332,7 @@ install() {
         fail "Die neue Distribution konnte nicht an ihren Platz gebracht werden."
     fi
     { say "recipe $(recipe)"; cat "$STAGE/manifest"; } >"$STAMP.new" && mv "$STAMP.new" "$STAMP"
+    engine_archive
     say "Installation abgeschlossen: $DIST"
     exit 0
 }
