@@ -45,7 +45,7 @@ std::string RunningFileText(const std::string& file, const std::string& stage, s
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = '?';
-    return name + ": " + stage + ", seit " + FormatDuration(running);
+    return name + " (" + FormatDuration(running) + "): " + stage;
 }
 
 std::optional<std::chrono::seconds> EstimateRemaining(int done, int total,

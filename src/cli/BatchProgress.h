@@ -29,7 +29,7 @@ std::string ProgressText(int done, int total, int rejected, std::optional<std::c
 // How long a file must be under way before the progress line names its stage.
 inline constexpr std::chrono::seconds LongFileAfter{3};
 
-// "gross.xml: PDF-Darstellung, seit 0:12": a file under way for a while and its stage.
+// "gross.xml (0:12): PDF-Darstellung": a file under way for a while, for how long, and its stage.
 std::string RunningFileText(const std::string& file, const std::string& stage, std::chrono::seconds running);
 
 // The remaining time, from the time per file so far; nullopt before the first file is done.

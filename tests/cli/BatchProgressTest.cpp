@@ -22,10 +22,10 @@ TEST(BatchProgress, StagesFollowTheProgressPositions) {
 
 TEST(BatchProgress, ALongFileIsNamedWithItsStage) {
     EXPECT_EQ(RunningFileText("/daten/gross.xml", "PDF-Darstellung", std::chrono::seconds(72)),
-              "gross.xml: PDF-Darstellung, seit 1:12");
+              "gross.xml (1:12): PDF-Darstellung");
     // A name cannot move the cursor on the progress line.
     EXPECT_EQ(RunningFileText("a\r\x1b[2Kb.xml", "Validierung", std::chrono::seconds(4)),
-              "a??[2Kb.xml: Validierung, seit 0:04");
+              "a??[2Kb.xml (0:04): Validierung");
 }
 
 } // namespace
