@@ -126,6 +126,44 @@ verify() {
     fi
 }
 
+# The classes that the engine loads for a check, as a class-data-sharing archive beside its jar
+# (engine/belegwart-engine.jsa): a start maps them instead of loading them one by one. Made in
+# place, because the archive names the jars by their paths; the engine starts without it as well,
+# so a failure here costs speed only. (A dynamic archive crashed Debian's OpenJDK 17; this is the
+# static one, from a list of the classes that a preload and one check load.)
+engine_archive() {
+    archive=$DIST/engine/belegwart-engine.jsa
+    rm -f "$archive" "$archive.new"
+    cfg=$DIST/validator-configuration30x
+    [ -f "$cfg/scenarios.xml" ] || return 0
+    mkdir -p "$STAGE/sample" || return 0
+    # A small UBL invoice: not valid, but it takes the whole way through validation and both renderings.
+    cat >"$STAGE/sample/r.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<ubl:Invoice xmlns:ubl="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"
+    xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
+    xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>
+  <cbc:ID>R-1</cbc:ID>
+  <cbc:IssueDate>2024-01-01</cbc:IssueDate>
+  <cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>
+  <cac:InvoiceLine><cbc:ID>1</cbc:ID><cbc:InvoicedQuantity unitCode="C62">1</cbc:InvoicedQuantity>
+    <cbc:LineExtensionAmount currencyID="EUR">1.00</cbc:LineExtensionAmount>
+    <cac:Item><cbc:Name>Artikel</cbc:Name></cac:Item>
+    <cac:Price><cbc:PriceAmount currencyID="EUR">1.00</cbc:PriceAmount></cac:Price></cac:InvoiceLine>
+</ubl:Invoice>
+XML
+    printf '{"id":"1","op":"all","file":"%s","scenarios":"%s/scenarios.xml","repository":"%s","visualization":"%s/visualization30x/xsl/","ubl":true}\n' \
+        "$STAGE/sample/r.xml" "$cfg" "$cfg" "$DIST" >"$STAGE/sample/requests"
+    say "Lege das Klassenarchiv der Engine an ..."
+    (cd "$DIST" && "$DIST/java/bin/java" -Xshare:off -XX:DumpLoadedClassList="$STAGE/engine.classlist" \
+        -jar engine/belegwart-engine.jar --jobs 1 <"$STAGE/sample/requests" >/dev/null 2>&1 &&
+        "$DIST/java/bin/java" -Xshare:dump -XX:SharedClassListFile="$STAGE/engine.classlist" \
+            -XX:SharedArchiveFile="$archive.new" -jar engine/belegwart-engine.jar --help >/dev/null 2>&1) &&
+        mv "$archive.new" "$archive" ||
+        { rm -f "$archive.new"; say "WARNUNG: Das Klassenarchiv der Engine ließ sich nicht anlegen; sie startet ohne."; }
+}
+
 install() {
     say "=== Installation der Werkzeuge: $(date '+%Y-%m-%d %H:%M:%S') in $DIST"
 
@@ -224,6 +262,16 @@ install() {
     sed -e 's#<xsl:param name="foengine"/>#<xsl:param name="foengine" select="'"'fop'"'"/>#' \
         "$X/xr-pdf.xsl" >"$X/xr-pdf.xsl.new" && mv "$X/xr-pdf.xsl.new" "$X/xr-pdf.xsl" ||
         fail "Anpassen von xr-pdf.xsl fehlgeschlagen."
+    # The source paths of the intermediate document number an element among its siblings of the
+    # same name by counting them, quadratic in the invoice lines: the numbers come from a table
+    # made once per document (sheets/sibling-number.xsl), the output stays the same.
+    for f in ubl-invoice-xr.xsl ubl-creditnote-xr.xsl cii-xr.xsl; do
+        sed -e 's#test="preceding-sibling::\*\[name(\.) = name(current())\] or following-sibling::\*\[name(\.) = name(current())\]"#test="exists(xr:sibling-number(.))"#' \
+            -e 's#select="count(preceding-sibling::\*\[name(\.) = name(current())\]) + 1"#select="xr:sibling-number(.)"#' \
+            -e 's#^\([ \t]*\)<xsl:import href="VATEX.xsl" */>.*$#&\n\1<xsl:include href="sibling-number.xsl"/>#' \
+            "$X/$f" >"$X/$f.new" && mv "$X/$f.new" "$X/$f" || fail "Anpassen von $f fehlgeschlagen."
+    done
+    cp "$DIST/sheets/sibling-number.xsl" "$X/sibling-number.xsl" || fail "Einsetzen von sibling-number.xsl fehlgeschlagen."
     # The runner renders every UBL document with ubl-invoice-xr.xsl: ours dispatches on the root
     # element, the original keeps its content under another name.
     mv "$X/ubl-invoice-xr.xsl" "$X/ubl-invoice-only-xr.xsl" && cp "$DIST/sheets/ubl-invoice-xr.xsl" "$X/ubl-invoice-xr.xsl" ||
@@ -293,6 +341,7 @@ install() {
         fail "Die neue Distribution konnte nicht an ihren Platz gebracht werden."
     fi
     { say "recipe $(recipe)"; cat "$STAGE/manifest"; } >"$STAMP.new" && mv "$STAMP.new" "$STAMP"
+    engine_archive
     say "Installation abgeschlossen: $DIST"
     exit 0
 }

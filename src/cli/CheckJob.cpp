@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -216,13 +217,30 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     std::atomic<std::size_t> next{0};
     int finished = 0;
     int rejected = 0;
+    // The files under way, one per worker, for the progress line.
+    struct Running {
+        std::string file;
+        workflow::CheckStage stage = workflow::CheckStage::Preparing;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::map<std::thread::id, Running> running;
+    settings.StageChanged = [&](const std::string&, workflow::CheckStage stage) {
+        std::lock_guard lock(mutex);
+        running[std::this_thread::get_id()].stage = stage;
+    };
     const auto work = [&] {
         for (std::size_t i = next++; i < files.size(); i = next++) {
+            {
+                std::lock_guard lock(mutex);
+                running[std::this_thread::get_id()] = {files[i], workflow::CheckStage::Preparing,
+                                                       std::chrono::steady_clock::now()};
+            }
             workflow::CheckOutcome outcome =
                 remote ? remote::CheckInvoiceRemotely(files[i], settings, outNames[i], remoteSettings)
                        : workflow::CheckInvoice(files[i], settings, outNames[i]);
             {
                 std::lock_guard lock(mutex);
+                running.erase(std::this_thread::get_id());
                 ++finished;
                 rejected += outcome.Report.verdict == report::Verdict::Rejected;
                 finishedOutcomes.emplace_back(i, std::move(outcome));
@@ -239,9 +257,24 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
 
     ProgressLine progress(err, progressOnTerminal);
     const int total = static_cast<int>(files.size());
-    const auto showProgress = [&](int finishedNow, int rejectedNow) {
+    // The longest-running file, once it has taken a while; called under the mutex.
+    const auto longFile = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        const Running* longest = nullptr;
+        for (const auto& [thread, entry] : running)
+            if (!longest || entry.since < longest->since)
+                longest = &entry;
+        if (!longest || now - longest->since < LongFileAfter)
+            return std::string();
+        return RunningFileText(longest->file, workflow::CheckStageName(longest->stage),
+                               std::chrono::duration_cast<std::chrono::seconds>(now - longest->since));
+    };
+    const auto showProgress = [&](int finishedNow, int rejectedNow, const std::string& underWay) {
         const auto eta = EstimateRemaining(finishedNow, total, std::chrono::steady_clock::now() - started);
-        progress.Show(ProgressText(finishedNow, total, rejectedNow, eta));
+        std::string text = ProgressText(finishedNow, total, rejectedNow, eta);
+        if (!underWay.empty())
+            text += " – " + underWay;
+        progress.Show(text);
     };
     BatchTally tally;
     // For the summary files, in the order of the files.
@@ -254,8 +287,9 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
             // Wake now and then to keep the estimate moving while a long file runs.
             while (!done.wait_for(lock, std::chrono::seconds(1), [&] { return !finishedOutcomes.empty(); })) {
                 const int f = finished, r = rejected;
+                const std::string underWay = longFile();
                 lock.unlock();
-                showProgress(f, r);
+                showProgress(f, r, underWay);
                 lock.lock();
             }
             index = finishedOutcomes.front().first;
@@ -289,8 +323,9 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         if (printed + 1 < files.size()) {
             std::unique_lock lock(mutex);
             const int f = finished, r = rejected;
+            const std::string underWay = longFile();
             lock.unlock();
-            showProgress(f, r);
+            showProgress(f, r, underWay);
         }
     }
     progress.Clear();

@@ -65,6 +65,9 @@ EngineReply EngineToolRunner::send(const std::string& op, const std::string& inv
         if (repository.size() > 1)
             repository.pop_back();
         request.strings["repository"] = repository;
+        // The engine compiles the renderings' sheets while it validates.
+        if (!VisualizationLibPath.empty())
+            request.strings["visualization"] = VisualizationLibPath + "xsl/";
     } else {
         request.strings["visualization"] = visualizationLibPath() + "xsl/";
         request.flags["ubl"] = ubl;

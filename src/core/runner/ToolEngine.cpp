@@ -81,6 +81,14 @@ std::vector<std::string> ToolEngine::CommandFor(const std::string& javaRuntimeFo
                                         "-XX:+UseParallelGC"};
     for (const std::string& option : JavaOptions())
         command.push_back(option);
+    // The runtime's own warnings (an archive that no longer fits, say) go where the engine's
+    // go; standard output carries the protocol alone.
+    command.push_back("-Xlog:disable");
+    command.push_back("-Xlog:all=warning:stderr");
+    // The class-data-sharing archive that the installation made, when it is there.
+    const std::string archive = std::filesystem::path(jar).replace_extension(".jsa").string();
+    if (platform::FileExists(archive))
+        command.push_back("-XX:SharedArchiveFile=" + archive);
     for (const std::string& rest : {std::string("-jar"), jar, std::string("--jobs"), std::to_string(jobs)})
         command.push_back(rest);
     return command;

@@ -260,6 +260,8 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         }
         const bool validateOnly = settings.ValidateOnly || unreadable.has_value();
         HeadlessTestRunView view(settings.ForcedVersionIndex.value_or(RuleSetFor(outcome.Version)));
+        if (settings.StageChanged)
+            view.OnProgress([&](int position) { settings.StageChanged(file, StageAtProgress(position)); });
 
         FolderLayout layout = settings.Layout;
         RelocateContentFiles(layout, folder.path().string());

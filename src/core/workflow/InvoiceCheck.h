@@ -8,6 +8,7 @@
 #include "core/report/Findings.h"
 #include "core/report/ReadablePlace.h"
 #include "core/report/ValidationReport.h"
+#include "core/workflow/CheckStage.h"
 #include "core/workflow/FolderLayout.h"
 #include "core/workflow/InvoiceProfile.h"
 #include "core/workflow/InvoiceTestRun.h"
@@ -37,6 +38,7 @@ struct CheckSettings {
     report::BusinessTerms Terms;           // for the readable places of findings
     InvoiceTestRun::RunnerFactory Runners; // empty: the script runner
     std::string RunnerNote;                // which runner and why, for the Info log
+    StageListener StageChanged;            // empty: nobody asks
 };
 
 struct PlacedFinding {

@@ -344,11 +344,14 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
     {
         std::string output;
         std::string html;
-        NewRunner()
-            ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
-            ->SetValidatorLibPath(m_layout.ValidatorLibPath)
-            ->SetValidatorConfigurationPath(m_layout.ValidatorConfigurationPath)
-            ->ValidateFile(toolInput, output, m_result.ValidationResultAsXML, html);
+        auto validator = NewRunner()
+                             ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
+                             ->SetValidatorLibPath(m_layout.ValidatorLibPath)
+                             ->SetValidatorConfigurationPath(m_layout.ValidatorConfigurationPath);
+        // The renderings follow: a runner that can prepare them while it validates may.
+        if (!m_validateOnly)
+            validator->SetVisualizationLibPath(m_layout.VisualizationLibPath);
+        validator->ValidateFile(toolInput, output, m_result.ValidationResultAsXML, html);
         m_result.ValidateOutput = output;
         AppendSection("Validate", output);
         m_result.ValidationFallback = html.empty();
