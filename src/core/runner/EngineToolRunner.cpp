@@ -66,8 +66,8 @@ EngineReply EngineToolRunner::send(const std::string& op, const std::string& inv
             repository.pop_back();
         request.strings["repository"] = repository;
         // The engine compiles the renderings' sheets while it validates.
-        if (!VisualizationLibPath.empty())
-            request.strings["visualization"] = VisualizationLibPath + "xsl/";
+        if (!visualizationLibPath().empty())
+            request.strings["visualization"] = visualizationLibPath() + "xsl/";
     } else {
         request.strings["visualization"] = visualizationLibPath() + "xsl/";
         request.flags["ubl"] = ubl;
