@@ -374,7 +374,7 @@ TEST_F(CliTest, JobsKeepSameNamedFilesApart) {
                     "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n{\"file\":\"b/r.xml\"," + ubl +
                     "\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":\"BR-DE-1\","
                     "\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
-                    "\"field\":null,\"fieldName\":null}],\"written\":[" +
+                    "\"field\":null,\"fieldName\":null,\"invoiceLine\":null,\"place\":\"\"}],\"written\":[" +
                     written("r.xml (2)") +
                     "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n"
                     "{\"file\":\"c/r.xml\",\"version\":\"XRechnung 2.3 (CII)\",\"versionMember\":"
