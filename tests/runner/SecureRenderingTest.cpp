@@ -9,26 +9,21 @@
 #include "core/runner/JavaOptions.h"
 #include "core/runner/TXRechnungValidationHelperJava.h"
 #include "core/runner/ToolScripts.h"
+#include "support/LoopbackListener.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace belegwart::runner {
 namespace {
 
 namespace fs = std::filesystem;
+using test::LoopbackListener;
 
 constexpr const char* kSecret = "GEHEIM-4711-Inhalt";
 
@@ -36,58 +31,6 @@ fs::path Distribution() {
     const char* given = std::getenv("BELEGWART_DISTRIBUTION");
     return given && *given ? fs::path(given) : fs::path(BELEGWART_BIN_DIR) / "Distribution";
 }
-
-// Accepts connections on 127.0.0.1 and counts them; every request is a leak.
-class LoopbackListener {
-public:
-    LoopbackListener() {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_socket, 16) != 0 ||
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~LoopbackListener() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    LoopbackListener(const LoopbackListener&) = delete;
-    LoopbackListener& operator=(const LoopbackListener&) = delete;
-
-    int port() const { return m_port; }
-    int requests() const { return m_requests; }
-
-private:
-    void serve() {
-        while (!m_stop) {
-            pollfd p{m_socket, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const int connection = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0)
-                continue;
-            ++m_requests;
-            const std::string answer = "HTTP/1.0 200 OK\r\n\r\n<!ENTITY % leak \"x\">";
-            [[maybe_unused]] const auto sent = ::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
-            ::close(connection);
-        }
-    }
-
-    int m_socket = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_requests{0};
-    std::thread m_thread;
-};
 
 struct Case {
     const char* name;
