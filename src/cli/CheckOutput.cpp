@@ -1,5 +1,7 @@
 #include "cli/CheckOutput.h"
 
+#include "cli/VerdictOutput.h"
+
 #include <cstdio>
 
 namespace belegwart::cli {
@@ -146,11 +148,12 @@ std::string FormatJsonFinding(const workflow::PlacedFinding& placed) {
 }
 
 std::string FormatTextLine(const workflow::CheckOutcome& outcome) {
-    return OneLine(outcome.File) + "\t" + xml::ReadableName(outcome.Version) + "\tRegelwerk " +
+    return OneLine(outcome.File) + "\t" + DocumentColumn(outcome) + "\tRegelwerk " +
            workflow::RuleSetName(outcome.VersionIndex) + "\t" + VerdictText(outcome.Report.verdict) + "\t" +
            Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
-           Counted(outcome.Report.warnings, "Warnung", "Warnungen") + ProfileField(outcome, "\t") +
-           RenderingFields(outcome);
+           Counted(outcome.Report.warnings, "Warnung", "Warnungen") +
+           (outcome.RejectionReason.empty() ? ProfileField(outcome, "\t") : "") + ReasonFields(outcome) +
+           ProfileVerdictField(outcome) + RenderingFields(outcome);
 }
 
 std::string JsonString(std::string_view text) {
@@ -214,13 +217,13 @@ std::string FormatJsonLine(const workflow::CheckOutcome& outcome) {
     std::string findings;
     for (const auto& finding : outcome.Findings)
         findings += (findings.empty() ? "" : ",") + FormatJsonFinding(finding);
-    return "{\"file\":" + JsonString(outcome.File) +
-           ",\"version\":" + JsonString(xml::ReadableName(outcome.Version)) +
+    return "{\"file\":" + JsonString(outcome.File) + ",\"version\":" + JsonString(DocumentColumn(outcome)) +
            ",\"versionMember\":" + JsonString(xml::ToString(outcome.Version)) +
            ",\"ruleset\":" + JsonString(workflow::RuleSetName(outcome.VersionIndex)) +
            ",\"accepted\":" + accepted + ",\"errors\":" + std::to_string(outcome.Report.errors) +
            ",\"warnings\":" + std::to_string(outcome.Report.warnings) + ProfileJson(outcome) +
-           ",\"findings\":[" + findings + "],\"written\":[" + written + "]" + JsonRenderings(outcome) + "}";
+           ReasonJson(outcome) + ",\"findings\":[" + findings + "]" + VerdictsJson(outcome) +
+           ",\"written\":[" + written + "]" + JsonRenderings(outcome) + "}";
 }
 
 } // namespace belegwart::cli

@@ -43,6 +43,8 @@ public:
     bool VisualizeFileAsPdf(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
                             std::string& _CmdOutput,
                             std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) override;
+    // In EngineProfileCheck.cpp.
+    ProfileCheckResult CheckProfile(const std::string& invoiceFilename, const ProfileRules& rules) override;
 
 private:
     bool validateInvoice(const std::string& invoice, std::string& _CmdOutput,

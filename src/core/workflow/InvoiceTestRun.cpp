@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/pdf/InvoiceAttachment.h"
 #include "core/pdf/PdfAttachments.h"
+#include "core/pdf/PdfMetadata.h"
 #include "core/platform/Files.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/runner/JavaOptions.h"
@@ -11,6 +12,9 @@
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/GuidelineRewrite.h"
+#include "core/workflow/HybridRules.h"
+#include "core/workflow/OwnProfileCheck.h"
+#include "core/workflow/RejectionReason.h"
 #include "core/workflow/ReportPageNotes.h"
 #include "core/workflow/StringHelpers.h"
 #include "core/xml/InvoiceSyntax.h"
@@ -64,15 +68,21 @@ std::string Quoted(const std::string& text) {
 }
 
 // The chosen PDF named where the report page names the extracted file; the profile on top.
-ReportPageNotes ReportNotes(const InvoiceTestRunResult& result) {
+ReportPageNotes ReportNotes(const InvoiceTestRunResult& result, int versionIndex) {
     ReportPageNotes notes;
+    AddVerdictLines(notes, result, versionIndex == 0 ? "2.3.1" : "3.0.1");
     if (result.ExtractedFromPdf) {
         notes.ValidatedName = ExtractedInvoiceName;
         notes.ShownName = std::filesystem::path(result.ChosenFilename).filename().string() + " (Anlage " +
                           Quoted(result.PdfInvoiceAttachment) + ")";
     }
-    if (result.Profile != InvoiceProfile::None) {
+    if (!result.RejectionReason.empty()) {
+        notes.Lines.push_back("Abgelehnt, weil: " + result.RejectionReason);
+    } else if (result.Profile != InvoiceProfile::None) {
         notes.Lines.push_back(ProfileMessage(result.Profile));
+    }
+    if (!result.VersionNote.empty() && result.RejectionReason.find(result.VersionNote) == std::string::npos) {
+        notes.Lines.push_back(result.VersionNote);
     }
     return notes;
 }
@@ -97,6 +107,14 @@ private:
     IInvoiceTestRunView& m_view;
     bool& m_running;
 };
+
+std::optional<std::string> XmpOf(const std::string& pdfFile) {
+    try {
+        return pdf::ReadXmpMetadata(pdfFile);
+    } catch (const Error&) {
+        return std::nullopt; // the attachments were read; metadata that cannot be is none
+    }
+}
 
 std::string NoInvoiceFormatLine(const xml::RootElement& root) {
     std::string line = "Kein Rechnungsformat erkannt: Wurzelelement „" + root.QualifiedName + "“";
@@ -276,6 +294,12 @@ void InvoiceTestRun::TakeInvoiceFromPdf(const std::string& pdfFile, std::string&
     const std::string extracted = WithTrailingBackslash(m_layout.TempPath) + ExtractedInvoiceName;
     WriteBytes(extracted, bytes);
     m_result.FilesWritten.push_back(extracted);
+    // What the attachment is, read before its identifier is rewritten for the XRechnung rules.
+    m_result.Document = ReadDocumentKind(extracted);
+    m_result.HybridFindings = JudgeHybridRules(XmpOf(pdfFile), attachments, choice->Index, m_result.Document);
+    const std::string original = WithTrailingBackslash(m_layout.TempPath) + OriginalAttachmentName;
+    WriteBytes(original, bytes);
+    m_result.FilesWritten.push_back(original);
     invoice = extracted;
     m_result.ExtractedFromPdf = true;
     m_result.PdfInvoiceAttachment = attachment.FileName;
@@ -300,6 +324,13 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_view.AppendInfoLog(ProfileMessage(m_result.Profile));
     }
     m_result.InvoiceFilename = invoice;
+    if (!m_result.ExtractedFromPdf) {
+        m_result.Document = ReadDocumentKind(invoice);
+    }
+    m_result.VersionNote = VersionNote(m_result.Document);
+    if (!m_result.VersionNote.empty()) {
+        m_view.AppendInfoLog(m_result.VersionNote);
+    }
     // Goes with its copy when the run ends, however it ends.
     std::optional<platform::PrivateFolder> toolFolder;
     std::string toolInput = invoice;
@@ -331,9 +362,18 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_result.ValidateOutput = output;
         AppendSection("Validate", output);
         m_result.ValidationFallback = html.empty();
-        WriteContentPage(
-            AddReportPageNotes(html.empty() ? ValidationFallbackPage : html, ReportNotes(m_result)),
-            m_layout.WebBrowserContentFilename);
+        m_result.RejectionReason =
+            RejectionReason(m_result.Document, report::ValidationReport::Read(m_result.ValidationResultAsXML),
+                            m_view.VersionIndex() == 0 ? "2.3.1" : "3.0.1");
+        if (!m_result.RejectionReason.empty()) {
+            m_view.AppendInfoLog("Abgelehnt, weil: " + m_result.RejectionReason);
+        }
+        CheckOwnProfile(m_result.ExtractedFromPdf
+                            ? WithTrailingBackslash(m_layout.TempPath) + OriginalAttachmentName
+                            : toolInput);
+        WriteContentPage(AddReportPageNotes(html.empty() ? ValidationFallbackPage : html,
+                                            ReportNotes(m_result, m_view.VersionIndex())),
+                         m_layout.WebBrowserContentFilename);
         m_view.Navigate(1, FileUrlFromPath(m_layout.WebBrowserContentFilename));
         m_view.SetProgressPosition(50);
         m_view.ProcessPendingEvents();

@@ -51,6 +51,7 @@ public final class Main {
     private final Map<String, FutureTask<ResidentValidator>> ruleSets = new ConcurrentHashMap<>();
     private final Map<String, FutureTask<Sheets>> sheetSets = new ConcurrentHashMap<>();
     private final PrintStream protocol;
+    private final ProfileCheck profiles = new ProfileCheck(processor);
 
     private Main(PrintStream protocol) {
         this.protocol = protocol;
@@ -133,7 +134,13 @@ public final class Main {
                     reply.put("validate", validate(request, output));
                     render(request, true, true, reply, output);
                     break;
+                case "profile":
+                    profiles.check(request, file(request), reply);
+                    break;
                 case "preload":
+                    if (!str(request, "profile", "").isEmpty()) {
+                        profiles.preload(request);
+                    }
                     if (!str(request, "scenarios", "").isEmpty()) {
                         ruleSet(request).preload();
                     }
