@@ -13,7 +13,6 @@ import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.FutureTask;
 
-import javax.xml.XMLConstants;
 import javax.xml.transform.sax.SAXSource;
 import javax.xml.transform.stream.StreamSource;
 import javax.xml.validation.Schema;
@@ -81,9 +80,11 @@ final class ProfileCheck {
             }
         }
         Rules r = new Rules();
-        SchemaFactory factory = SchemaFactory.newInstance(XMLConstants.W3C_XML_SCHEMA_NS_URI);
-        factory.setProperty(XMLConstants.ACCESS_EXTERNAL_DTD, "");
-        factory.setProperty(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "file");
+        // The names of XMLConstants' properties, spelt out: the validator's jar on the compile
+        // path carries an older javax.xml without them.
+        SchemaFactory factory = SchemaFactory.newInstance("http://www.w3.org/2001/XMLSchema");
+        factory.setProperty("http://javax.xml.XMLConstants/property/accessExternalDTD", "");
+        factory.setProperty("http://javax.xml.XMLConstants/property/accessExternalSchema", "file");
         r.schema = factory.newSchema(f[0].toFile());
         r.schematrons.add(processor.newXsltCompiler().compile(new StreamSource(f[1].toUri().toString())));
         if (!cen.isEmpty() && (profile.equals("EN16931") || profile.equals("BASIC"))) {
