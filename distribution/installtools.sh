@@ -26,7 +26,7 @@ fi
 LOG=$DIST/install.log
 
 # Folders of the distribution that this script owns; everything else in $DIST is left alone.
-ITEMS="java validator validator-configuration23x validator-configuration30x visualization23x visualization30x apache-fop engine profile-rules"
+ITEMS="java validator validator-configuration23x validator-configuration30x visualization23x visualization30x apache-fop engine profile-rules verapdf"
 # The files whose presence makes an installation complete.
 REQUIRED="java/bin/java
 validator/validationtool-1.5.0-java8-standalone.jar
@@ -57,7 +57,8 @@ apache-fop/fop/lib/xml-apis-ext-1.3.04.jar
 apache-fop/fop/lib/xmlgraphics-commons-2.8.jar
 engine/belegwart-engine.jar
 profile-rules/schema/ZF_232/EN16931/FACTUR-X_EN16931.xsd
-profile-rules/xslt/ZF_232/FACTUR-X_EN16931.xslt"
+profile-rules/xslt/ZF_232/FACTUR-X_EN16931.xslt
+verapdf/validation-model-1.26.2.jar"
 STAMP=.installed
 
 say() {
@@ -208,6 +209,12 @@ install() {
     for j in batik-all-1.16.jar commons-io-2.11.0.jar commons-logging-1.0.4.jar fontbox-2.0.24.jar \
         serializer-2.7.2.jar xml-apis-1.4.01.jar xml-apis-ext-1.3.04.jar xmlgraphics-commons-2.8.jar; do
         cp "$A/$j" "$TREE/apache-fop/fop/lib/" || ok=0
+    done
+    # veraPDF and what it needs, for the engine's PDF/A check (its manifest names them).
+    mkdir -p "$TREE/verapdf" || ok=0
+    for j in jaxb-api-2.4.0-b180830.0359.jar jackson-annotations-2.14.0.jar jackson-core-2.14.0.jar rhino-1.7.13.jar metadata-fixer-1.26.2.jar pdf-model-1.26.1.jar parser-1.26.1.jar core-1.26.2.jar \
+        javax.activation-api-1.2.0.jar feature-reporting-1.26.2.jar stax-utils-20070216.jar jaxb-core-2.3.0.1.jar jaxb-impl-2.3.2.jar verapdf-xmp-core-1.26.2.jar jackson-databind-2.14.0.jar validation-model-1.26.2.jar; do
+        cp "$A/$j" "$TREE/verapdf/" || ok=0
     done
     [ $ok = 1 ] || fail "Kopieren der Werkzeuge fehlgeschlagen."
 

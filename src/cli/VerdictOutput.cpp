@@ -60,6 +60,9 @@ std::string ProfileFindingLines(const workflow::CheckOutcome& outcome, bool deta
 }
 
 std::string VerdictsJson(const workflow::CheckOutcome& outcome) {
+    // One standard: its verdict is the object's own fields, as before.
+    if (!outcome.ProfileCheck.Applies)
+        return {};
     std::string accepted = "null";
     if (outcome.Report.verdict == report::Verdict::Accepted)
         accepted = "true";
@@ -94,6 +97,17 @@ std::string VerdictsJson(const workflow::CheckOutcome& outcome) {
             json += ",\"reason\":" + JsonString(r.Failure);
         if (!verdict.Note.empty())
             json += ",\"note\":" + JsonString(verdict.Note);
+        if (verdict.FromPdf) {
+            const auto& p = verdict.Pdfa;
+            json += ",\"pdfa\":{\"checked\":" + std::string(p.Checked ? "true" : "false");
+            if (p.Checked)
+                json += ",\"flavour\":" + JsonString(p.Flavour) +
+                        ",\"declared\":" + (p.Declared ? "true" : "false") +
+                        ",\"compliant\":" + (p.Compliant ? "true" : "false");
+            else
+                json += ",\"reason\":" + JsonString(p.Failure);
+            json += "}";
+        }
         json += ",\"findings\":[" + profileFindings + "]}";
     }
     return json + "]";
@@ -108,6 +122,9 @@ bool PassedAsAsked(const workflow::CheckOutcome& outcome, CliOptions::Judge judg
                          outcome.HtmlFailure.empty() && outcome.PdfFailure.empty();
     if (judge == CliOptions::Judge::Profile)
         return profile;
+    // By default a profile verdict that could not be given (no engine) leaves the XRechnung one.
+    if (judge == CliOptions::Judge::Default && !verdict.Result.Checked)
+        return xrechnung;
     return profile && xrechnung;
 }
 

@@ -27,11 +27,12 @@ std::string ProfileVerdictField(const workflow::CheckOutcome& outcome);
 // warnings, with `details` information findings too.
 std::string ProfileFindingLines(const workflow::CheckOutcome& outcome, bool details);
 
-// ,"verdicts":[{XRechnung},{profile}] : one object per standard with its findings; the
-// profile's only for an invoice with a profile of its own.
+// ,"verdicts":[{XRechnung},{profile}] : one object per standard with its findings, for an
+// invoice with a profile of its own; empty for any other (its one verdict is the object's).
 std::string VerdictsJson(const workflow::CheckOutcome& outcome);
 
-// Whether the file passes by the verdict the user asked for (see CliOptions::Judge).
+// Whether the file passes by the verdict the user asked for (see CliOptions::Judge). By
+// default a profile verdict that could not be given (script runner) does not count.
 bool PassedAsAsked(const workflow::CheckOutcome& outcome, CliOptions::Judge judge);
 
 } // namespace belegwart::cli

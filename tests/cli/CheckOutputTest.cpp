@@ -54,14 +54,11 @@ TEST(CheckOutput, LineAndJsonOfOneOutcome) {
     // A tab or line break in the name must not split the line into more fields or lines.
     EXPECT_EQ(FormatTextLine(outcome), "neu\\tund\\nalt.xml\tXRechnung 2.3 (CII)\tRegelwerk "
                                        "2.3.1\tabgelehnt\t1 Fehler\t3 Warnungen");
-    EXPECT_EQ(
-        FormatJsonLine(outcome),
-        "{\"file\":\"neu\\tund\\nalt.xml\",\"version\":\"XRechnung 2.3 (CII)\","
-        "\"versionMember\":\"XRechnungVersion_230_UNCEFACT\",\"ruleset\":\"2.3.1\","
-        "\"accepted\":false,\"errors\":1,\"warnings\":3,\"findings\":[],"
-        "\"verdicts\":[{\"standard\":\"XRechnung\",\"ruleset\":\"2.3.1\",\"accepted\":false,\"errors\":1,"
-        "\"warnings\":3,\"findings\":[]}],"
-        "\"written\":[\"aus/x/content.html\",\"aus/x/info.log\"]}");
+    EXPECT_EQ(FormatJsonLine(outcome),
+              "{\"file\":\"neu\\tund\\nalt.xml\",\"version\":\"XRechnung 2.3 (CII)\","
+              "\"versionMember\":\"XRechnungVersion_230_UNCEFACT\",\"ruleset\":\"2.3.1\","
+              "\"accepted\":false,\"errors\":1,\"warnings\":3,\"findings\":[],"
+              "\"written\":[\"aus/x/content.html\",\"aus/x/info.log\"]}");
 }
 
 // Finding lines and JSON findings of one outcome: the effective level decides the word and
@@ -112,9 +109,7 @@ TEST(CheckOutput, AProfileThatIsNoInvoiceIsSaid) {
               "{\"file\":\"f.pdf\",\"version\":\"unbekannt\",\"versionMember\":\"XRechnungVersion_Unknown\","
               "\"ruleset\":\"2.3.1\",\"accepted\":false,\"errors\":1,\"warnings\":0,\"profile\":"
               "\"MINIMUM\",\"profileMessage\":\"" +
-                  message +
-                  "\",\"findings\":[],\"verdicts\":[{\"standard\":\"XRechnung\",\"ruleset\":\"2.3.1\","
-                  "\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[]}],\"written\":[]}");
+                  message + "\",\"findings\":[],\"written\":[]}");
 }
 
 // A ZUGFeRD invoice: what it is, both verdicts on the line and in JSON, and the exit status

@@ -56,4 +56,32 @@ ProfileCheckResult EngineToolRunner::CheckProfile(const std::string& invoiceFile
     return result;
 }
 
+PdfaCheckResult EngineToolRunner::CheckPdfa(const std::string& pdfFilename) {
+    PdfaCheckResult result;
+    EngineMessage request;
+    request.strings["op"] = "pdfa";
+    request.strings["file"] = std::filesystem::absolute(pdfFilename).string();
+    const EngineReply reply = m_engine->request(std::move(request));
+    if (!reply.answered) {
+        result.Failure = reply.failure;
+        return result;
+    }
+    const auto& message = reply.message;
+    if (message.flag("ok") != true) {
+        result.Failure = message.text("error");
+        return result;
+    }
+    result.Checked = true;
+    result.Flavour = message.text("pdfaFlavour");
+    result.Declared = message.flag("pdfaDeclared").value_or(false);
+    result.Compliant = message.flag("pdfaCompliant").value_or(false);
+    if (auto it = message.lists.find("pdfaFindings"); it != message.lists.end())
+        for (const auto& line : it->second) {
+            const auto tab = line.find('\t');
+            result.FailedRules.emplace_back(line.substr(0, tab),
+                                            tab == std::string::npos ? std::string() : line.substr(tab + 1));
+        }
+    return result;
+}
+
 } // namespace belegwart::runner

@@ -45,6 +45,7 @@ public:
                             std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) override;
     // In EngineProfileCheck.cpp.
     ProfileCheckResult CheckProfile(const std::string& invoiceFilename, const ProfileRules& rules) override;
+    PdfaCheckResult CheckPdfa(const std::string& pdfFilename) override;
 
 private:
     bool validateInvoice(const std::string& invoice, std::string& _CmdOutput,

@@ -53,6 +53,13 @@ public:
         result.Failure = "Profilprüfung nur mit der Engine möglich";
         return result;
     }
+    // PDF/A conformance of a PDF; only the resident engine has it.
+    virtual PdfaCheckResult CheckPdfa(const std::string& pdfFilename) {
+        (void)pdfFilename;
+        PdfaCheckResult result;
+        result.Failure = "PDF/A-Prüfung nur mit der Engine möglich";
+        return result;
+    }
 };
 
 // A new runner with the POSIX conventions and the default time limit.

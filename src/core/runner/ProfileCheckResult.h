@@ -3,6 +3,7 @@
 // profile's own schema and rules, and its findings.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace belegwart::runner {
@@ -27,6 +28,16 @@ struct ProfileCheckResult {
     int Errors = 0;
     int Warnings = 0;
     std::vector<ProfileFinding> Findings;
+};
+
+// PDF/A conformance of the carrier PDF (veraPDF in the engine).
+struct PdfaCheckResult {
+    bool Checked = false; // false: no answer, Failure says why
+    std::string Failure;
+    std::string Flavour;   // "PDF/A-3B", "PDF/A-4F"; the one checked
+    bool Declared = false; // the metadata declares a PDF/A part; else checked as PDF/A-3B
+    bool Compliant = false;
+    std::vector<std::pair<std::string, std::string>> FailedRules; // clause-test, message
 };
 
 // One "level TAB rule TAB location TAB message" line of the engine's answer.

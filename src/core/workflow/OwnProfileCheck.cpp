@@ -27,6 +27,11 @@ void InvoiceTestRun::CheckOwnProfile(const std::string& invoice) {
         if (const auto rules = ProfileRulesFor(m_result.Document, m_layout))
             verdict.Result = NewRunner()->CheckProfile(invoice, *rules);
     }
+    if (m_result.ExtractedFromPdf) {
+        verdict.FromPdf = true;
+        verdict.Pdfa = NewRunner()->CheckPdfa(m_result.ChosenFilename);
+        AddPdfaFindings(verdict);
+    }
     // A PDF that breaks the hybrid rules is no valid ZUGFeRD/Factur-X invoice, whatever its XML.
     for (const auto& finding : m_result.HybridFindings) {
         verdict.Result.Findings.push_back(finding);

@@ -85,7 +85,36 @@ std::string ProfileVerdictLine(const ProfileVerdict& verdict) {
     }
     if (!verdict.Note.empty())
         line += " (" + verdict.Note + ")";
+    if (verdict.FromPdf) {
+        const auto& p = verdict.Pdfa;
+        if (!p.Checked)
+            line += " (PDF/A nicht geprüft: " + p.Failure + ")";
+        else if (!p.Declared)
+            line += " (keine PDF/A-Datei)";
+        else
+            line += " (" + p.Flavour + (p.Compliant ? ": konform)" : ": nicht konform)");
+    }
     return line;
+}
+
+void AddPdfaFindings(ProfileVerdict& verdict) {
+    const auto& p = verdict.Pdfa;
+    if (!verdict.FromPdf || !p.Checked)
+        return;
+    auto& r = verdict.Result;
+    const auto add = [&](std::string rule, std::string message) {
+        r.Findings.push_back({"error", std::move(rule), "PDF", std::move(message)});
+        ++r.Errors;
+        r.Valid = false;
+    };
+    if (!p.Declared)
+        add("PDF/A", "Die PDF-Datei erklärt sich nicht als PDF/A (keine PDF/A-Kennung in den XMP-Metadaten); "
+                     "ZUGFeRD und Factur-X verlangen PDF/A-3");
+    else if (p.Flavour.rfind("PDF/A-1", 0) == 0 || p.Flavour.rfind("PDF/A-2", 0) == 0)
+        add("HY-PDFA", "Die PDF-Datei erklärt " + p.Flavour +
+                           "; eine eingebettete Rechnung verlangt PDF/A-3 (oder PDF/A-4F)");
+    for (const auto& [rule, message] : p.FailedRules)
+        add(p.Flavour + " " + rule, message);
 }
 
 } // namespace belegwart::workflow

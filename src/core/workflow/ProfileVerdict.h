@@ -17,7 +17,13 @@ struct ProfileVerdict {
     std::string Title;    // "ZUGFeRD-Profil EN 16931", "ZUGFeRD 1.0 BASIC"
     std::string Note;     // MINIMUM, BASIC WL, ZUGFeRD 1.0: no invoice under EN 16931
     runner::ProfileCheckResult Result;
+    bool FromPdf = false;         // the invoice came in a PDF, whose PDF/A conformance was asked
+    runner::PdfaCheckResult Pdfa; // of that PDF
 };
+
+// The PDF/A answer as findings of the verdict: each failed rule, a PDF that declares no PDF/A
+// part, or one whose part allows no invoice attachment (PDF/A-1, PDF/A-2). Counted as errors.
+void AddPdfaFindings(ProfileVerdict& verdict);
 
 // The rules for the document's profile; nothing for a document without a profile of its own
 // (XRechnung, Order-X, unknown).
@@ -29,7 +35,7 @@ ProfileVerdict PrepareProfileVerdict(const DocumentKind& kind);
 // "gültig", "ungültig" or "nicht geprüft".
 const char* ProfileVerdictWord(const ProfileVerdict& verdict);
 
-// "ZUGFeRD-Profil EN 16931: gültig", "… : ungültig – 3 Fehler, 1 Warnung",
+// "ZUGFeRD-Profil EN 16931: gültig (PDF/A-3B: konform)", "… : ungültig – 3 Fehler, 1 Warnung",
 // "… : nicht geprüft (reason)"; the note after it, when there is one. Empty when none applies.
 std::string ProfileVerdictLine(const ProfileVerdict& verdict);
 

@@ -52,6 +52,7 @@ public final class Main {
     private final Map<String, FutureTask<Sheets>> sheetSets = new ConcurrentHashMap<>();
     private final PrintStream protocol;
     private final ProfileCheck profiles = new ProfileCheck(processor);
+    private final PdfaCheck pdfa = new PdfaCheck();
 
     private Main(PrintStream protocol) {
         this.protocol = protocol;
@@ -136,6 +137,9 @@ public final class Main {
                     break;
                 case "profile":
                     profiles.check(request, file(request), reply);
+                    break;
+                case "pdfa":
+                    pdfa.check(file(request).toFile(), reply);
                     break;
                 case "preload":
                     if (!str(request, "profile", "").isEmpty()) {
