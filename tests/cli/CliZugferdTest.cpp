@@ -6,10 +6,13 @@
 // 2.3.2 rules judge otherwise, the row names the rule that makes the difference.
 
 #include "CliRun.h"
+#include "support/PdfFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -125,6 +128,58 @@ TEST(CliZugferd, EveryPdfOfTheTestDataByItsOwnStandard) {
             EXPECT_NE(line.find("\"rule\":\"" + std::string(row.cause) + "\"", profile), std::string::npos)
                 << line.substr(profile);
         }
+    }
+}
+
+} // namespace
+} // namespace belegwart::test
+
+namespace belegwart::test {
+namespace {
+
+// Small PDFs that break one hybrid rule each, none of them PDF/A: the engine's PDF/A check and
+// the hybrid rules as the command line reports them.
+TEST(CliZugferd, HybridRulesAndPdfaOfSmallFixtures) {
+    const fs::path distribution = CliExecutable().parent_path() / "Distribution";
+    if (!fs::exists(distribution / "engine/belegwart-engine.jar") || !fs::exists(distribution / "verapdf"))
+        GTEST_SKIP() << "Engine oder veraPDF nicht installiert (installtools.sh)";
+    if (TestData().empty())
+        GTEST_SKIP() << "gemeinsame Testdaten fehlen";
+    std::ifstream in(TestData() / "edge/horstoeko-xml_extended_1.xml", std::ios::binary);
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto xmp = [](const std::string& level) {
+        return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+               "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+               "<rdf:Description rdf:about=\"\" "
+               "xmlns:fx=\"urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#\">"
+               "<fx:DocumentType>INVOICE</fx:DocumentType><fx:DocumentFileName>factur-x.xml</"
+               "fx:DocumentFileName>"
+               "<fx:Version>1.0</fx:Version><fx:ConformanceLevel>" +
+               level + "</fx:ConformanceLevel></rdf:Description></rdf:RDF></x:xmpmeta>";
+    };
+    TempDir work;
+    fs::create_directories(work / "tmp");
+    WritePdfWithAttachments(work / "stufe.pdf", {{"factur-x.xml", xml, "Data", ""}}, xmp("BASIC"));
+    WritePdfWithAttachments(work / "beziehung.pdf", {{"factur-x.xml", xml, "Supplement", ""}},
+                            xmp("EXTENDED"));
+    const CliResult r =
+        RunCli({"--json", "--validate-only", "stufe.pdf", "beziehung.pdf"}, work.path(), work / "tmp");
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::map<std::string, std::string> lines;
+    std::istringstream out(r.out);
+    for (std::string line; std::getline(out, line);)
+        lines[Field(line, "file")] = line;
+    const std::pair<const char*, const char*> cases[] = {{"stufe.pdf", "HY-LEVEL"},
+                                                         {"beziehung.pdf", "HY-AFREL"}};
+    for (const auto& [file, rule] : cases) {
+        const std::string& line = lines[file];
+        const auto profile = line.find("{\"standard\":\"ZUGFeRD-Profil EXTENDED\"");
+        ASSERT_NE(profile, std::string::npos) << line;
+        EXPECT_EQ(Field(line, "valid", profile), "false") << line;
+        EXPECT_NE(line.find("\"rule\":\"" + std::string(rule) + "\"", profile), std::string::npos) << line;
+        // No PDF/A declaration: said as a finding, and in the verdict's "pdfa" object.
+        EXPECT_NE(line.find("\"rule\":\"PDF/A\""), std::string::npos) << line;
+        EXPECT_NE(line.find("\"declared\":false,\"compliant\":false"), std::string::npos) << line;
     }
 }
 

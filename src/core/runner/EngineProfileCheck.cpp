@@ -56,10 +56,11 @@ ProfileCheckResult EngineToolRunner::CheckProfile(const std::string& invoiceFile
     return result;
 }
 
-PdfaCheckResult EngineToolRunner::CheckPdfa(const std::string& pdfFilename) {
+PdfaCheckResult EngineToolRunner::CheckPdfa(const std::string& pdfFilename, bool declared) {
     PdfaCheckResult result;
     EngineMessage request;
     request.strings["op"] = "pdfa";
+    request.flags["undeclared"] = !declared;
     request.strings["file"] = std::filesystem::absolute(pdfFilename).string();
     const EngineReply reply = m_engine->request(std::move(request));
     if (!reply.answered) {

@@ -45,7 +45,7 @@ public:
                             std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) override;
     // In EngineProfileCheck.cpp.
     ProfileCheckResult CheckProfile(const std::string& invoiceFilename, const ProfileRules& rules) override;
-    PdfaCheckResult CheckPdfa(const std::string& pdfFilename) override;
+    PdfaCheckResult CheckPdfa(const std::string& pdfFilename, bool declared) override;
 
 private:
     bool validateInvoice(const std::string& invoice, std::string& _CmdOutput,

@@ -54,8 +54,10 @@ public:
         return result;
     }
     // PDF/A conformance of a PDF; only the resident engine has it.
-    virtual PdfaCheckResult CheckPdfa(const std::string& pdfFilename) {
+    // declared: the PDF's metadata identifies a PDF/A part; else it is checked as PDF/A-3B.
+    virtual PdfaCheckResult CheckPdfa(const std::string& pdfFilename, bool declared) {
         (void)pdfFilename;
+        (void)declared;
         PdfaCheckResult result;
         result.Failure = "PDF/A-Prüfung nur mit der Engine möglich";
         return result;

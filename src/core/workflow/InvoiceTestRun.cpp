@@ -296,7 +296,9 @@ void InvoiceTestRun::TakeInvoiceFromPdf(const std::string& pdfFile, std::string&
     m_result.FilesWritten.push_back(extracted);
     // What the attachment is, read before its identifier is rewritten for the XRechnung rules.
     m_result.Document = ReadDocumentKind(extracted);
-    m_result.HybridFindings = JudgeHybridRules(XmpOf(pdfFile), attachments, choice->Index, m_result.Document);
+    const auto xmp = XmpOf(pdfFile);
+    m_result.HybridFindings = JudgeHybridRules(xmp, attachments, choice->Index, m_result.Document);
+    m_result.PdfaDeclared = xmp && xmp->find("http://www.aiim.org/pdfa/ns/id/") != std::string::npos;
     const std::string original = WithTrailingBackslash(m_layout.TempPath) + OriginalAttachmentName;
     WriteBytes(original, bytes);
     m_result.FilesWritten.push_back(original);

@@ -57,6 +57,7 @@ struct InvoiceTestRunResult {
     ProfileVerdict ProfileCheck; // by the invoice's own ZUGFeRD/Factur-X profile, where it has one
     // The PDF's ties to its XML (XMP, attachment name and relationship); part of ProfileCheck.
     std::vector<runner::ProfileFinding> HybridFindings;
+    bool PdfaDeclared = false;         // the PDF's metadata identifies a PDF/A part
     std::string ValidationResultAsXML; // the validator's XML report, when it wrote one
     std::string ValidateOutput;
     std::string ToHtmlOutput;

@@ -29,7 +29,7 @@ void InvoiceTestRun::CheckOwnProfile(const std::string& invoice) {
     }
     if (m_result.ExtractedFromPdf) {
         verdict.FromPdf = true;
-        verdict.Pdfa = NewRunner()->CheckPdfa(m_result.ChosenFilename);
+        verdict.Pdfa = NewRunner()->CheckPdfa(m_result.ChosenFilename, m_result.PdfaDeclared);
         AddPdfaFindings(verdict);
     }
     // A PDF that breaks the hybrid rules is no valid ZUGFeRD/Factur-X invoice, whatever its XML.

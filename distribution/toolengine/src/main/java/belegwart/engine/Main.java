@@ -139,7 +139,7 @@ public final class Main {
                     profiles.check(request, file(request), reply);
                     break;
                 case "pdfa":
-                    pdfa.check(file(request).toFile(), reply);
+                    pdfa.check(file(request).toFile(), bool(request, "undeclared"), reply);
                     break;
                 case "preload":
                     if (!str(request, "profile", "").isEmpty()) {

@@ -38,13 +38,17 @@ final class PdfaCheck {
         initialise();
     }
 
-    void check(File pdf, Map<String, Object> reply) throws Exception {
+    /**
+     * undeclared: the caller found no PDF/A identification in the file's metadata (veraPDF
+     * would take such a file for PDF/A-1B); it is then checked as PDF/A-3B.
+     */
+    void check(File pdf, boolean undeclared, Map<String, Object> reply) throws Exception {
         initialise();
         PDFAFlavour declared;
         try (PDFAParser probe = Foundries.defaultInstance().createParser(pdf)) {
             declared = probe.getFlavour();
         }
-        boolean hasDeclaration = declared != null && declared != PDFAFlavour.NO_FLAVOUR;
+        boolean hasDeclaration = !undeclared && declared != null && declared != PDFAFlavour.NO_FLAVOUR;
         PDFAFlavour flavour = hasDeclaration ? declared : PDFAFlavour.PDFA_3_B;
         ValidationResult result;
         try (PDFAParser parser = Foundries.defaultInstance().createParser(pdf, flavour)) {
