@@ -47,5 +47,20 @@ for path, profile in files:
     first = check(path, profile)
     warm = statistics.median(check(path, profile) for _ in range(10))
     print("%-30s %16.2f %16.3f" % (profile, first, warm))
+
+
+def pdfa(path):
+    p.stdin.write(json.dumps({"id": "a", "op": "pdfa", "file": path}) + "\n")
+    p.stdin.flush()
+    a = json.loads(p.stdout.readline())
+    if not a.get("ok"):
+        print("  Fehler:", a.get("error"))
+    return a["ms"] / 1000.0
+
+
+one_page = os.path.join(data, "zugferd-pdf", "mustang-EN16931_Einfach.pdf")
+first = pdfa(one_page)
+warm = statistics.median(pdfa(one_page) for _ in range(10))
+print("%-30s %16.2f %16.3f" % ("PDF/A (veraPDF, 1 Seite)", first, warm))
 p.stdin.close()
 p.wait()
