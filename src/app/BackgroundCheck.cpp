@@ -1,5 +1,7 @@
 #include "app/BackgroundCheck.h"
 
+#include "core/workflow/OwnProfileCheck.h"
+
 #include "core/Error.h"
 #include "core/platform/Cancellation.h"
 #include "core/xml/TXRechnungValidationHelper.h"
@@ -65,6 +67,7 @@ public:
             // Read here, on the run's own thread, where the result lives.
             const std::string reportXml = m_run->LastResult().ValidationResultAsXML;
             const std::string invoice = m_run->LastResult().InvoiceFilename;
+            m_ruleSet.verdictLines = VerdictLines(m_run->LastResult());
             OnGui([&] { m_reportReady(url, reportXml, invoice, m_ruleSet); });
             return;
         }

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct RuleSetDecision {
     int chosenIndex = 0; // the window's version choice when the check started
@@ -30,6 +31,8 @@ struct RuleSetDecision {
     belegwart::xml::TXRechnungVersion detected = belegwart::xml::TXRechnungVersion::XRechnungVersion_Unknown;
     bool fromPdfAttachment = false;
     bool decided = false; // set once the run has read the version choice
+    // A ZUGFeRD/Factur-X invoice's two verdicts and a rejection's reason, for the report page's top.
+    std::vector<std::string> verdictLines;
 
     // True when the invoice names an XRechnung version, which then decides.
     bool InvoiceDecides() const;

@@ -40,6 +40,7 @@ struct ReportPageContext {
     QString invoiceNumber;
     QString ruleSetLine;
     QString ruleSetDisagreement;
+    QStringList verdictLines; // both verdicts of a ZUGFeRD/Factur-X invoice, a rejection's reason
     // Readable place of a finding; empty: the raw XPath is shown.
     std::function<QString(const ReportFinding&)> readablePlace;
 };

@@ -637,6 +637,8 @@ void TFM_Haupt::ShowReport(const std::string& url, const std::string& reportXml,
         context.invoiceNumber = InvoiceNumberOf(Q(invoiceFile));
         context.ruleSetLine = Q(RuleSetLine(ruleSet));
         context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
+        for (const auto& line : ruleSet.verdictLines)
+            context.verdictLines << Q(line);
         context.readablePlace = [this](const ReportFinding& finding) { return ReadablePlaceOf(finding); };
         text::StringList page;
         page.setText(S(ReportPageHtml(report, context)));

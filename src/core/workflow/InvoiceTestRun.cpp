@@ -364,9 +364,10 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_result.ValidateOutput = output;
         AppendSection("Validate", output);
         m_result.ValidationFallback = html.empty();
+        m_result.RuleSetName = m_view.VersionIndex() == 0 ? "2.3.1" : "3.0.1";
         m_result.RejectionReason =
             RejectionReason(m_result.Document, report::ValidationReport::Read(m_result.ValidationResultAsXML),
-                            m_view.VersionIndex() == 0 ? "2.3.1" : "3.0.1");
+                            m_result.RuleSetName);
         if (!m_result.RejectionReason.empty()) {
             m_view.AppendInfoLog("Abgelehnt, weil: " + m_result.RejectionReason);
         }

@@ -58,6 +58,7 @@ struct InvoiceTestRunResult {
     // The PDF's ties to its XML (XMP, attachment name and relationship); part of ProfileCheck.
     std::vector<runner::ProfileFinding> HybridFindings;
     bool PdfaDeclared = false;         // the PDF's metadata identifies a PDF/A part
+    std::string RuleSetName;           // "2.3.1" or "3.0.1", as the validation ran
     std::string ValidationResultAsXML; // the validator's XML report, when it wrote one
     std::string ValidateOutput;
     std::string ToHtmlOutput;
