@@ -68,9 +68,9 @@ std::string Quoted(const std::string& text) {
 }
 
 // The chosen PDF named where the report page names the extracted file; the profile on top.
-ReportPageNotes ReportNotes(const InvoiceTestRunResult& result, int versionIndex) {
+ReportPageNotes ReportNotes(const InvoiceTestRunResult& result) {
     ReportPageNotes notes;
-    AddVerdictLines(notes, result, versionIndex == 0 ? "2.3.1" : "3.0.1");
+    AddVerdictLines(notes, result, result.RuleSetName);
     if (result.ExtractedFromPdf) {
         notes.ValidatedName = ExtractedInvoiceName;
         notes.ShownName = std::filesystem::path(result.ChosenFilename).filename().string() + " (Anlage " +
@@ -346,7 +346,10 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         platform::CopyFileAtomically(invoice, toolInput);
     }
 
-    RecomposeForRun(m_layout, m_view.VersionIndex());
+    // The view's version is read once: a window's view logs the decision when asked.
+    const int versionIndex = m_view.VersionIndex();
+    m_result.RuleSetName = versionIndex == 0 ? "2.3.1" : "3.0.1";
+    RecomposeForRun(m_layout, versionIndex);
 
     m_view.SetBusyCursor(true);
     m_view.SetProgressPosition(5);
@@ -364,19 +367,15 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_result.ValidateOutput = output;
         AppendSection("Validate", output);
         m_result.ValidationFallback = html.empty();
-        m_result.RuleSetName = m_view.VersionIndex() == 0 ? "2.3.1" : "3.0.1";
         m_result.RejectionReason =
             RejectionReason(m_result.Document, report::ValidationReport::Read(m_result.ValidationResultAsXML),
                             m_result.RuleSetName);
-        if (!m_result.RejectionReason.empty()) {
-            m_view.AppendInfoLog("Abgelehnt, weil: " + m_result.RejectionReason);
-        }
         CheckOwnProfile(m_result.ExtractedFromPdf
                             ? WithTrailingBackslash(m_layout.TempPath) + OriginalAttachmentName
                             : toolInput);
-        WriteContentPage(AddReportPageNotes(html.empty() ? ValidationFallbackPage : html,
-                                            ReportNotes(m_result, m_view.VersionIndex())),
-                         m_layout.WebBrowserContentFilename);
+        WriteContentPage(
+            AddReportPageNotes(html.empty() ? ValidationFallbackPage : html, ReportNotes(m_result)),
+            m_layout.WebBrowserContentFilename);
         m_view.Navigate(1, FileUrlFromPath(m_layout.WebBrowserContentFilename));
         m_view.SetProgressPosition(50);
         m_view.ProcessPendingEvents();

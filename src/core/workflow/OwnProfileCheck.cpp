@@ -38,7 +38,6 @@ void InvoiceTestRun::CheckOwnProfile(const std::string& invoice) {
         ++verdict.Result.Errors;
         verdict.Result.Valid = false;
     }
-    m_view.AppendInfoLog(ProfileVerdictLine(verdict));
 }
 
 std::string XRechnungVerdictLine(const std::string& ruleSetName, const report::ReportSummary& summary) {
