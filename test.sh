@@ -1,5 +1,6 @@
 #!/bin/sh
-# Sets everything up, runs all tests, then the unit tests again under ASan/UBSan.
+# Sets everything up, runs all tests, then the unit tests again under ASan/UBSan, then the fuzz
+# targets for a short while.
 set -eu
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -15,5 +16,10 @@ if [ "${BELEGWART_SKIP_SANITIZE:-0}" != 1 ]; then
         ctest --test-dir build-asan --output-on-failure -j2 -L unit
 fi
 
+# A short run of every fuzz target (about two minutes in all); tools/fuzz.sh runs them longer.
+if [ "${BELEGWART_SKIP_FUZZ:-0}" != 1 ]; then
+    tools/fuzz.sh 20
+fi
+
 # Formatting of our own sources.
-find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
+find src tests fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror

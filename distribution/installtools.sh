@@ -58,7 +58,10 @@ apache-fop/fop/lib/xmlgraphics-commons-2.8.jar
 engine/belegwart-engine.jar
 profile-rules/schema/ZF_232/EN16931/FACTUR-X_EN16931.xsd
 profile-rules/xslt/ZF_232/FACTUR-X_EN16931.xslt
-verapdf/validation-model-1.26.2.jar"
+verapdf/validation-model-1.26.2.jar
+engine/lib/jackson-databind-2.17.2.jar
+engine/lib/jackson-core-2.17.2.jar
+engine/lib/jackson-annotations-2.17.2.jar"
 STAMP=.installed
 
 say() {
@@ -124,6 +127,44 @@ verify() {
         fi
         fail "Prüfsummen für $3 konnten nicht geprüft werden (Datei fehlt oder Prüfsummenliste fehlerhaft)."
     fi
+}
+
+# The classes that the engine loads for a check, as a class-data-sharing archive beside its jar
+# (engine/belegwart-engine.jsa): a start maps them instead of loading them one by one. Made in
+# place, because the archive names the jars by their paths; the engine starts without it as well,
+# so a failure here costs speed only. (A dynamic archive crashed Debian's OpenJDK 17; this is the
+# static one, from a list of the classes that a preload and one check load.)
+engine_archive() {
+    archive=$DIST/engine/belegwart-engine.jsa
+    rm -f "$archive" "$archive.new"
+    cfg=$DIST/validator-configuration30x
+    [ -f "$cfg/scenarios.xml" ] || return 0
+    mkdir -p "$STAGE/sample" || return 0
+    # A small UBL invoice: not valid, but it takes the whole way through validation and both renderings.
+    cat >"$STAGE/sample/r.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<ubl:Invoice xmlns:ubl="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"
+    xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
+    xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>
+  <cbc:ID>R-1</cbc:ID>
+  <cbc:IssueDate>2024-01-01</cbc:IssueDate>
+  <cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>
+  <cac:InvoiceLine><cbc:ID>1</cbc:ID><cbc:InvoicedQuantity unitCode="C62">1</cbc:InvoicedQuantity>
+    <cbc:LineExtensionAmount currencyID="EUR">1.00</cbc:LineExtensionAmount>
+    <cac:Item><cbc:Name>Artikel</cbc:Name></cac:Item>
+    <cac:Price><cbc:PriceAmount currencyID="EUR">1.00</cbc:PriceAmount></cac:Price></cac:InvoiceLine>
+</ubl:Invoice>
+XML
+    printf '{"id":"1","op":"all","file":"%s","scenarios":"%s/scenarios.xml","repository":"%s","visualization":"%s/visualization30x/xsl/","ubl":true}\n' \
+        "$STAGE/sample/r.xml" "$cfg" "$cfg" "$DIST" >"$STAGE/sample/requests"
+    say "Lege das Klassenarchiv der Engine an ..."
+    (cd "$DIST" && "$DIST/java/bin/java" -Xshare:off -XX:DumpLoadedClassList="$STAGE/engine.classlist" \
+        -jar engine/belegwart-engine.jar --jobs 1 <"$STAGE/sample/requests" >/dev/null 2>&1 &&
+        "$DIST/java/bin/java" -Xshare:dump -XX:SharedClassListFile="$STAGE/engine.classlist" \
+            -XX:SharedArchiveFile="$archive.new" -jar engine/belegwart-engine.jar --help >/dev/null 2>&1) &&
+        mv "$archive.new" "$archive" ||
+        { rm -f "$archive.new"; say "WARNUNG: Das Klassenarchiv der Engine ließ sich nicht anlegen; sie startet ohne."; }
 }
 
 install() {
@@ -193,27 +234,29 @@ install() {
     say "Baue die Engine ..."
     mvn_run -f "$DIST/toolengine/pom.xml" package -Dengine.build="$STAGE/engine-build" \
         -Dvalidator.jar="$STAGE/validator-build/validationtool-1.5.0-standalone.jar" \
-        -Dfop.jar="$STAGE/artifacts/fop-2.8.jar" -Dxmlgraphics.jar="$STAGE/artifacts/xmlgraphics-commons-2.8.jar" ||
+        -Dfop.jar="$STAGE/artifacts/fop-2.8.jar" -Dxmlgraphics.jar="$STAGE/artifacts/xmlgraphics-commons-2.8.jar" \
+        -Djackson.folder="$STAGE/artifacts" ||
         fail "Bau der Engine fehlgeschlagen."
 
     say "Lege die Distribution an ..."
     A=$STAGE/artifacts
     ln -s "$JRE" "$TREE/java"
-    mkdir -p "$TREE/validator/libs" "$TREE/apache-fop/fop/build" "$TREE/apache-fop/fop/lib" "$TREE/engine" || fail "Anlegen der Ordner fehlgeschlagen."
+    mkdir -p "$TREE/validator/libs" "$TREE/apache-fop/fop/build" "$TREE/apache-fop/fop/lib" "$TREE/engine/lib" || fail "Anlegen der Ordner fehlgeschlagen."
     ok=1
     cp "$STAGE/validator-build/validationtool-1.5.0-standalone.jar" "$TREE/validator/validationtool-1.5.0-standalone.jar" || ok=0
     cp "$STAGE/validator-build/validationtool-1.5.0-standalone.jar" "$TREE/validator/validationtool-1.5.0-java8-standalone.jar" || ok=0
     cp "$A/Saxon-HE-11.4.jar" "$A/xmlresolver-4.4.3.jar" "$A/xmlresolver-4.4.3-data.jar" "$TREE/validator/libs/" || ok=0
     cp "$A/fop-2.8.jar" "$TREE/apache-fop/fop/build/fop.jar" || ok=0
     cp "$STAGE/engine-build/belegwart-engine.jar" "$TREE/engine/belegwart-engine.jar" || ok=0
+    cp "$A/jackson-databind-2.17.2.jar" "$A/jackson-core-2.17.2.jar" "$A/jackson-annotations-2.17.2.jar" "$TREE/engine/lib/" || ok=0
     for j in batik-all-1.16.jar commons-io-2.11.0.jar commons-logging-1.0.4.jar fontbox-2.0.24.jar \
         serializer-2.7.2.jar xml-apis-1.4.01.jar xml-apis-ext-1.3.04.jar xmlgraphics-commons-2.8.jar; do
         cp "$A/$j" "$TREE/apache-fop/fop/lib/" || ok=0
     done
     # veraPDF and what it needs, for the engine's PDF/A check (its manifest names them).
     mkdir -p "$TREE/verapdf" || ok=0
-    for j in jaxb-api-2.4.0-b180830.0359.jar jackson-annotations-2.14.0.jar jackson-core-2.14.0.jar rhino-1.7.13.jar metadata-fixer-1.26.2.jar pdf-model-1.26.1.jar parser-1.26.1.jar core-1.26.2.jar \
-        javax.activation-api-1.2.0.jar feature-reporting-1.26.2.jar stax-utils-20070216.jar jaxb-core-2.3.0.1.jar jaxb-impl-2.3.2.jar verapdf-xmp-core-1.26.2.jar jackson-databind-2.14.0.jar validation-model-1.26.2.jar; do
+    for j in jaxb-api-2.4.0-b180830.0359.jar rhino-1.7.13.jar metadata-fixer-1.26.2.jar pdf-model-1.26.1.jar parser-1.26.1.jar core-1.26.2.jar \
+        javax.activation-api-1.2.0.jar feature-reporting-1.26.2.jar stax-utils-20070216.jar jaxb-core-2.3.0.1.jar jaxb-impl-2.3.2.jar verapdf-xmp-core-1.26.2.jar validation-model-1.26.2.jar; do
         cp "$A/$j" "$TREE/verapdf/" || ok=0
     done
     [ $ok = 1 ] || fail "Kopieren der Werkzeuge fehlgeschlagen."
@@ -229,10 +272,24 @@ install() {
     sed -e 's#<xsl:param name="foengine"/>#<xsl:param name="foengine" select="'"'fop'"'"/>#' \
         "$X/xr-pdf.xsl" >"$X/xr-pdf.xsl.new" && mv "$X/xr-pdf.xsl.new" "$X/xr-pdf.xsl" ||
         fail "Anpassen von xr-pdf.xsl fehlgeschlagen."
+    # The source paths of the intermediate document number an element among its siblings of the
+    # same name by counting them, quadratic in the invoice lines: the numbers come from a table
+    # made once per document (sheets/sibling-number.xsl), the output stays the same.
+    for f in ubl-invoice-xr.xsl ubl-creditnote-xr.xsl cii-xr.xsl; do
+        sed -e 's#test="preceding-sibling::\*\[name(\.) = name(current())\] or following-sibling::\*\[name(\.) = name(current())\]"#test="exists(xr:sibling-number(.))"#' \
+            -e 's#select="count(preceding-sibling::\*\[name(\.) = name(current())\]) + 1"#select="xr:sibling-number(.)"#' \
+            -e 's#^\([ \t]*\)<xsl:import href="VATEX.xsl" */>.*$#&\n\1<xsl:include href="sibling-number.xsl"/>#' \
+            "$X/$f" >"$X/$f.new" && mv "$X/$f.new" "$X/$f" || fail "Anpassen von $f fehlgeschlagen."
+    done
+    cp "$DIST/sheets/sibling-number.xsl" "$X/sibling-number.xsl" || fail "Einsetzen von sibling-number.xsl fehlgeschlagen."
     # The runner renders every UBL document with ubl-invoice-xr.xsl: ours dispatches on the root
     # element, the original keeps its content under another name.
     mv "$X/ubl-invoice-xr.xsl" "$X/ubl-invoice-only-xr.xsl" && cp "$DIST/sheets/ubl-invoice-xr.xsl" "$X/ubl-invoice-xr.xsl" ||
         fail "Einsetzen von ubl-invoice-xr.xsl fehlgeschlagen."
+    # The HTML sheet put invoice values unescaped into a script handler and any address into
+    # href: ours replaces that one template and imports the original for everything else.
+    mv "$X/xrechnung-html.xsl" "$X/xrechnung-html-only.xsl" && cp "$DIST/sheets/xrechnung-html.xsl" "$X/xrechnung-html.xsl" ||
+        fail "Einsetzen von xrechnung-html.xsl fehlgeschlagen."
     # The HTML rendering links the viewer's style sheet and script by bare name.
     mv "$STAGE/xsl/xrechnung-viewer.css" "$STAGE/xsl/xrechnung-viewer.js" "$X/" ||
         fail "Style und Skript der HTML-Ansicht fehlen im Visualisierungspaket."
@@ -297,6 +354,7 @@ install() {
         fail "Die neue Distribution konnte nicht an ihren Platz gebracht werden."
     fi
     { say "recipe $(recipe)"; cat "$STAGE/manifest"; } >"$STAMP.new" && mv "$STAMP.new" "$STAMP"
+    engine_archive
     say "Installation abgeschlossen: $DIST"
     exit 0
 }

@@ -5,7 +5,9 @@
 # BELEGWART_BUILD_DIR selects the build (default: build); the tools must be installed there
 # (tools/setup.sh), else the window shows the installation command and the fallback pages.
 # BELEGWART_PROGRAM: another program path whose folder holds "Distribution".
-# Besides OUT.png (page "Prüfprotokoll") it writes OUT-start, -html, -pdf, -original and -info.png.
+# Besides OUT.png (page "Prüfprotokoll") it writes OUT-first, -start, -html, -pdf, -original,
+# -info, -findings, -field and -menu.png, and the two renderings printed into
+# OUT-html-gedruckt.pdf and OUT-pdf-gedruckt.pdf.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${BELEGWART_BUILD_DIR:-build}

@@ -5,9 +5,10 @@ set -eu
 cd "$(dirname "$0")/.."
 
 PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libxml2-dev libxml2-utils
-  libqpdf-dev qpdf qt6-base-dev qt6-webengine-dev qt6-pdf-dev libqt6webenginewidgets6 libqt6pdfwidgets6
+  libqpdf-dev libssl-dev qpdf qt6-base-dev qt6-webengine-dev qt6-pdf-dev libqt6webenginewidgets6 libqt6pdfwidgets6
   qt6-webengine-dev-tools qt6-translations-l10n libgl1-mesa-dri default-jre-headless maven
-  poppler-utils xvfb xauth clang-format policykit-1 unzip python3 time"
+  poppler-utils xvfb xauth clang-format policykit-1 unzip python3 time
+  nlohmann-json3-dev libboost-dev curl haproxy chromium chromium-driver python3-selenium"
 
 missing=""
 for p in $PACKAGES; do

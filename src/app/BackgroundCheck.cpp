@@ -65,10 +65,8 @@ public:
     void Navigate(int browserIndex, const std::string& url) override {
         if (browserIndex == 1 && url != "about:blank" && m_reportReady) {
             // Read here, on the run's own thread, where the result lives.
-            const std::string reportXml = m_run->LastResult().ValidationResultAsXML;
-            const std::string invoice = m_run->LastResult().InvoiceFilename;
-            m_ruleSet.verdictLines = VerdictLines(m_run->LastResult());
-            OnGui([&] { m_reportReady(url, reportXml, invoice, m_ruleSet); });
+            const workflow::InvoiceTestRunResult result = m_run->LastResult();
+            OnGui([&] { m_reportReady(url, result, m_ruleSet); });
             return;
         }
         OnGui([&] { m_view.Navigate(browserIndex, url); });
@@ -188,7 +186,7 @@ std::string RuleSetLine(const RuleSetDecision& decision) {
 }
 
 std::string RuleSetDisagreement(const RuleSetDecision& decision) {
-    if (!decision.InvoiceDecides() || decision.chosenIndex == decision.usedIndex) {
+    if (!decision.InvoiceDecides() || !decision.chosenByUser || decision.chosenIndex == decision.usedIndex) {
         return "";
     }
     return "Ausgewählt war " + RuleSetName(decision.chosenIndex) + ", die Rechnung ist aber eine " +
@@ -220,6 +218,7 @@ void BackgroundCheck::Run() {
     platform::CancellationScope scope(m_cancel);
     m_outcome.ruleSet.chosenIndex = m_chosenIndex;
     m_outcome.ruleSet.usedIndex = m_chosenIndex;
+    m_outcome.ruleSet.chosenByUser = m_chosenByUser;
     GuiThreadView view(m_gui, m_view, *m_cancel, m_outcome.ruleSet, m_reportReady);
     workflow::InvoiceTestRun run(m_layout, view, m_factory);
     // Nothing of a run is left beside the user's invoice, even when the window is killed.

@@ -31,8 +31,8 @@ struct RuleSetDecision {
     belegwart::xml::TXRechnungVersion detected = belegwart::xml::TXRechnungVersion::XRechnungVersion_Unknown;
     bool fromPdfAttachment = false;
     bool decided = false; // set once the run has read the version choice
-    // A ZUGFeRD/Factur-X invoice's two verdicts and a rejection's reason, for the report page's top.
-    std::vector<std::string> verdictLines;
+    // False when the window's choice was only what an earlier check set: it then disagrees with nobody.
+    bool chosenByUser = true;
 
     // True when the invoice names an XRechnung version, which then decides.
     bool InvoiceDecides() const;
@@ -59,10 +59,11 @@ public:
         RuleSetDecision ruleSet;
     };
     // Called on the GUI thread in place of the report browser's navigation, once validation
-    // is done: the content file's URL, the validator's XML report, the file the tools got and
-    // the rule set used.
-    using ReportReady = std::function<void(const std::string& url, const std::string& reportXml,
-                                           const std::string& invoiceFile, const RuleSetDecision& ruleSet)>;
+    // is done: the content file's URL, the run's result so far (the validator's XML report, the
+    // file the tools got, the PDF's attachments) and the rule set used.
+    using ReportReady =
+        std::function<void(const std::string& url, const belegwart::workflow::InvoiceTestRunResult& result,
+                           const RuleSetDecision& ruleSet)>;
 
     // view (the window) and gui (its QObject) live on the GUI thread and outlive this object.
     BackgroundCheck(QObject* gui, belegwart::workflow::IInvoiceTestRunView& view,
@@ -71,6 +72,8 @@ public:
     // Waits for the thread; the owner deletes it only after Finished().
     ~BackgroundCheck() override;
 
+    // Whether the user picked the version choice (else an earlier check set it); before Start().
+    void SetChosenByUser(bool byUser) { m_chosenByUser = byUser; }
     void Start();
     void Cancel();
     bool CancelRequested() const { return m_cancel->load(); }
@@ -91,6 +94,7 @@ private:
     belegwart::workflow::FolderLayout m_layout;
     std::string m_file;
     int m_chosenIndex;
+    bool m_chosenByUser = true;
     belegwart::workflow::InvoiceTestRun::RunnerFactory m_factory;
     ReportReady m_reportReady;
     std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);

@@ -54,26 +54,41 @@ QString HighlightScript(const FieldTarget& target) {
       scope = heads[line - 1].closest('.boxtabelle') || heads[line - 1].parentNode;
     }
   }
+  // The last mark and note go first, also when this field is not found.
+  document.querySelectorAll('.belegwart-markiert').forEach(function (e) {
+    e.classList.remove('belegwart-markiert');
+    e.style.outline = '';
+    e.style.background = '';
+  });
+  var oldNote = document.getElementById('belegwart-hinweis');
+  if (oldNote) { oldNote.remove(); }
   var field = null, term = '';
   for (var i = 0; i < terms.length && !field; ++i) {
     term = terms[i];
     field = scope.querySelector('[title="' + term + '"]');
   }
-  if (!field) return '';
+  if (!field) {
+    // Said in the page itself, where the user looks.
+    var note = document.createElement('div');
+    note.id = 'belegwart-hinweis';
+    note.textContent = 'Das Feld ' + terms.join(', ') + (line > 0 ? ' in Rechnungsposition ' + line : '') +
+        ' ist in dieser Darstellung der Rechnung nicht enthalten.';
+    note.style.cssText = 'position: sticky; top: 0; z-index: 1000; padding: 8px 12px; margin: 0 0 8px 0;' +
+        ' background: #fff3bf; border: 2px solid #d9480f; font-weight: bold;';
+    document.body.insertBefore(note, document.body.firstChild);
+    window.scrollTo(0, 0);
+    return '';
+  }
   var part = field.closest('.divHide, .divShow');
   if (part && part.classList.contains('divHide')) {
     var button = document.getElementById('menue' + part.id.charAt(0).toUpperCase() + part.id.slice(1));
     if (button) { button.click(); }
     if (part.classList.contains('divHide')) { part.classList.remove('divHide'); part.classList.add('divShow'); }
   }
-  if (!document.getElementById('belegwart-markierung')) {
-    var style = document.createElement('style');
-    style.id = 'belegwart-markierung';
-    style.textContent = '.belegwart-markiert { outline: 3px solid #d9480f !important; background: #fff3bf !important; }';
-    document.head.appendChild(style);
-  }
-  document.querySelectorAll('.belegwart-markiert').forEach(function (e) { e.classList.remove('belegwart-markiert'); });
+  // Inline style: a page's Content-Security-Policy may refuse style elements.
   field.classList.add('belegwart-markiert');
+  field.style.outline = '3px solid #d9480f';
+  field.style.background = '#fff3bf';
   field.scrollIntoView({block: 'center'});
   return term;
 })(%1, %2))JS")

@@ -79,7 +79,7 @@ PdfViewerPane::~PdfViewerPane() {
 void PdfViewerPane::LoadFromFile(const QString& file) {
     const std::string path = QFile::encodeName(file).toStdString();
     // qpdf decides first, so that a damaged file leaves the shown document alone.
-    auto attachments = belegwart::pdf::ReadPdfAttachments(path);
+    auto reader = std::make_unique<belegwart::pdf::PdfAttachmentReader>(path);
     auto document = std::make_unique<QPdfDocument>();
     if (document->load(file) != QPdfDocument::Error::None) {
         throw belegwart::PdfError(path,
@@ -89,7 +89,8 @@ void PdfViewerPane::LoadFromFile(const QString& file) {
     m_view->setDocument(document.get());
     m_bookmarks->setDocument(document.get());
     m_document = std::move(document);
-    m_attachments = std::move(attachments);
+    m_attachments = reader->Attachments();
+    m_reader = std::move(reader);
     m_file = file;
 
     m_attachmentList->clear();
@@ -123,12 +124,20 @@ void PdfViewerPane::SaveAttachment(int index) {
         return;
     }
     const auto& attachment = m_attachments[static_cast<std::size_t>(index)];
-    if (attachment.TooLarge) {
-        // Its content was never unpacked: there is nothing to save.
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = m_reader->Content(static_cast<std::size_t>(index));
+    } catch (const belegwart::pdf::AttachmentTooLargeError&) {
         QMessageBox::warning(this, tr("Belegwart"),
                              tr("Die Anlage „%1“ ist entpackt größer als %2 MB und wird nicht gelesen.")
                                  .arg(QString::fromStdString(attachment.FileName))
                                  .arg(belegwart::pdf::MaxAttachmentBytes / 1'000'000));
+        return;
+    } catch (const belegwart::Error& e) {
+        QMessageBox::warning(
+            this, tr("Belegwart"),
+            tr("Die Anlage „%1“ kann nicht gelesen werden:\n%2")
+                .arg(QString::fromStdString(attachment.FileName), QString::fromUtf8(e.what())));
         return;
     }
     const QString name = QFileInfo(QString::fromStdString(attachment.FileName)).fileName();
@@ -138,9 +147,8 @@ void PdfViewerPane::SaveAttachment(int index) {
     }
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(reinterpret_cast<const char*>(attachment.Bytes.data()),
-                  static_cast<qint64>(attachment.Bytes.size())) !=
-            static_cast<qint64>(attachment.Bytes.size())) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size())) {
         QMessageBox::warning(this, tr("Belegwart"),
                              tr("Die Anlage kann nicht gespeichert werden:\n%1").arg(out.errorString()));
     }

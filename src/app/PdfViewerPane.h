@@ -1,7 +1,7 @@
 #pragma once
 // The page "Pdf Original": a PDF view with a navigation pane that lists the document's file
 // attachments (read with qpdf, in the order the PDF stores them), its bookmarks and page
-// thumbnails.
+// thumbnails. An attachment is unpacked only when the user saves it, within the size limit.
 
 #include "core/pdf/PdfAttachments.h"
 
@@ -45,6 +45,7 @@ private:
     QTreeView* m_bookmarkTree;
     QPdfBookmarkModel* m_bookmarks;
     QListWidget* m_thumbnails;
-    std::vector<belegwart::pdf::PdfAttachment> m_attachments;
+    std::unique_ptr<belegwart::pdf::PdfAttachmentReader> m_reader;
+    std::vector<belegwart::pdf::PdfAttachment> m_attachments; // names and roles, no contents
     QString m_file;
 };

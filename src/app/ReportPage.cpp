@@ -177,6 +177,9 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             ".verdict { font-size: 1.2em; font-weight: bold; padding: 0.5em 0.8em; display: inline-block; }\n"
             ".accept { background: #d8f0d8; color: #1b5e20; }\n"
             ".reject { background: #f8d7d7; color: #8b0000; }\n"
+            ".impossible { background: #eee; color: #333; }\n"
+            ".reason { margin: 0.4em 0; }\n"
+            ".value { font-family: 'DejaVu Sans Mono', monospace; color: #444; }\n"
             ".next { font-weight: bold; margin: 0.6em 0; }\n"
             ".ruleset { margin: 0.3em 0; }\n"
             ".disagree { margin: 0.3em 0; color: #8a5a00; }\n"
@@ -189,12 +192,25 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             "@media print { tr.finding:hover { background: none; } .hint { display: none; } }\n"
             "</style></head><body>\n<h1>Prüfbericht</h1>\n")
             .arg(Esc(context.fileName));
+    if (!context.impossible.isEmpty()) {
+        html += QStringLiteral("<p class=\"verdict impossible\">Prüfung nicht möglich: %1</p>\n")
+                    .arg(Esc(context.impossible));
+        for (const QString& line : context.reasons) {
+            html += QStringLiteral("<p class=\"reason\">%1</p>\n").arg(Esc(line));
+        }
+        html += QStringLiteral("<table>\n<tr><th>Datei</th><td>%1</td></tr>\n</table>\n</body></html>\n")
+                    .arg(Esc(context.fileName));
+        return html;
+    }
     if (report.accepted) {
         html +=
             QStringLiteral("<p class=\"verdict accept\">Ergebnis: Annehmen – die Rechnung ist gültig.</p>\n");
     } else {
         html += QStringLiteral(
             "<p class=\"verdict reject\">Ergebnis: Ablehnen – die Rechnung ist nicht gültig.</p>\n");
+    }
+    for (const QString& line : context.reasons) {
+        html += QStringLiteral("<p class=\"reason\">%1</p>\n").arg(Esc(line));
     }
     html += QStringLiteral("<p class=\"next\">%1</p>\n").arg(Esc(NextStepLine(report)));
     if (!context.ruleSetLine.isEmpty()) {
@@ -250,13 +266,19 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             } else if (f.line > 0) {
                 place = QStringLiteral("Zeile %1, Spalte %2").arg(f.line).arg(f.column);
             }
-            html += QStringLiteral("<tr class=\"finding\" data-index=\"%1\" title=\"%2\" "
-                                   "onclick=\"location.href='https://befund.belegwart.invalid/%1'\">"
-                                   "<td>%3</td><td class=\"level-%4\">%5</td><td class=\"place\">%6</td>"
-                                   "<td>%7</td></tr>\n")
-                        .arg(i)
-                        .arg(Esc(f.xpath), Esc(f.code), Esc(f.CountedLevel()), Esc(level), Esc(place),
-                             Esc(f.text));
+            place = Esc(place);
+            if (!f.value.isEmpty()) {
+                // As written: the rendering may round or format it.
+                place += QStringLiteral("<br><span class=\"value\">Wert in der Rechnung: %1</span>")
+                             .arg(Esc(f.value));
+            }
+            html +=
+                QStringLiteral("<tr class=\"finding\" data-index=\"%1\" title=\"%2\" "
+                               "onclick=\"location.href='https://befund.belegwart.invalid/%1'\">"
+                               "<td>%3</td><td class=\"level-%4\">%5</td><td class=\"place\">%6</td>"
+                               "<td>%7</td></tr>\n")
+                    .arg(i)
+                    .arg(Esc(f.xpath), Esc(f.code), Esc(f.CountedLevel()), Esc(level), place, Esc(f.text));
         }
         html += QStringLiteral("</table>\n");
     }

@@ -16,7 +16,8 @@ struct ReportFinding {
     QString effectiveLevel; // the level the scenario gives it, when the report says so
     QString xpath;
     QString text;
-    int line = 0; // of a syntax finding (0: none)
+    QString value; // the field's value as the invoice writes it; empty: none or not looked up
+    int line = 0;  // of a syntax finding (0: none)
     int column = 0;
 
     // What counts: the effective level where the report carries one.
@@ -41,6 +42,10 @@ struct ReportPageContext {
     QString ruleSetLine;
     QString ruleSetDisagreement;
     QStringList verdictLines; // both verdicts of a ZUGFeRD/Factur-X invoice, a rejection's reason
+    // Set when no check was possible: the verdict reads "Prüfung nicht möglich: " and this.
+    QString impossible;
+    // Why the verdict is what it is, at the top of the page (one paragraph each).
+    QStringList reasons;
     // Readable place of a finding; empty: the raw XPath is shown.
     std::function<QString(const ReportFinding&)> readablePlace;
 };

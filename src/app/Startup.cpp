@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <cstring>
 #include <memory>
 
 bool InstallGermanTranslations(QCoreApplication& application) {
@@ -23,9 +24,14 @@ bool InstallGermanTranslations(QCoreApplication& application) {
 }
 
 std::optional<QString> StartupFile(const QStringList& arguments) {
+    bool options = true;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-'))) {
+        if (options && argument == QStringLiteral("--")) {
+            options = false;
+            continue;
+        }
+        if (argument.isEmpty() || (options && argument.startsWith(QLatin1Char('-')))) {
             continue;
         }
         if (argument.startsWith(QStringLiteral("file:"))) {
@@ -34,4 +40,33 @@ std::optional<QString> StartupFile(const QStringList& arguments) {
         return argument;
     }
     return std::nullopt;
+}
+
+bool AsksForHelp(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            return false;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* UsageText() {
+    return "Aufruf: belegwart [DATEI]\n"
+           "\n"
+           "Öffnet das Fenster von Belegwart, dem Prüfer für E-Rechnungen (XRechnung als XML,\n"
+           "UBL oder CII, und ZUGFeRD-/Factur-X-PDF). Mit DATEI wird diese Rechnung sofort geprüft;\n"
+           "auch eine file://-Adresse wird angenommen.\n"
+           "\n"
+           "Optionen:\n"
+           "  -h, --help   diese Hilfe zeigen und beenden\n"
+           "  --           was folgt, ist ein Dateiname (auch wenn er mit - beginnt)\n"
+           "\n"
+           "Tastenkürzel im Fenster: Strg+O öffnen, F5 erneut prüfen, Strg+P drucken,\n"
+           "Strg+S Bericht speichern, F1 Feldbeschreibung, Strg+Q beenden.\n"
+           "\n"
+           "Viele Rechnungen auf einmal prüft belegwart-cli (belegwart-cli --help).\n";
 }

@@ -16,3 +16,9 @@ bool InstallGermanTranslations(QCoreApplication& application);
 // The file to check at start-up: the first argument after the program's name that is not an
 // option, a "file://" URL turned into its path; nothing when there is none.
 std::optional<QString> StartupFile(const QStringList& arguments);
+
+// True when the arguments ask for the usage ("--help", "-h"; not after "--").
+bool AsksForHelp(int argc, char* argv[]);
+
+// The German usage text of "belegwart --help".
+const char* UsageText();

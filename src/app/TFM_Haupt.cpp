@@ -1,9 +1,16 @@
 #include "app/TFM_Haupt.h"
 
+#include "app/EngineStart.h"
 #include "app/FieldDescription.h"
 #include "app/FindingField.h"
+#include "app/InvoicePrint.h"
+#include "app/InvoiceWebPage.h"
+#include "app/Logo.h"
+#include "app/MainMenu.h"
 #include "app/PdfViewerPane.h"
+#include "app/RecentFiles.h"
 #include "app/ReportPage.h"
+#include "app/ReportSaving.h"
 #include "app/WelcomePage.h"
 #include "core/Error.h"
 #include "core/platform/Files.h"
@@ -19,7 +26,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -61,10 +67,8 @@ using namespace belegwart;
 
 const char* const FieldDescriptionDocument = "doku/Uebersichtslisten-Eingabefelder-OZG-RE.pdf";
 const char* const AttachmentProbePdf = "Rechnung118139.pdf";
-constexpr int RecentFilesKept = 10;
 const char* const SettingsGeometry = "Fenster/Geometrie";
 const char* const SettingsVersion = "Pruefung/Version";
-const char* const SettingsRecentFiles = "Pruefung/ZuletztGeprueft";
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -72,49 +76,6 @@ QString Q(const std::string& text) {
 
 std::string S(const QString& text) {
     return text.toStdString();
-}
-
-// The maker's logo, drawn here so that the program needs no picture file.
-QPixmap Logo(const QSize& size) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(0, 0, 0, size.height());
-    gradient.setColorAt(0, QColor(0x1c, 0x6e, 0xb5));
-    gradient.setColorAt(1, QColor(0x0b, 0x3f, 0x73));
-    painter.setBrush(gradient);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(2, 2, size.width() - 4, size.height() - 4), 10, 10);
-    // A receipt with a tick.
-    const QRectF sheet(16, 18, 40, size.height() - 36);
-    painter.setBrush(Qt::white);
-    painter.drawRect(sheet);
-    painter.setPen(QPen(QColor(0x9a, 0xa5, 0xb1), 2));
-    for (int i = 0; i < 4; ++i) {
-        const qreal y = sheet.top() + 12 + i * 10;
-        painter.drawLine(QPointF(sheet.left() + 6, y), QPointF(sheet.right() - 6, y));
-    }
-    painter.setPen(QPen(QColor(0x2e, 0xa0, 0x43), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath tick;
-    tick.moveTo(sheet.left() + 12, sheet.bottom() - 16);
-    tick.lineTo(sheet.left() + 22, sheet.bottom() - 6);
-    tick.lineTo(sheet.right() + 8, sheet.bottom() - 34);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(tick);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(19);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(64, 0, size.width() - 68, size.height() - 14), Qt::AlignVCenter,
-                     QStringLiteral("Belegwart"));
-    font.setPixelSize(10);
-    font.setBold(false);
-    painter.setFont(font);
-    painter.drawText(QRectF(64, size.height() / 2.0 + 8, size.width() - 68, 20), Qt::AlignLeft,
-                     QStringLiteral("E-Rechnungen prüfen"));
-    return pixmap;
 }
 
 // "E-Rechnung (*.xml)|*.xml|ZugFred-PDF (*.pdf)|*.pdf" -> "E-Rechnung (*.xml);;ZugFred-PDF (*.pdf)",
@@ -129,7 +90,7 @@ QString QtFileFilter(const std::string& filter) {
     return entries.join(QStringLiteral(";;"));
 }
 
-// Where the content files go when the program folder is not writable (an installed program).
+// Where the installation script is written (the program folder may not be writable).
 QString UserDataFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (folder.isEmpty()) {
@@ -162,6 +123,8 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
     font.setPointSize(9);
     setFont(font);
     CreateControls();
+    m_engineStart = new EngineStart(this);
+    connect(m_engineStart, &EngineStart::Ready, this, &TFM_Haupt::OnEngineReady);
     resize(1053, 697);
     // The remembered version choice before FormCreate, so that the tool lines show its folders.
     if (const auto settings = Settings(); settings->contains(QLatin1String(SettingsVersion))) {
@@ -177,9 +140,6 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
 
 TFM_Haupt::~TFM_Haupt() {
     m_closing = true;
-    if (m_engineStart.joinable()) {
-        m_engineStart.join();
-    }
     if (m_check) {
         m_check->Cancel();
         WaitForCheck();
@@ -221,6 +181,8 @@ void TFM_Haupt::CreateControls() {
         versionLayout->addWidget(radio);
     }
     rbVersionButtons->button(0)->setChecked(true);
+    // Only a click is the user's choice; a check sets the buttons to the rule set it used.
+    connect(rbVersionButtons, &QButtonGroup::idClicked, this, [this] { m_versionChosenByUser = true; });
 
     Button1 = PlacedButton(QStringLiteral("Button1"), Panel1, {416, 32, 75, 25});
     Button1->hide();
@@ -293,6 +255,11 @@ void TFM_Haupt::CreateControls() {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setPlainText(QStringLiteral("\n\nE-Rechnung laden ...."));
     static_cast<QStackedLayout*>(host1->layout())->addWidget(Memo1);
+    m_welcomeStandIn = new QTextBrowser(host1);
+    m_welcomeStandIn->setObjectName(QStringLiteral("WelcomeStandIn"));
+    m_welcomeStandIn->setHtml(WelcomePageHtml());
+    static_cast<QStackedLayout*>(host1->layout())->addWidget(m_welcomeStandIn);
+    static_cast<QStackedLayout*>(host1->layout())->setCurrentWidget(m_welcomeStandIn);
     CreateBrowserPage(TabSheet2, Panel3, Button5);
     CreateBrowserPage(TabSheet3, Panel4, Button6);
 
@@ -308,6 +275,16 @@ void TFM_Haupt::CreateControls() {
     Memo3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* infoLayout = new QVBoxLayout(TabSheet4);
     infoLayout->setContentsMargins(0, 0, 0, 0);
+    // The log's own shorthand, in words.
+    auto* legend = new QLabel(
+        QStringLiteral("Die ersten Zeilen nennen die Ordner der Prüfwerkzeuge; „-1“ dahinter heißt: ihre "
+                       "Schlüsseldatei ist vorhanden, „0“: sie fehlt. „Validate“, „To HTML“ und „To PDF“ "
+                       "sind die Ausgaben der Prüfung, der HTML- und der PDF-Darstellung."),
+        TabSheet4);
+    legend->setObjectName(QStringLiteral("InfoLegend"));
+    legend->setWordWrap(true);
+    legend->setContentsMargins(6, 4, 6, 4);
+    infoLayout->addWidget(legend);
     infoLayout->addWidget(Memo3);
 
     PageControl1->addTab(TabSheet1, QStringLiteral("Prüfprotokoll"));
@@ -316,6 +293,47 @@ void TFM_Haupt::CreateControls() {
     PageControl1->addTab(TabSheet5, QStringLiteral("Pdf Original"));
     PageControl1->addTab(TabSheet4, QStringLiteral("Info"));
     PageControl1->setCurrentIndex(0);
+
+    MainMenu::Commands commands;
+    commands.open = [this] { Guarded([this] { Action_XRechnung_tstExecute(Action_XRechnung_tst); }); };
+    commands.checkAgain = [this] { Guarded([this] { CheckAgain(); }); };
+    commands.print = [this] { Guarded([this] { Button3Click(nullptr); }); };
+    commands.saveReport = [this] { Guarded([this] { SaveReportClick(); }); };
+    commands.quit = [this] { close(); };
+    commands.showTab = [this](int tab) { PageControl1->setCurrentIndex(tab); };
+    commands.showLog = [this] { ShowInfoLog(); };
+    commands.fieldDescription = [this] { Guarded([this] { Button2Click(Button2); }); };
+    commands.about = [this] {
+        m_hooks.showMessage(this,
+                            QStringLiteral("Belegwart %1\n\nE-Rechnungen prüfen: XRechnung (UBL, CII) und "
+                                           "ZUGFeRD/Factur-X nach den KoSIT-Prüfszenarien.\n%2")
+                                .arg(QStringLiteral(BELEGWART_VERSION), Q(HomePageUrl)));
+    };
+    Menu = new MainMenu(*this, RecentMenu, commands);
+    // Opening is offered exactly when the test command is (the tools are installed).
+    connect(Action_XRechnung_tst, &QAction::changed, this,
+            [this] { Menu->Open->setEnabled(Action_XRechnung_tst->isVisible()); });
+}
+
+void TFM_Haupt::CheckAgain() {
+    const QString file = !m_checkedFile.isEmpty()   ? m_checkedFile
+                         : !RecentFiles().isEmpty() ? RecentFiles().front()
+                                                    : QString();
+    if (file.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("Es wurde noch keine Datei geprüft."));
+        return;
+    }
+    if (!QFileInfo(file).isFile()) {
+        statusBar()->showMessage(QStringLiteral("Die Datei „%1“ gibt es nicht mehr.").arg(file));
+        return;
+    }
+    StartCheck(file);
+}
+
+void TFM_Haupt::ShowInfoLog() {
+    m_infoLogWanted = true;
+    SetInfoTabVisible(true);
+    PageControl1->setCurrentWidget(TabSheet4);
 }
 
 // A page with a button bar of height 41 on top and the rest for its browser; returns the rest.
@@ -346,7 +364,10 @@ QWebEngineView* TFM_Haupt::CreateBrowser(const QString& name) {
         auto* page = new ReportWebPage(browser);
         browser->setPage(page);
         connect(page, &ReportWebPage::findingClicked, this, [this](int index) { ShowFinding(index); });
+    } else {
+        InvoiceWebPage::Install(browser, m_hooks);
     }
+    InvoiceWebPage::LockDown(browser->settings());
     // The PDF rendering is shown by the browser's own PDF viewer.
     browser->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     browser->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
@@ -371,15 +392,12 @@ QWebEngineView* TFM_Haupt::BrowserAt(int index) const {
 
 void TFM_Haupt::FormCreate(QObject* Sender) {
     m_layout = workflow::ComposeFolderLayout(S(m_executablePath), VersionIndex());
-    if (!platform::FolderWritable(m_layout.ProgramFolder)) {
-        const QString folder = UserDataFolder();
-        workflow::RelocateContentFiles(m_layout, S(folder));
-        m_layout.ContentFolderNote =
-            "Programmordner nicht beschreibbar: Inhaltsdateien und zugfred.xml liegen in " + S(folder);
+    // Every window works in a private folder of its own: two windows never see each other's
+    // files, and nothing is written beside the program.
+    if (!m_workFolder) {
+        m_workFolder.emplace();
     }
-    // Content files are written within a second; parts this old are those of a killed window.
-    platform::RemoveLeftoverParts(std::filesystem::path(m_layout.WebBrowserContentFilename).parent_path(),
-                                  std::chrono::minutes(10));
+    workflow::RelocateContentFiles(m_layout, m_workFolder->path().string());
 
     const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     move(50, 50);
@@ -402,6 +420,21 @@ void TFM_Haupt::FormCreate(QObject* Sender) {
         auto* stack = static_cast<QStackedLayout*>(rest->layout());
         if (browser->parentWidget() != rest) {
             stack->addWidget(browser);
+        }
+        if (i == 0 && m_welcomeStandIn != nullptr) {
+            // The web engine takes a moment to draw its first page; until then a plain copy of
+            // the welcome page stands in, so that the window never shows an empty black page.
+            connect(
+                browser, &QWebEngineView::loadFinished, this,
+                [this, stack, browser] {
+                    stack->setCurrentWidget(browser);
+                    if (m_welcomeStandIn != nullptr) {
+                        m_welcomeStandIn->deleteLater();
+                        m_welcomeStandIn = nullptr;
+                    }
+                },
+                Qt::SingleShotConnection);
+            continue;
         }
         stack->setCurrentWidget(browser);
     }
@@ -484,243 +517,12 @@ void TFM_Haupt::Action_XRechnung_tstExecute(QObject*) {
         QApplication::beep();
         return;
     }
-    RememberPrevious();
-    m_run.ResetView();
+    // The file first: a cancelled dialog leaves the shown result as it was.
     const auto chosen = ChooseInvoiceFile(workflow::InvoiceFileFilter, workflow::InvoiceInitialFileName);
     if (!chosen) {
-        m_previous.reset();
         return;
     }
-    AppendRunnerNote();
-    BeginCheck(Q(*chosen));
-}
-
-void TFM_Haupt::StartCheck(const QString& file) {
-    if (CheckRunning()) {
-        QApplication::beep();
-        return;
-    }
-    RememberPrevious();
-    m_run.ResetView();
-    AppendRunnerNote();
-    BeginCheck(QFileInfo(file).absoluteFilePath());
-}
-
-void TFM_Haupt::AppendRunnerNote() {
-    if (!m_runnerNote.empty()) {
-        AppendInfoLog(m_runnerNote);
-    } else if (m_engineStart.joinable()) {
-        AppendInfoLog("Werkzeugaufrufe: Die Engine startet noch; die Prüfung wartet auf sie.");
-    }
-}
-
-void TFM_Haupt::StartToolEngine() {
-    if (m_engineStart.joinable() || m_runnerFactory) {
-        return;
-    }
-    runner::RunnerChoiceSettings settings;
-    settings.distributionBase = m_layout.DistributionBasePath;
-    settings.javaRuntimePath = m_layout.JavaRuntimeEnvironmentPath;
-    AppendInfoLog("Die Engine wird gestartet …");
-    m_engineStart = std::thread([this, settings, choose = m_hooks.chooseRunner] {
-        // Starting takes a moment; the window stays usable meanwhile.
-        auto choice = std::make_shared<runner::RunnerChoice>(choose(settings));
-        QMetaObject::invokeMethod(
-            this,
-            [this, choice] {
-                m_engine = choice->engine;
-                m_runnerFactory = choice->factory;
-                m_runnerNote = choice->note;
-                AppendInfoLog(m_engine ? "Die Engine ist bereit." : "Die Engine steht nicht zur Verfügung.");
-                AppendInfoLog(m_runnerNote);
-                if (m_waitingFile) {
-                    const QString file = *m_waitingFile;
-                    m_waitingFile.reset();
-                    statusBar()->clearMessage();
-                    BeginCheck(file);
-                }
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void TFM_Haupt::BeginCheck(const QString& file) {
-    m_checkedFile = file;
-    SetBusyCursor(true);
-    SetProgressPosition(5);
-    SetProgressVisible(true);
-    ButtonCancel->setEnabled(true);
-    ButtonCancel->show();
-    if (!m_runnerFactory && m_engineStart.joinable()) {
-        // Begins once the engine is ready (or known not to start).
-        m_waitingFile = file;
-        statusBar()->showMessage(
-            QStringLiteral("Die Engine startet noch; die Prüfung beginnt, sobald sie bereit ist …"));
-        return;
-    }
-    m_check = std::make_unique<BackgroundCheck>(
-        this, *this, m_layout, S(file), VersionIndex(), m_runnerFactory,
-        [this](const std::string& url, const std::string& reportXml, const std::string& invoiceFile,
-               const RuleSetDecision& ruleSet) { ShowReport(url, reportXml, invoiceFile, ruleSet); });
-    connect(m_check.get(), &BackgroundCheck::Finished, this, &TFM_Haupt::OnCheckFinished,
-            Qt::QueuedConnection);
-    m_check->Start();
-}
-
-void TFM_Haupt::CancelCheck() {
-    if (m_waitingFile) {
-        m_waitingFile.reset();
-        SetBusyCursor(false);
-        SetProgressVisible(false);
-        ButtonCancel->hide();
-        RestorePrevious();
-        statusBar()->showMessage(
-            QStringLiteral("Prüfung abgebrochen: das vorige Ergebnis wird wieder gezeigt."));
-        return;
-    }
-    if (m_check && !m_check->CancelRequested()) {
-        m_check->Cancel();
-        ButtonCancel->setEnabled(false);
-        statusBar()->showMessage(QStringLiteral("Prüfung wird abgebrochen …"));
-    }
-}
-
-void TFM_Haupt::WaitForCheck() {
-    // The check's calls into the window need this thread's event loop; it is kept running.
-    QEventLoop loop;
-    connect(this, &TFM_Haupt::CheckFinished, &loop, &QEventLoop::quit);
-    if (m_check) {
-        loop.exec();
-    }
-}
-
-void TFM_Haupt::OnCheckFinished() {
-    if (!m_check) {
-        return;
-    }
-    const std::unique_ptr<BackgroundCheck> check = std::move(m_check);
-    const BackgroundCheck::Outcome& outcome = check->Result();
-    SetBusyCursor(false);
-    SetProgressVisible(false);
-    ButtonCancel->hide();
-    if (outcome.cancelled) {
-        if (!m_closing) {
-            RestorePrevious();
-            statusBar()->showMessage(
-                QStringLiteral("Prüfung abgebrochen: das vorige Ergebnis wird wieder gezeigt."));
-        }
-        emit CheckFinished();
-        return;
-    }
-    m_previous.reset();
-    // The next run's tool lines show the folders of this one.
-    m_layout.ValidatorConfigurationPath = outcome.layout.ValidatorConfigurationPath;
-    m_layout.VisualizationLibPath = outcome.layout.VisualizationLibPath;
-    m_lastResult = outcome.result;
-    AddRecentFile(m_checkedFile);
-    UpdateTitle();
-    statusBar()->showMessage(outcome.error ? QStringLiteral("Prüfung mit Fehler beendet.")
-                                           : QStringLiteral("Prüfung beendet."));
-    if (outcome.error && !m_closing) {
-        m_hooks.showError(this, QStringLiteral("Der Vorgang wurde abgebrochen.\n\n") + Q(*outcome.error));
-    }
-    emit CheckFinished();
-}
-
-void TFM_Haupt::ShowReport(const std::string& url, const std::string& reportXml,
-                           const std::string& invoiceFile, const RuleSetDecision& ruleSet) {
-    const ReportData report = ReadReport(QByteArray::fromStdString(reportXml));
-    m_report = report;
-    if (report.readable) {
-        ReportPageContext context;
-        context.fileName = QFileInfo(m_checkedFile).fileName();
-        context.invoiceNumber = InvoiceNumberOf(Q(invoiceFile));
-        context.ruleSetLine = Q(RuleSetLine(ruleSet));
-        context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
-        for (const auto& line : ruleSet.verdictLines)
-            context.verdictLines << Q(line);
-        context.readablePlace = [this](const ReportFinding& finding) { return ReadablePlaceOf(finding); };
-        text::StringList page;
-        page.setText(S(ReportPageHtml(report, context)));
-        page.saveToFile(S(QUrl(Q(url)).toLocalFile()), text::Encoding::Utf8);
-    }
-    Navigate(1, url);
-    UpdateTitle();
-}
-
-void TFM_Haupt::UpdateTitle() {
-    if (m_checkedFile.isEmpty()) {
-        setWindowTitle(m_baseTitle);
-        return;
-    }
-    const QString verdict = !m_report.readable  ? QStringLiteral("Prüfung nicht möglich")
-                            : m_report.accepted ? QStringLiteral("Annehmen")
-                                                : QStringLiteral("Ablehnen");
-    setWindowTitle(QStringLiteral("%1 – %2 – Belegwart").arg(QFileInfo(m_checkedFile).fileName(), verdict));
-}
-
-void TFM_Haupt::RememberPrevious() {
-    PreviousResult previous;
-    previous.infoLog = Memo3->toPlainText();
-    previous.infoTabVisible = PageControl1->isTabVisible(PageControl1->indexOf(TabSheet4));
-    previous.versionIndex = VersionIndex();
-    previous.checkedFile = m_checkedFile;
-    previous.pdfFile = dxPDFViewer1->FileName();
-    previous.report = m_report;
-    previous.lastResult = m_lastResult;
-    for (const std::string& file :
-         {m_layout.WebBrowserContentFilename, m_layout.WebBrowserContentFilenameHtml,
-          m_layout.WebBrowserContentFilenamePdf}) {
-        QFile content(Q(file));
-        previous.files[file] =
-            content.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(content.readAll()) : std::nullopt;
-    }
-    for (int i = 0; i < 3; ++i) {
-        previous.urls[static_cast<std::size_t>(i)] = BrowserAt(i + 1)->url();
-    }
-    m_previous = std::move(previous);
-}
-
-void TFM_Haupt::RestorePrevious() {
-    if (!m_previous) {
-        return;
-    }
-    const PreviousResult previous = std::move(*m_previous);
-    m_previous.reset();
-    for (const auto& [file, bytes] : previous.files) {
-        if (bytes) {
-            QFile content(Q(file));
-            if (content.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                content.write(*bytes);
-            }
-        } else {
-            QFile::remove(Q(file));
-        }
-    }
-    Memo3->setPlainText(previous.infoLog);
-    SetInfoTabVisible(previous.infoTabVisible);
-    SetVersionIndex(previous.versionIndex);
-    m_checkedFile = previous.checkedFile;
-    m_report = previous.report;
-    m_lastResult = previous.lastResult;
-    UpdateTitle();
-    if (!previous.pdfFile.isEmpty() && previous.pdfFile != dxPDFViewer1->FileName()) {
-        try {
-            dxPDFViewer1->LoadFromFile(previous.pdfFile);
-        } catch (const std::exception&) {
-            // The file went away meanwhile; the viewer keeps what it shows.
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        const QUrl& url = previous.urls[static_cast<std::size_t>(i)];
-        if (url.isLocalFile()) {
-            Navigate(i + 1, S(url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded)));
-        } else if (i == 0) {
-            EdgeBrowser1->setHtml(WelcomePageHtml(), QUrl(QStringLiteral("about:blank")));
-        } else {
-            Navigate(i + 1, "about:blank");
-        }
-    }
+    StartCheck(Q(*chosen));
 }
 
 void TFM_Haupt::closeEvent(QCloseEvent* event) {
@@ -760,10 +562,7 @@ void TFM_Haupt::dropEvent(QDropEvent* event) {
 }
 
 std::unique_ptr<QSettings> TFM_Haupt::Settings() const {
-    if (m_hooks.settingsFile.isEmpty()) {
-        return std::make_unique<QSettings>();
-    }
-    return std::make_unique<QSettings>(m_hooks.settingsFile, QSettings::IniFormat);
+    return OpenSettings(m_hooks.settingsFile);
 }
 
 void TFM_Haupt::LoadSettings() {
@@ -772,96 +571,51 @@ void TFM_Haupt::LoadSettings() {
     if (settings->contains(QLatin1String(SettingsGeometry))) {
         restoreGeometry(settings->value(QLatin1String(SettingsGeometry)).toByteArray());
     }
-    m_recentFiles =
-        settings->value(QLatin1String(SettingsRecentFiles)).toStringList().mid(0, RecentFilesKept);
-    UpdateRecentMenu();
+    m_recent = new ::RecentFiles(m_hooks.settingsFile, RecentMenu, this);
+    connect(m_recent, &::RecentFiles::Chosen, this,
+            [this](const QString& file) { Guarded([this, file] { StartCheck(file); }); });
+    connect(m_recent, &::RecentFiles::Missing, this, [this](const QString& file) {
+        statusBar()->showMessage(QStringLiteral("Die Datei „%1“ gibt es nicht mehr.").arg(file));
+    });
 }
 
 void TFM_Haupt::SaveSettings() {
     const auto settings = Settings();
     settings->setValue(QLatin1String(SettingsGeometry), saveGeometry());
     settings->setValue(QLatin1String(SettingsVersion), VersionIndex());
-    settings->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
+}
+
+QStringList TFM_Haupt::RecentFiles() const {
+    return m_recent->Files();
 }
 
 void TFM_Haupt::AddRecentFile(const QString& file) {
-    const QString path = QFileInfo(file).absoluteFilePath();
-    m_recentFiles.removeAll(path);
-    m_recentFiles.prepend(path);
-    while (m_recentFiles.size() > RecentFilesKept) {
-        m_recentFiles.removeLast();
-    }
-    Settings()->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
-    UpdateRecentMenu();
-}
-
-void TFM_Haupt::UpdateRecentMenu() {
-    RecentMenu->clear();
-    if (m_recentFiles.isEmpty()) {
-        RecentMenu->addAction(QStringLiteral("Noch keine Datei geprüft"))->setEnabled(false);
-        return;
-    }
-    int number = 1;
-    for (const QString& file : m_recentFiles) {
-        QAction* action = RecentMenu->addAction(
-            QStringLiteral("&%1  %2").arg(number++ % 10).arg(QFileInfo(file).fileName()));
-        action->setToolTip(file);
-        action->setStatusTip(file);
-        connect(action, &QAction::triggered, this, [this, file] {
-            if (!QFileInfo(file).isFile()) {
-                statusBar()->showMessage(QStringLiteral("Die Datei „%1“ gibt es nicht mehr.").arg(file));
-                m_recentFiles.removeAll(file);
-                Settings()->setValue(QLatin1String(SettingsRecentFiles), m_recentFiles);
-                UpdateRecentMenu();
-                return;
-            }
-            Guarded([this, file] { StartCheck(file); });
-        });
-    }
+    m_recent->Add(file);
 }
 
 void TFM_Haupt::SaveReportClick() {
-    if (!m_report.readable || CheckRunning()) {
+    if ((!m_report.readable && m_impossible.isEmpty()) || CheckRunning()) {
         statusBar()->showMessage(QStringLiteral("Es gibt noch keinen Prüfbericht zum Speichern."));
         return;
     }
-    const QFileInfo invoice(m_checkedFile);
-    const QString suggested = QDir(invoice.absolutePath())
-                                  .filePath(invoice.completeBaseName() + QStringLiteral("-Pruefbericht.pdf"));
-    const auto chosen =
-        m_hooks.chooseSaveFile(this, QStringLiteral("PDF-Dokument (*.pdf);;HTML-Seite (*.html)"), suggested);
+    const auto chosen = m_hooks.chooseSaveFile(this, ReportFileFilter(), SuggestedReportName(m_checkedFile));
     if (!chosen) {
         return;
     }
-    QString target = *chosen;
-    if (target.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
-        target.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive)) {
-        QFile::remove(target);
-        if (!QFile::copy(Q(m_layout.WebBrowserContentFilename), target)) {
-            throw FileError(S(target), "Die Datei \"" + S(target) + "\" kann nicht geschrieben werden.");
-        }
-        statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(target));
+    if (ReportFormatOf(*chosen) == ReportFormat::Html) {
+        SaveReportAsHtml(Q(m_layout.WebBrowserContentFilename), *chosen);
+        statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(*chosen));
         return;
     }
-    if (!target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        target += QStringLiteral(".pdf");
-    }
-    // The engine's own PDF output keeps the text (searchable, copyable), unlike a printed raster.
-    QWebEnginePage* page = EdgeBrowser1->page();
-    connect(
-        page, &QWebEnginePage::pdfPrintingFinished, this,
-        [this](const QString& file, bool success) {
-            if (success) {
-                statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(file));
-            } else {
-                m_hooks.showError(
-                    this, QStringLiteral("Der Bericht konnte nicht als „%1“ gespeichert werden.").arg(file));
-            }
-            emit ReportSaved(file, success);
-        },
-        Qt::SingleShotConnection);
-    page->printToPdf(target, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    SaveReportAsPdf(*EdgeBrowser1->page(), *chosen, this, [this](const QString& file, bool success) {
+        if (success) {
+            statusBar()->showMessage(QStringLiteral("Bericht gespeichert: %1").arg(file));
+        } else {
+            m_hooks.showError(
+                this, QStringLiteral("Der Bericht konnte nicht als „%1“ gespeichert werden.").arg(file));
+        }
+        emit ReportSaved(file, success);
+    });
 }
 
 void TFM_Haupt::Action_InstallExecute(QObject*) {
@@ -925,8 +679,50 @@ void TFM_Haupt::Button2Click(QObject*) {
 }
 
 void TFM_Haupt::Button3Click(QObject*) {
-    if (QWebEngineView* browser = BrowserAt(PageControl1->currentIndex() + 1)) {
-        browser->page()->runJavaScript(QStringLiteral("window.print();"));
+    switch (PageControl1->currentIndex()) {
+    case 0:
+        PrintPage(EdgeBrowser1);
+        break;
+    case 1:
+        // Every part of the rendering, not only the one shown.
+        EdgeBrowser2->page()->runJavaScript(WholeRenderingPrintScript(), [this](const QVariant&) {
+            Guarded([this] { PrintPage(EdgeBrowser2); });
+        });
+        break;
+    case 2:
+        PrintRenderedPdf();
+        break;
+    default:
+        statusBar()->showMessage(QStringLiteral("Auf dieser Seite gibt es nichts zu drucken."));
+        break;
+    }
+}
+
+void TFM_Haupt::PrintRenderedPdf() {
+    const QString pdf = Q(m_layout.WebBrowserContentFilenamePdf);
+    if (!IsPdfFile(pdf)) {
+        // The fallback page (or nothing yet): print what the page shows.
+        PrintPage(EdgeBrowser3);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(m_checkedFile).fileName());
+    if (!m_hooks.printDialog(EdgeBrowser3, printer)) {
+        return;
+    }
+    static int printJob = 0;
+    const QString spoolCopy = QString::fromStdString(
+        (m_workFolder->path() / ("druck-" + std::to_string(++printJob) + ".pdf")).string());
+    switch (PrintPdfFile(pdf, printer, m_hooks.startDetached, spoolCopy)) {
+    case PdfPrintOutcome::WrittenToFile:
+        statusBar()->showMessage(
+            QStringLiteral("PDF-Darstellung gedruckt in „%1“.").arg(printer.outputFileName()));
+        break;
+    case PdfPrintOutcome::Spooled:
+    case PdfPrintOutcome::Painted:
+        statusBar()->showMessage(
+            QStringLiteral("PDF-Darstellung an den Drucker „%1“ gegeben.").arg(printer.printerName()));
+        break;
     }
 }
 
@@ -965,7 +761,8 @@ void TFM_Haupt::AppendInfoLog(const std::string& entry) {
 }
 
 void TFM_Haupt::SetInfoTabVisible(bool visible) {
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet4), visible);
+    // Once asked for through the menu, the log stays offered.
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet4), visible || m_infoLogWanted);
 }
 
 void TFM_Haupt::SelectFirstTab() {
@@ -1007,7 +804,12 @@ void TFM_Haupt::SetProgressPosition(int position) {
                          : position < 80 ? QStringLiteral("Erzeuge HTML …")
                                          : QStringLiteral("Erzeuge PDF …");
     ProgressBar1->setFormat(step);
-    statusBar()->showMessage(step);
+    // The status bar says which of the three stages runs and what it does.
+    const QString stage =
+        position < 50   ? QStringLiteral("Schritt 1 von 3: Die Rechnung wird nach den Regeln geprüft …")
+        : position < 80 ? QStringLiteral("Schritt 2 von 3: Die HTML-Ansicht der Rechnung wird erzeugt …")
+                        : QStringLiteral("Schritt 3 von 3: Die PDF-Ansicht der Rechnung wird erzeugt …");
+    statusBar()->showMessage(m_engineNote.isEmpty() ? stage : stage + QStringLiteral("  ") + m_engineNote);
 }
 
 void TFM_Haupt::SetProgressVisible(bool visible) {
@@ -1029,9 +831,9 @@ void TFM_Haupt::SetBusyCursor(bool busy) {
     m_busy = busy;
 }
 
-std::optional<std::string> TFM_Haupt::ChooseInvoiceFile(const std::string& filter,
-                                                        const std::string& initialFileName) {
-    const auto chosen = m_hooks.chooseFile(this, QtFileFilter(filter), Q(initialFileName));
+std::optional<std::string> TFM_Haupt::ChooseInvoiceFile(const std::string& filter, const std::string&) {
+    // The dialog opens in the folder of the last checked file, with an empty name field.
+    const auto chosen = m_hooks.chooseFile(this, QtFileFilter(filter), m_recent->LastFolder());
     if (!chosen || chosen->isEmpty()) {
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include "app/BackgroundCheck.h"
 #include "app/ReportPage.h"
 #include "app/WindowHooks.h"
+#include "core/platform/PrivateFolder.h"
 #include "core/report/BusinessTerms.h"
 #include "core/runner/RunnerChoice.h"
 #include "core/text/StringList.h"
@@ -25,7 +26,10 @@
 #include <string>
 #include <thread>
 
+class EngineStart;
+class MainMenu;
 class PdfViewerPane;
+class RecentFiles;
 class QAction;
 class QActionGroup;
 class QButtonGroup;
@@ -40,6 +44,7 @@ class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTextBrowser;
 class QToolButton;
 class QWebEngineView;
 
@@ -81,10 +86,14 @@ public:
     // Ends the running check's tools; the previous result is shown again.
     void CancelCheck();
     // The last checked files, newest first (at most ten).
-    QStringList RecentFiles() const { return m_recentFiles; }
+    QStringList RecentFiles() const;
     void AddRecentFile(const QString& file);
-    // Writes place, size, version choice and recent files to the settings.
+    // Writes place, size and version choice to the settings (the recent files are written as they change).
     void SaveSettings();
+    // F5: the shown file (else the last one checked) once more.
+    void CheckAgain();
+    // "Ansicht → Protokoll": the Info log, from then on offered after every check.
+    void ShowInfoLog();
     // A click on finding number index of the report page: the HTML page with the field marked,
     // or a line in the status bar when there is no such field.
     void ShowFinding(int index);
@@ -94,10 +103,8 @@ public:
     // check says which one runs.
     void StartToolEngine();
     // Which runner the checks take and why; empty while the engine is still starting.
-    const std::string& RunnerNote() const { return m_runnerNote; }
-    void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory) {
-        m_runnerFactory = std::move(factory);
-    }
+    const std::string& RunnerNote() const;
+    void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory);
     const belegwart::workflow::FolderLayout& Layout() const { return m_layout; }
     // The executable path the layout is composed from.
     const QString& ExecutablePath() const { return m_executablePath; }
@@ -114,6 +121,7 @@ public:
     QPushButton* ButtonCancel;     // "Abbrechen", shown during a check
     QPushButton* ButtonSaveReport; // "Bericht speichern"
     QMenu* RecentMenu;             // the last ten files, on SpeedButton1's drop-down
+    MainMenu* Menu;                // the menu bar with its shortcuts
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
@@ -177,10 +185,14 @@ private:
     void CreateControls();
     // Which runner the check takes, for the Info log.
     void AppendRunnerNote();
+    // The engine has started (or is known not to): a check that waited for it begins.
+    void OnEngineReady();
     QWidget* CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButton*& printButton);
     QWebEngineView* CreateBrowser(const QString& name);
     QWebEngineView* BrowserAt(int index) const;
     void PrintPage(QWebEngineView* browser);
+    // The PDF rendering itself, every page, as vector (not the browser's viewer).
+    void PrintRenderedPdf();
     // The one error display: runs a handler and shows what it throws in a German message box.
     void Guarded(const std::function<void()>& handler);
 
@@ -192,6 +204,7 @@ private:
         QString checkedFile;
         QString pdfFile;
         ReportData report;
+        QString impossible;
         belegwart::workflow::InvoiceTestRunResult lastResult;
         std::map<std::string, std::optional<QByteArray>> files; // content file -> bytes (none: absent)
         std::array<QUrl, 3> urls;
@@ -201,41 +214,47 @@ private:
     void BeginCheck(const QString& file);
     void OnCheckFinished();
     void WaitForCheck();
-    void ShowReport(const std::string& url, const std::string& reportXml, const std::string& invoiceFile,
+    void ShowReport(const std::string& url, const belegwart::workflow::InvoiceTestRunResult& result,
                     const RuleSetDecision& ruleSet);
     void UpdateTitle();
+    // Each finding's field value as the invoice writes it.
+    void AddFieldValues(ReportData& report, const QString& invoiceFile);
     void LoadSettings();
     // The business terms with their German names, for the built-in field description.
     std::vector<std::pair<QString, QString>> BusinessTermList();
     // The business-term table the installation wrote beside the visualisation sheets (read once).
     const belegwart::report::BusinessTerms& Terms();
     QString ReadablePlaceOf(const ReportFinding& finding);
-    void UpdateRecentMenu();
     std::unique_ptr<QSettings> Settings() const;
     // A dragged or dropped local file, when the event carries one.
     static std::optional<QString> DroppedFile(const QMimeData* data);
 
     QString m_executablePath;
     WindowHooks m_hooks;
+    // The window's working files (content pages, extracted invoice); goes with the window.
+    std::optional<belegwart::platform::PrivateFolder> m_workFolder;
     belegwart::workflow::FolderLayout m_layout;
     belegwart::workflow::InvoiceTestRun m_run;
     std::unique_ptr<QPrinter> m_printer; // the one print job under way
     bool m_shownOnce = false;
     bool m_busy = false;
-    belegwart::workflow::InvoiceTestRun::RunnerFactory m_runnerFactory;
-    std::thread m_engineStart;
-    std::shared_ptr<belegwart::runner::ToolEngine> m_engine; // kept alive while its runners run
-    std::string m_runnerNote;
+    EngineStart* m_engineStart = nullptr; // owned by the window
+    QString m_engineNote;                 // for the status bar while the engine starts
     std::optional<QString> m_waitingFile; // a check that waits for the engine
     std::unique_ptr<BackgroundCheck> m_check;
     std::optional<PreviousResult> m_previous;
     belegwart::workflow::InvoiceTestRunResult m_lastResult;
     ReportData m_report;
+    QString m_impossible;  // why no check was possible, when it was not
     QString m_checkedFile; // as the user named it
     QString m_baseTitle;
     bool m_closing = false;
-    QStringList m_recentFiles;
-    QDialog* m_fieldDescription = nullptr; // owned by the window
+    bool m_infoLogWanted = false;
+    // True once the user clicked a version; false at start and once a check has set the buttons.
+    bool m_versionChosenByUser = false;
+    ::RecentFiles* m_recent = nullptr;        // owned by the window
+    QDialog* m_fieldDescription = nullptr;    // owned by the window
+    QTextBrowser* m_welcomeStandIn = nullptr; // until the report browser has drawn its first page
     std::optional<belegwart::report::BusinessTerms> m_terms;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -28,7 +29,12 @@ WindowHooks WindowHooks::Defaults() {
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilter(filter);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.selectFile(initialName);
+        // A folder to start in, with the name field left empty.
+        if (QFileInfo(initialName).isDir()) {
+            dialog.setDirectory(initialName);
+        } else if (!initialName.isEmpty()) {
+            dialog.selectFile(initialName);
+        }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
@@ -60,6 +66,10 @@ WindowHooks WindowHooks::Defaults() {
         return dialog.selectedFiles().constFirst();
     };
     hooks.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    hooks.askQuestion = [](QWidget* parent, const QString& text) {
+        return QMessageBox::question(parent, QStringLiteral("Belegwart"), text,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
     hooks.startDetached = [](const QString& program, const QStringList& arguments,
                              const QString& workingFolder) {
         QProcess process;

@@ -15,6 +15,7 @@ class QWidget;
 
 struct WindowHooks {
     // The open-file dialog; filter in Qt's form ("E-Rechnung (*.xml);;ZugFred-PDF (*.pdf)").
+    // initialName: a folder to start in (name field empty) or a file name to suggest.
     std::function<std::optional<QString>(QWidget* parent, const QString& filter, const QString& initialName)>
         chooseFile;
     // A message box with an OK button. Texts may carry Windows line breaks (CR LF, or a lone CR).
@@ -25,6 +26,8 @@ struct WindowHooks {
     std::function<bool(QWidget* browser, QPrinter& printer)> printDialog;
     // Opens an address in the system's web browser.
     std::function<void(const QString& url)> openUrl;
+    // A German question with the buttons "Ja" and "Nein"; true for "Ja".
+    std::function<bool(QWidget* parent, const QString& text)> askQuestion;
     // The file name for "Bericht speichern" (a PDF or an HTML file); nothing when cancelled.
     std::function<std::optional<QString>(QWidget* parent, const QString& filter,
                                          const QString& suggestedName)>

@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -35,6 +36,11 @@ void OnInterruption(int signal) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything graphical: the usage needs no display.
+    if (AsksForHelp(argc, argv)) {
+        const bool written = std::fputs(UsageText(), stdout) >= 0 && std::fflush(stdout) == 0;
+        return written ? 0 : 1;
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication::setApplicationName(QStringLiteral("Belegwart"));
     QApplication::setOrganizationName(QStringLiteral("Belegwart"));

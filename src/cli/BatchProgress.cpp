@@ -1,6 +1,7 @@
 #include "cli/BatchProgress.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 
 namespace belegwart::cli {
@@ -36,6 +37,15 @@ std::string ProgressText(int done, int total, int rejected, std::optional<std::c
     if (eta)
         text += ", ETA " + FormatDuration(*eta);
     return text;
+}
+
+std::string RunningFileText(const std::string& file, const std::string& stage, std::chrono::seconds running) {
+    // The name alone, and nothing in it that moves the cursor.
+    std::string name = std::filesystem::path(file).filename().string();
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return name + " (" + FormatDuration(running) + "): " + stage;
 }
 
 std::optional<std::chrono::seconds> EstimateRemaining(int done, int total,

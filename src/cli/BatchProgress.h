@@ -26,6 +26,12 @@ std::string FormatDuration(std::chrono::seconds duration);
 // "12/240 geprüft, 2 abgelehnt, ETA 1:20"; without an estimate (nothing done yet) no ETA.
 std::string ProgressText(int done, int total, int rejected, std::optional<std::chrono::seconds> eta);
 
+// How long a file must be under way before the progress line names its stage.
+inline constexpr std::chrono::seconds LongFileAfter{3};
+
+// "gross.xml (0:12): PDF-Darstellung": a file under way for a while, for how long, and its stage.
+std::string RunningFileText(const std::string& file, const std::string& stage, std::chrono::seconds running);
+
 // The remaining time, from the time per file so far; nullopt before the first file is done.
 std::optional<std::chrono::seconds> EstimateRemaining(int done, int total,
                                                       std::chrono::steady_clock::duration elapsed);

@@ -2,8 +2,11 @@
 
 #include "cli/CheckOutput.h"
 #include "core/Error.h"
+#include "core/platform/Files.h"
 #include "core/report/ReportStyle.h"
 #include "core/text/HtmlEscape.h"
+#include "core/workflow/CheckJson.h"
+#include "core/workflow/PagePolicy.h"
 
 #include <cstdio>
 #include <fstream>
@@ -106,23 +109,19 @@ std::string RelativeUrl(const fs::path& target, const fs::path& fromFolder) {
 }
 
 void WriteTextFile(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out)
-        throw FileError(file, "Datei kann nicht geschrieben werden: " + file.string());
+    // Never a page cut short, neither by a full disk nor by Ctrl-C.
+    platform::WriteFileAtomically(file, bytes);
 }
 
 std::string SummaryJson(const std::vector<workflow::CheckOutcome>& outcomes, const BatchTally& tally,
                         std::chrono::seconds elapsed) {
-    std::string json = "{\"checked\":" + std::to_string(tally.checked) +
-                       ",\"accepted\":" + std::to_string(tally.accepted) +
-                       ",\"rejected\":" + std::to_string(tally.rejected) +
-                       ",\"notCheckable\":" + std::to_string(tally.notCheckable) +
-                       ",\"seconds\":" + std::to_string(elapsed.count()) + ",\"files\":[";
-    for (std::size_t i = 0; i < outcomes.size(); ++i)
-        json += (i ? ",\n" : "\n") + FormatJsonLine(outcomes[i]);
-    return json + "\n]}\n";
+    workflow::Json files = workflow::Json::array();
+    for (const auto& outcome : outcomes)
+        files.push_back(workflow::OutcomeJson(outcome));
+    const workflow::Json summary = {{"checked", tally.checked},   {"accepted", tally.accepted},
+                                    {"rejected", tally.rejected}, {"notCheckable", tally.notCheckable},
+                                    {"seconds", elapsed.count()}, {"files", std::move(files)}};
+    return workflow::JsonText(summary) + "\n";
 }
 
 std::string BatchHtml(const std::vector<workflow::CheckOutcome>& outcomes, const BatchTally& tally,
@@ -144,7 +143,7 @@ std::string BatchHtml(const std::vector<workflow::CheckOutcome>& outcomes, const
                 "</td><td class=\"number\">" + std::to_string(outcome.Report.warnings) + "</td><td>" +
                 FindingsTable(outcome) + "</td><td>" + Links(outcome, pageFolder) + "</td></tr>\n";
     }
-    return html + "</table>\n</body>\n</html>\n";
+    return workflow::WithPolicy(html + "</table>\n</body>\n</html>\n", workflow::StaticPagePolicy);
 }
 
 } // namespace belegwart::cli

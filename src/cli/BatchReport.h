@@ -24,7 +24,7 @@ std::string BatchHtml(const std::vector<workflow::CheckOutcome>& outcomes, const
 // A relative URL for a path: every byte outside "A-Z a-z 0-9 - . _ ~ /" percent-encoded.
 std::string RelativeUrl(const std::filesystem::path& target, const std::filesystem::path& fromFolder);
 
-// Writes bytes to a file (replacing it); throws FileError.
+// Writes bytes to a file (replacing it as a whole, atomically); throws FileError.
 void WriteTextFile(const std::filesystem::path& file, const std::string& bytes);
 
 } // namespace belegwart::cli

@@ -4,18 +4,25 @@
 #include "cli/BatchReport.h"
 #include "cli/CheckOutput.h"
 #include "cli/InputFiles.h"
+#include "cli/Interruption.h"
 #include "cli/OutputError.h"
+#include "cli/OutputTargets.h"
+#include "cli/SummaryFile.h"
 #include "cli/VerdictOutput.h"
 #include "core/platform/Files.h"
+#include "core/platform/FolderLock.h"
 #include "core/platform/Terminal.h"
+#include "core/remote/RemoteInvoiceCheck.h"
 #include "core/report/ValidationReport.h"
 #include "core/runner/RunnerChoice.h"
 #include "core/runner/ToolScripts.h"
+#include "core/text/PrintableText.h"
 #include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/StringHelpers.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -99,7 +107,8 @@ std::vector<std::string> MissingToolFiles(const workflow::FolderLayout& layout, 
 
 std::vector<std::string> OutFolderNames(const std::vector<std::string>& files) {
     std::vector<std::string> names;
-    std::set<std::string> used;
+    // The summary beside the files' folders keeps its name; an invoice of that name gets " (2)".
+    std::set<std::string> used{SummaryJsonName};
     for (const auto& file : files) {
         std::string base = fs::path(file).filename().string();
         if (base.empty() || base == "." || base == "..")
@@ -124,12 +133,39 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     settings.Layout = DistributionLayout(options.distribution);
     settings.ForcedVersionIndex = options.forcedVersionIndex;
     settings.ValidateOnly = options.validateOnly;
-    if (const auto missing = MissingToolFiles(settings.Layout, options.validateOnly); !missing.empty()) {
-        PrintMissingDistribution(settings.Layout, missing, err);
+    // With --server the tools are the server's; nothing local is needed.
+    const bool remote = !options.server.empty();
+    remote::RemoteSettings remoteSettings;
+    if (remote) {
+        remoteSettings.url = *remote::ParseHttpUrl(options.server);
+        if (!options.tokenFile.empty()) {
+            try {
+                remoteSettings.token = platform::ReadWholeFile(options.tokenFile);
+            } catch (const std::exception& e) {
+                err << "belegwart-cli: " << e.what() << "\n";
+                return ExitUsage;
+            }
+            while (!remoteSettings.token.empty() &&
+                   std::isspace(static_cast<unsigned char>(remoteSettings.token.back())))
+                remoteSettings.token.pop_back();
+        }
+    } else {
+        if (const auto missing = MissingToolFiles(settings.Layout, options.validateOnly); !missing.empty()) {
+            PrintMissingDistribution(settings.Layout, missing, err);
+            return ExitUsage;
+        }
+        settings.Terms = report::BusinessTerms::Load(fs::path(settings.Layout.VisualizationLibPath) /
+                                                     report::BusinessTermsFileName);
+    }
+    const InputFiles inputs =
+        CollectInputFiles(options.files, options.filesFrom, options.recursive,
+                          options.nullSeparated ? ListFormat::NulSeparated : ListFormat::Lines, in);
+    const auto& files = inputs.files;
+    const auto outNames = OutFolderNames(files);
+    if (const auto why = OutputTargetProblem(options.outFolder, options.htmlFile, inputs, outNames)) {
+        err << "belegwart-cli: " << *why << "\n";
         return ExitUsage;
     }
-    settings.Terms = report::BusinessTerms::Load(fs::path(settings.Layout.VisualizationLibPath) /
-                                                 report::BusinessTermsFileName);
     if (!options.outFolder.empty()) {
         std::error_code ec;
         settings.OutFolder = fs::path(options.outFolder);
@@ -140,28 +176,30 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
             return ExitUsage;
         }
     }
-    // The page is written at the end; a name that cannot be written is found before the work.
+    // The page is written at the end, as a whole; a place where it cannot be is found before the
+    // work, without leaving a file there.
     if (!options.htmlFile.empty()) {
-        std::ofstream probe(options.htmlFile, std::ios::binary | std::ios::app);
-        if (!probe) {
+        const fs::path page(options.htmlFile);
+        const fs::path folder = page.parent_path().empty() ? fs::path(".") : page.parent_path();
+        std::error_code ec;
+        if (fs::is_directory(page, ec) || !platform::FolderWritable(folder)) {
             err << "belegwart-cli: Die Seite „" << options.htmlFile << "“ kann nicht geschrieben werden.\n";
             return ExitUsage;
         }
     }
 
-    const InputFiles inputs = CollectInputFiles(options.files, options.filesFrom, options.recursive, in);
     int status = ExitAllAccepted;
     for (const auto& problem : inputs.problems) {
-        err << "belegwart-cli: " << problem << "\n";
+        err << "belegwart-cli: " << text::Printable(problem) << "\n";
         status = ExitSomeNotAccepted;
     }
+    for (const auto& note : inputs.notes)
+        err << "belegwart-cli: " << note << "\n";
     if (inputs.files.empty() && inputs.problems.empty()) {
         // An empty list (standard input or --files-from) is as worth a word as an empty folder.
         err << "belegwart-cli: Die Dateiliste enthält keine Datei.\n";
         status = ExitSomeNotAccepted;
     }
-    const auto& files = inputs.files;
-    const auto outNames = OutFolderNames(files);
     const std::size_t jobs = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), files.size());
     // One engine for the whole batch, with as many threads as files are checked at once.
     runner::RunnerChoiceSettings choiceSettings;
@@ -169,7 +207,8 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     choiceSettings.javaRuntimePath = settings.Layout.JavaRuntimeEnvironmentPath;
     choiceSettings.jobs = static_cast<int>(std::max<std::size_t>(jobs, 1));
     choiceSettings.noEngine = options.noEngine;
-    const runner::RunnerChoice choice = runner::ChooseRunner(choiceSettings);
+    const runner::RunnerChoice choice =
+        remote ? runner::RunnerChoice{} : runner::ChooseRunner(choiceSettings);
     settings.Runners = choice.factory;
     settings.RunnerNote = choice.note;
     // Finished outcomes in the order they finish: each line is printed as soon as its file is done.
@@ -179,11 +218,30 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     std::atomic<std::size_t> next{0};
     int finished = 0;
     int rejected = 0;
+    // The files under way, one per worker, for the progress line.
+    struct Running {
+        std::string file;
+        workflow::CheckStage stage = workflow::CheckStage::Preparing;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::map<std::thread::id, Running> running;
+    settings.StageChanged = [&](const std::string&, workflow::CheckStage stage) {
+        std::lock_guard lock(mutex);
+        running[std::this_thread::get_id()].stage = stage;
+    };
     const auto work = [&] {
         for (std::size_t i = next++; i < files.size(); i = next++) {
-            workflow::CheckOutcome outcome = workflow::CheckInvoice(files[i], settings, outNames[i]);
             {
                 std::lock_guard lock(mutex);
+                running[std::this_thread::get_id()] = {files[i], workflow::CheckStage::Preparing,
+                                                       std::chrono::steady_clock::now()};
+            }
+            workflow::CheckOutcome outcome =
+                remote ? remote::CheckInvoiceRemotely(files[i], settings, outNames[i], remoteSettings)
+                       : workflow::CheckInvoice(files[i], settings, outNames[i]);
+            {
+                std::lock_guard lock(mutex);
+                running.erase(std::this_thread::get_id());
                 ++finished;
                 rejected += outcome.Report.verdict == report::Verdict::Rejected;
                 finishedOutcomes.emplace_back(i, std::move(outcome));
@@ -200,9 +258,24 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
 
     ProgressLine progress(err, progressOnTerminal);
     const int total = static_cast<int>(files.size());
-    const auto showProgress = [&](int finishedNow, int rejectedNow) {
+    // The longest-running file, once it has taken a while; called under the mutex.
+    const auto longFile = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        const Running* longest = nullptr;
+        for (const auto& [thread, entry] : running)
+            if (!longest || entry.since < longest->since)
+                longest = &entry;
+        if (!longest || now - longest->since < LongFileAfter)
+            return std::string();
+        return RunningFileText(longest->file, workflow::CheckStageName(longest->stage),
+                               std::chrono::duration_cast<std::chrono::seconds>(now - longest->since));
+    };
+    const auto showProgress = [&](int finishedNow, int rejectedNow, const std::string& underWay) {
         const auto eta = EstimateRemaining(finishedNow, total, std::chrono::steady_clock::now() - started);
-        progress.Show(ProgressText(finishedNow, total, rejectedNow, eta));
+        std::string text = ProgressText(finishedNow, total, rejectedNow, eta);
+        if (!underWay.empty())
+            text += " – " + underWay;
+        progress.Show(text);
     };
     BatchTally tally;
     // For the summary files, in the order of the files.
@@ -215,8 +288,9 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
             // Wake now and then to keep the estimate moving while a long file runs.
             while (!done.wait_for(lock, std::chrono::seconds(1), [&] { return !finishedOutcomes.empty(); })) {
                 const int f = finished, r = rejected;
+                const std::string underWay = longFile();
                 lock.unlock();
-                showProgress(f, r);
+                showProgress(f, r, underWay);
                 lock.lock();
             }
             index = finishedOutcomes.front().first;
@@ -227,7 +301,8 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         for (auto message : outcome.Errors) {
             // One line per problem, so that the lines can be told apart when read by a program.
             std::replace(message.begin(), message.end(), '\n', ' ');
-            err << "belegwart-cli: " << outcome.File << ": " << message << "\n";
+            err << "belegwart-cli: " << text::Printable(outcome.File) << ": " << text::Printable(message)
+                << "\n";
         }
         err.flush();
         errno = 0;
@@ -251,8 +326,9 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         if (printed + 1 < files.size()) {
             std::unique_lock lock(mutex);
             const int f = finished, r = rejected;
+            const std::string underWay = longFile();
             lock.unlock();
-            showProgress(f, r);
+            showProgress(f, r, underWay);
         }
     }
     progress.Clear();
@@ -271,8 +347,24 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
             status = ExitSomeNotAccepted;
         }
     };
-    if (!settings.OutFolder.empty())
-        keep(settings.OutFolder / SummaryJsonName, SummaryJson(keptInOrder, tally, elapsed));
+    // Tools ended by Ctrl-C gave these outcomes: neither a summary nor a page tells of them.
+    if (Interrupted())
+        return status;
+    if (!settings.OutFolder.empty()) {
+        try {
+            std::vector<std::string> folders;
+            for (const auto& outcome : keptInOrder)
+                folders.push_back(outcome.KeptIn.empty() ? std::string()
+                                                         : outcome.KeptIn.filename().string());
+            // Runs into one folder, one after the other or side by side, all end up in its summary.
+            const auto lock = platform::FolderLock::Lock(settings.OutFolder);
+            WriteMergedSummary(settings.OutFolder / SummaryJsonName, SummaryJson(keptInOrder, tally, elapsed),
+                               folders);
+        } catch (const std::exception& e) {
+            err << "belegwart-cli: " << e.what() << "\n";
+            status = ExitSomeNotAccepted;
+        }
+    }
     if (!options.htmlFile.empty()) {
         const fs::path page(options.htmlFile);
         keep(page, BatchHtml(keptInOrder, tally, elapsed,

@@ -32,7 +32,8 @@ std::vector<std::string> OutFolderNames(const std::vector<std::string>& files);
 class CheckJob {
 public:
     explicit CheckJob(CliOptions options) : m_options(std::move(options)) {}
-    // ExitAllAccepted, ExitSomeNotAccepted, or ExitUsage for a missing distribution or out folder.
+    // ExitAllAccepted, ExitSomeNotAccepted, or ExitUsage for a missing distribution or out folder,
+    // or an out folder or page that would meet the inputs.
     // Names for "-" come from standard input; the progress line shows when standard error is a
     // terminal.
     int Run(std::ostream& out, std::ostream& err) const;

@@ -17,18 +17,16 @@ std::string FormatTextLine(const workflow::CheckOutcome& outcome);
 // (BT-131); Invoice/InvoiceLine[2]/LineExtensionAmount)".
 std::string FormatFindingLines(const workflow::CheckOutcome& outcome, bool details);
 
-// {"file":…,"version":"XRechnung 3.0 (UBL)","versionMember":"XRechnungVersion_30x_UBL","ruleset":…,
-//  "accepted":true|false|null,"errors":…,"warnings":…,"findings":[…],"written":[…]};
-// for a profile that is no EN 16931 invoice "profile" and "profileMessage" before "written".
+// The JSON object of workflow::OutcomeJson on one line.
 std::string FormatJsonLine(const workflow::CheckOutcome& outcome);
 
-// {"rule":…,"level":"error","message":…,"location":"Invoice/…","field":"BT-131"|null,"fieldName":…|null}
+// The JSON object of workflow::FindingJson on one line.
 std::string FormatJsonFinding(const workflow::PlacedFinding& finding);
 
 // "Fehler", "Warnung" or "Information".
 const char* LevelText(report::FindingLevel level);
 
-// A JSON string literal; bytes that are not UTF-8 become U+FFFD.
+// A JSON string literal; each byte sequence that is not UTF-8 becomes U+FFFD.
 std::string JsonString(std::string_view text);
 
 // "akzeptiert", "abgelehnt" or "Prüfung nicht möglich".

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/Manual.h"
+#include "core/remote/HttpClient.h"
 
 namespace belegwart::cli {
 
@@ -100,6 +101,10 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--files-from") {
             options.filesFrom = takeValue();
             checkOption = true;
+        } else if (name == "--null" || name == "-0") {
+            noValue();
+            options.nullSeparated = true;
+            checkOption = true;
         } else if (name == "--html") {
             options.htmlFile = takeValue();
             checkOption = true;
@@ -118,6 +123,16 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
                 throw UsageError("Die Option „--pruefe“ erwartet xrechnung, profil oder beide, nicht „" + v +
                                  "“.");
             checkOption = true;
+        } else if (name == "--server") {
+            options.server = takeValue();
+            if (!remote::ParseHttpUrl(options.server))
+                throw UsageError(
+                    "Die Option „--server“ erwartet eine Adresse wie http://rechner:8080, nicht „" +
+                    options.server + "“.");
+            checkOption = true;
+        } else if (name == "--token-file") {
+            options.tokenFile = takeValue();
+            checkOption = true;
         } else if (name == "--no-engine") {
             noValue();
             options.noEngine = true;
@@ -126,6 +141,8 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
             throw UsageError("Unbekannte Option „" + arg + "“.");
         }
     }
+    if (!options.tokenFile.empty() && options.server.empty())
+        throw UsageError("Die Option „--token-file“ gilt nur mit „--server“.");
     if (onlyVersion && checkOption)
         throw UsageError(
             "Die Option „--only-version“ lässt sich nicht mit den Optionen der Prüfung verbinden.");

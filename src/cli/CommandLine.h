@@ -35,6 +35,10 @@ struct CliOptions {
     std::string filesFrom;     // --files-from; "-": standard input
     std::string htmlFile;      // --html: the batch page
     bool noEngine = false;     // --no-engine: the script runner, not the resident engine
+    // --null/-0: the names of "-" and --files-from are ended by NUL, not by line ends.
+    bool nullSeparated = false;
+    std::string server;    // --server: a running belegwart-server does the checks
+    std::string tokenFile; // --token-file: its bearer token
     // --pruefe: which verdict the exit status follows; Default: XRechnung's for XRechnung files,
     // both for invoices with a ZUGFeRD/Factur-X profile of their own.
     enum class Judge { Default, XRechnung, Profile, Both };

@@ -1,8 +1,9 @@
 #include "cli/InputFiles.h"
 
 #include "cli/CommandLine.h"
+#include "core/platform/ErrorText.h"
+#include "core/workflow/InvoiceFolder.h"
 
-#include <algorithm>
 #include <fstream>
 #include <istream>
 #include <system_error>
@@ -13,27 +14,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsInvoiceName(const fs::path& name) {
-    std::string ext = name.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return ext == ".xml" || ext == ".pdf";
-}
-
-bool Hidden(const fs::path& name) {
-    const std::string text = name.filename().string();
-    return !text.empty() && text[0] == '.';
-}
-
-std::vector<std::string> ReadLines(std::istream& in) {
-    std::vector<std::string> lines;
+// listName: how the list is named in a message.
+std::vector<std::string> ReadNames(std::istream& in, ListFormat format, const std::string& listName) {
+    std::vector<std::string> names;
+    if (format == ListFormat::NulSeparated) {
+        for (std::string name; std::getline(in, name, '\0');)
+            if (!name.empty())
+                names.push_back(name);
+        return names;
+    }
+    int number = 0;
     for (std::string line; std::getline(in, line);) {
+        ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        // No file name holds a NUL: this is a list of another kind, read as lines it would be
+        // names glued together.
+        if (line.find('\0') != std::string::npos)
+            throw UsageError("Die Dateiliste " + listName + " enthält in Zeile " + std::to_string(number) +
+                             " ein NUL-Zeichen; eine durch NUL getrennte Liste (etwa von „find -print0“) "
+                             "braucht die Option „--null“ („-0“).");
         if (!line.empty())
-            lines.push_back(line);
+            names.push_back(line);
     }
-    return lines;
+    return names;
 }
 
 void Add(const std::string& name, bool recursive, InputFiles& result) {
@@ -43,46 +47,27 @@ void Add(const std::string& name, bool recursive, InputFiles& result) {
         result.files.push_back(name);
         return;
     }
-    try {
-        const auto found = InvoicesIn(name, recursive);
-        if (found.empty())
-            result.problems.push_back("Im Ordner „" + name + "“ liegt keine Datei *.xml oder *.pdf" +
-                                      (recursive ? "." : " (Unterordner nur mit --recursive)."));
-        for (const auto& file : found)
-            result.files.push_back(file.string());
-    } catch (const fs::filesystem_error& e) {
-        result.problems.push_back("Der Ordner „" + name +
-                                  "“ kann nicht gelesen werden: " + e.code().message());
-    }
+    const auto scan = workflow::ScanInvoiceFolder(name, recursive);
+    for (const auto& [folder, error] : scan.unreadable)
+        result.problems.push_back("Der Ordner „" + folder.string() + "“ kann nicht gelesen werden: " +
+                                  platform::SystemErrorText(error) + "; seine Dateien wurden nicht geprüft.");
+    for (const auto& [entry, sameAs, link] : scan.skipped)
+        result.notes.push_back(
+            (link ? "Die Verknüpfung „" + entry.string() + "“ wurde übersprungen: sie führt zum "
+                  : "Der Ordner „" + entry.string() + "“ wurde übersprungen: er ist der ") +
+            "Ordner „" + sameAs.string() + "“, der schon durchsucht wird.");
+    if (scan.invoices.empty() && scan.unreadable.empty())
+        result.problems.push_back("Im Ordner „" + name + "“ liegt keine Datei *.xml oder *.pdf" +
+                                  (recursive ? "." : " (Unterordner nur mit --recursive)."));
+    for (const auto& file : scan.invoices)
+        result.files.push_back(file.string());
+    result.folders.insert(result.folders.end(), scan.folders.begin(), scan.folders.end());
 }
 
 } // namespace
 
-std::vector<fs::path> InvoicesIn(const fs::path& folder, bool recursive) {
-    std::vector<fs::path> files;
-    std::vector<fs::path> pending{folder};
-    while (!pending.empty()) {
-        const fs::path current = pending.back();
-        pending.pop_back();
-        for (const auto& entry : fs::directory_iterator(current)) {
-            if (Hidden(entry.path()))
-                continue;
-            std::error_code ec;
-            if (entry.is_directory(ec)) {
-                if (recursive)
-                    pending.push_back(entry.path());
-            } else if (IsInvoiceName(entry.path()) && entry.is_regular_file(ec)) {
-                files.push_back(entry.path());
-            }
-        }
-    }
-    // Component by component: a folder's files and its sub-folders' files in one name order.
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 InputFiles CollectInputFiles(const std::vector<std::string>& arguments, const std::string& filesFrom,
-                             bool recursive, std::istream& input) {
+                             bool recursive, ListFormat format, std::istream& input) {
     InputFiles result;
     bool inputRead = false;
     const auto fromInput = [&] {
@@ -90,7 +75,7 @@ InputFiles CollectInputFiles(const std::vector<std::string>& arguments, const st
         if (inputRead)
             return std::vector<std::string>();
         inputRead = true;
-        return ReadLines(input);
+        return ReadNames(input, format, "der Standardeingabe");
     };
     for (const auto& argument : arguments) {
         if (argument == "-") {
@@ -109,7 +94,7 @@ InputFiles CollectInputFiles(const std::vector<std::string>& arguments, const st
             std::ifstream list(filesFrom, std::ios::binary);
             if (!list || fs::is_directory(filesFrom, ec))
                 throw UsageError("Die Dateiliste „" + filesFrom + "“ kann nicht gelesen werden.");
-            names = ReadLines(list);
+            names = ReadNames(list, format, "„" + filesFrom + "“");
         }
         for (const auto& name : names)
             Add(name, recursive, result);

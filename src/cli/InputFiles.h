@@ -10,21 +10,24 @@
 namespace belegwart::cli {
 
 struct InputFiles {
-    std::vector<std::string> files;    // in the order of the arguments; a folder's files by name
-    std::vector<std::string> problems; // German, one per folder or list that gave nothing
+    std::vector<std::string> files;             // in the order of the arguments; a folder's files by name
+    std::vector<std::string> problems;          // German, one per folder or list that gave nothing or was
+                                                // read only in part
+    std::vector<std::string> notes;             // German: links not followed, which is no fault
+    std::vector<std::filesystem::path> folders; // every folder searched
 };
 
-// Every argument that is a folder stands for its files "*.xml" and "*.pdf" (any letter case),
-// with `recursive` also those of its sub-folders, ordered by name component by component;
-// names starting with "." are left out. "-" stands for the lines of `input`, each a name
-// (taken as an argument, so a folder in a list is opened too). `filesFrom` (unless empty)
-// names a list file whose lines come after the arguments ("-": `input`). A list file that
-// cannot be read throws UsageError.
-InputFiles CollectInputFiles(const std::vector<std::string>& arguments, const std::string& filesFrom,
-                             bool recursive, std::istream& input);
+// How a list of names is read: one name a line (CR LF too), or names ended by NUL bytes (as
+// "find -print0" writes them, for names that hold line breaks).
+enum class ListFormat { Lines, NulSeparated };
 
-// The invoices of one folder in name order; throws std::filesystem::filesystem_error when the
-// folder cannot be read.
-std::vector<std::filesystem::path> InvoicesIn(const std::filesystem::path& folder, bool recursive);
+// Every argument that is a folder stands for its files "*.xml" and "*.pdf" (any letter case),
+// with `recursive` also those of its sub-folders (each folder once), ordered by name component by
+// component; names starting with "." are left out. "-" stands for the names of `input`, each
+// taken as an argument (so a folder in a list is opened too). `filesFrom` (unless empty) names a
+// list file whose names come after the arguments ("-": `input`). A list file that cannot be
+// read, or a list of lines with a NUL byte in it, throws UsageError.
+InputFiles CollectInputFiles(const std::vector<std::string>& arguments, const std::string& filesFrom,
+                             bool recursive, ListFormat format, std::istream& input);
 
 } // namespace belegwart::cli

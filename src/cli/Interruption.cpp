@@ -23,6 +23,10 @@ void HandleInterruptions() {
     });
 }
 
+bool Interrupted() {
+    return interrupted;
+}
+
 int UnlessInterrupted(int status) {
     // Tools ended by the interruption make the work finish early; its result is not the answer.
     if (interrupted)

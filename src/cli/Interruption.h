@@ -11,6 +11,10 @@ namespace belegwart::cli {
 // Call first in main, before any other thread starts (threads inherit the blocked signals).
 void HandleInterruptions();
 
+// True once an interruption is being handled: the results from then on are those of tools that
+// were ended, no results to keep.
+bool Interrupted();
+
 // The status to end with; when an interruption is being handled, never returns (the handling
 // thread ends the program with its own status, after cleaning up).
 int UnlessInterrupted(int status);

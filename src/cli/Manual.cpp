@@ -9,9 +9,8 @@ namespace {
 
 constexpr const char* kSynopsis[] = {
     "[--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--html DATEI] [--json] [--details] "
-    "[--recursive] [--files-from DATEI] [--jobs N] [--validate-only] [--no-engine] [--pruefe "
-    "xrechnung|profil|beide] "
-    "DATEI|ORDNER|-...",
+    "[--recursive] [--files-from DATEI] [--null] [--jobs N] [--validate-only] [--no-engine] [--server URL "
+    "[--token-file DATEI]] [--pruefe xrechnung|profil|beide] DATEI|ORDNER|-...",
     "--only-version DATEI...",
     "--help",
 };
@@ -23,10 +22,13 @@ constexpr const char* kDescription[] = {
     "Darstellung als HTML und als PDF.",
     "Ein ORDNER steht für alle Dateien *.xml und *.pdf darin (mit --recursive auch in Unterordnern), nach "
     "Namen geordnet; versteckte Dateien und Ordner (Name beginnt mit „.“) zählen nicht. „-“ liest die "
-    "Dateinamen zeilenweise von der Standardeingabe.",
+    "Dateinamen zeilenweise von der Standardeingabe (mit --null durch NUL getrennt). Mit --recursive wird "
+    "jeder Ordner einmal durchsucht; eine Verknüpfung zu einem schon durchsuchten Ordner wird übersprungen "
+    "und genannt, ein Ordner, der nicht gelesen werden kann, ebenso (Rückgabewert 1).",
     "Je Datei erscheint eine Zeile, durch Tabulatoren getrennt: Dateiname, erkannte Version (z. B. "
     "„XRechnung 3.0 (UBL)“), verwendetes Regelwerk, Urteil des Prüfberichts („akzeptiert“, „abgelehnt“ "
-    "oder „Prüfung nicht möglich“), Zahl der Fehler und der Warnungen nach Prüfszenario. Darunter "
+    "oder „Prüfung nicht möglich“), Zahl der Fehler und der Warnungen nach Prüfszenario, bei „Prüfung "
+    "nicht möglich“ zuletzt der Grund (z. B. „Die Engine startet nicht: Es fehlt: …“). Darunter "
     "steht je Fehler und Warnung eine eingerückte Zeile: Stufe, Regel, Meldung und die Stelle in der "
     "Rechnung (Elementpfad "
     "und, wo bekannt, Rechnungsposition und Geschäftsbegriff, z. B. „Rechnungsposition 2 › Gesamtpreis "
@@ -38,15 +40,19 @@ constexpr const char* kDescription[] = {
 
 constexpr const char* kExitStatus =
     "0, wenn jede Rechnung akzeptiert wurde; 1, wenn mindestens eine abgelehnt wurde oder nicht geprüft "
-    "werden konnte (auch ein Ordner ohne prüfbare Datei); 2 bei falschem Aufruf oder fehlender "
-    "Werkzeug-Distribution. Mit --only-version: 0, wenn jede Datei gelesen wurde, sonst 1.";
+    "werden konnte (auch ein Ordner ohne prüfbare Datei oder einer, der nicht gelesen werden kann); 2 bei "
+    "falschem Aufruf oder fehlender "
+    "Werkzeug-Distribution, bei einer Ausgabe (--out, --html), die Eingaben träfe, und bei einer "
+    "zeilenweisen Dateiliste mit NUL-Zeichen. Kann die Ausgabe nicht "
+    "geschrieben werden (auch die von --help), ist er 1. Mit --only-version: 0, wenn jede Datei gelesen "
+    "wurde, sonst 1.";
 
 constexpr const char* kExamples[][2] = {
     {"belegwart-cli --out ergebnisse --html bericht.html eingang/",
      "prüft alle Rechnungen im Ordner „eingang“, behält die Ergebnisse in „ergebnisse“ und schreibt eine "
      "Übersicht als HTML-Seite"},
-    {"find archiv -name '*.xml' | belegwart-cli --validate-only --json -",
-     "nur das Urteil, je Datei ein JSON-Objekt, Dateiliste von der Standardeingabe"},
+    {"find archiv -name '*.xml' -print0 | belegwart-cli --validate-only --json --null -",
+     "nur das Urteil, je Datei ein JSON-Objekt, Dateiliste von der Standardeingabe, durch NUL getrennt"},
 };
 
 std::vector<OptionDoc> MakeOptions() {
@@ -74,19 +80,32 @@ std::vector<OptionDoc> MakeOptions() {
          "usw.), darin report.xml und report.html (XML- und HTML-Bericht des Prüftools), content.html "
          "(Prüfbericht wie im Fenster), content2.html (HTML-Darstellung), content.pdf (PDF-Darstellung), "
          "zugfred.xml (die entnommene Anlage eines PDFs) und info.log (Protokoll der Werkzeugläufe); "
-         "dazu summary.json mit dem Ergebnis aller Dateien. Ohne --out bleibt nichts zurück.",
+         "dazu summary.json mit dem Ergebnis aller Dateien, je Datei mit ihrem Unterordner (folder); eine "
+         "Rechnung namens summary.json bekommt den Unterordner „summary.json (2)“. Ein weiterer Lauf in "
+         "denselben Ordner ersetzt die Unterordner seiner Dateien und führt summary.json zusammen: seine "
+         "Einträge ersetzen die früheren derselben Unterordner, die übrigen bleiben, die Zahlen gelten für "
+         "alle Einträge, seconds ist die Summe der Läufe. Der Ordner darf weder eine der geprüften Dateien "
+         "sein "
+         "noch in einem geprüften Ordner liegen. Ohne --out bleibt nichts zurück.",
          "dir"},
         {{"--html"},
          "DATEI",
          "eine deutsche HTML-Seite für den ganzen Lauf schreiben: je Datei Urteil, Zahlen und Befunde; "
-         "mit --out verweist jede Datei auf ihre behaltenen Berichte und Darstellungen.",
+         "mit --out verweist jede Datei auf ihre behaltenen Berichte und Darstellungen. Die Seite entsteht "
+         "erst am Ende als Ganzes (nach einem Abbruch gibt es keine halbe); sie darf weder eine der "
+         "geprüften Dateien sein noch in einem geprüften Ordner oder dem Ordner einer Datei unter --out "
+         "liegen.",
          "file"},
         {{"--json"},
          "",
          "je Datei ein JSON-Objekt pro Zeile mit den Schlüsseln file, version (lesbarer Name), "
          "versionMember (z. B. XRechnungVersion_30x_UBL), ruleset, accepted (true, false oder null), "
-         "errors, warnings, findings (je Befund rule, level, message, location, field, fieldName) und "
-         "written.",
+         "errors, warnings, findings (je Befund rule, level, message, location, field, fieldName), "
+         "written und, wenn dargestellt wurde, renderings (html, pdf, htmlReason, pdfReason). Alle "
+         "Schlüssel sind in camelCase geschrieben (ebenso in summary.json: checked, accepted, rejected, "
+         "notCheckable, seconds, files); die früheren Namen html_reason und pdf_reason stehen in "
+         "dieser Version noch zusätzlich da. Bytes eines Dateinamens, die kein UTF-8 sind, erscheinen "
+         "als U+FFFD.",
          ""},
         {{"--details"}, "", "auch Befunde der Stufe Information als Zeilen ausgeben.", ""},
         {{"--recursive", "-r"}, "", "in Ordnern auch die Unterordner durchsuchen.", ""},
@@ -95,6 +114,12 @@ std::vector<OptionDoc> MakeOptions() {
          "die Dateinamen zeilenweise aus DATEI lesen („-“: von der Standardeingabe), zusätzlich zu den "
          "angegebenen; für sehr lange Listen.",
          "file"},
+        {{"--null", "-0"},
+         "",
+         "die Dateinamen von „-“ und --files-from sind durch NUL-Zeichen getrennt statt durch Zeilenenden "
+         "(wie bei xargs -0, für „find -print0“ und Namen mit Zeilenumbrüchen). Eine zeilenweise Liste mit "
+         "einem NUL-Zeichen wird abgelehnt.",
+         ""},
         {{"--jobs"},
          "N",
          "N Dateien gleichzeitig prüfen (1 bis 64, Standard 1); jede Zeile erscheint, sobald ihre Datei "
@@ -109,6 +134,17 @@ std::vector<OptionDoc> MakeOptions() {
          "jeden Werkzeuglauf einzeln per Skript starten statt mit der Engine, die Regeln und Stylesheets "
          "übersetzt hält (langsamer; ebenso mit der Umgebungsvariable BELEGWART_NO_ENGINE=1).",
          ""},
+        {{"--server"},
+         "URL",
+         "die Prüfung einem laufenden belegwart-server überlassen (z. B. http://pruefer:8080): jede Datei "
+         "geht an ihn, Zeilen, JSON, --out und --html wie bei der Prüfung hier. Eine abgewiesene Verbindung "
+         "oder ein überlasteter Server wird einige Male mit kurzer Pause erneut versucht; kommt kein Urteil, "
+         "heißt die Datei „Prüfung nicht möglich“, nie „geprüft“.",
+         ""},
+        {{"--token-file"},
+         "DATEI",
+         "mit --server: den Zugangsschlüssel des Servers aus DATEI senden (Authorization: Bearer).",
+         "file"},
         {{"--only-version"},
          "",
          "erkennt nur Version und Syntax jeder XML-Datei, ohne Werkzeuge, und gibt je Datei eine Zeile aus: "

@@ -3,6 +3,7 @@
 #include "cli/OutputError.h"
 #include "core/Error.h"
 #include "core/platform/Files.h"
+#include "core/text/PrintableText.h"
 #include "core/xml/TXRechnungValidationHelper.h"
 
 #include <algorithm>
@@ -61,10 +62,10 @@ int OnlyVersionJob::Run(std::ostream& out, std::ostream& err) const {
     int status = 0;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         if (results[i].ok) {
-            out << m_files[i] << '\t' << results[i].text << '\n';
+            out << text::Printable(m_files[i]) << '\t' << results[i].text << '\n';
         } else {
             out.flush();
-            err << results[i].text << '\n';
+            err << text::Printable(results[i].text) << '\n';
             err.flush();
             status = 1;
         }

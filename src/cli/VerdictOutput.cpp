@@ -15,11 +15,6 @@ std::string OneLine(std::string text) {
 
 } // namespace
 
-std::string DocumentColumn(const workflow::CheckOutcome& outcome) {
-    const std::string described = workflow::DescribeDocument(outcome.Document, outcome.FromPdf);
-    return described.empty() ? std::string(xml::ReadableName(outcome.Version)) : described;
-}
-
 std::string ReasonFields(const workflow::CheckOutcome& outcome) {
     std::string fields;
     if (!outcome.RejectionReason.empty())
@@ -27,15 +22,6 @@ std::string ReasonFields(const workflow::CheckOutcome& outcome) {
     else if (!outcome.VersionNote.empty())
         fields += "\t" + OneLine(outcome.VersionNote);
     return fields;
-}
-
-std::string ReasonJson(const workflow::CheckOutcome& outcome) {
-    std::string json;
-    if (!outcome.RejectionReason.empty())
-        json += ",\"reason\":" + JsonString(outcome.RejectionReason);
-    if (!outcome.VersionNote.empty())
-        json += ",\"versionNote\":" + JsonString(outcome.VersionNote);
-    return json;
 }
 
 std::string ProfileVerdictField(const workflow::CheckOutcome& outcome) {
@@ -57,60 +43,6 @@ std::string ProfileFindingLines(const workflow::CheckOutcome& outcome, bool deta
         lines += OneLine(line) + "\n";
     }
     return lines;
-}
-
-std::string VerdictsJson(const workflow::CheckOutcome& outcome) {
-    // One standard: its verdict is the object's own fields, as before.
-    if (!outcome.ProfileCheck.Applies)
-        return {};
-    std::string accepted = "null";
-    if (outcome.Report.verdict == report::Verdict::Accepted)
-        accepted = "true";
-    else if (outcome.Report.verdict == report::Verdict::Rejected)
-        accepted = "false";
-    std::string findings;
-    for (const auto& finding : outcome.Findings)
-        findings += (findings.empty() ? "" : ",") + FormatJsonFinding(finding);
-    std::string json = ",\"verdicts\":[{\"standard\":\"XRechnung\",\"ruleset\":" +
-                       JsonString(workflow::RuleSetName(outcome.VersionIndex)) + ",\"accepted\":" + accepted +
-                       ",\"errors\":" + std::to_string(outcome.Report.errors) +
-                       ",\"warnings\":" + std::to_string(outcome.Report.warnings);
-    if (!outcome.RejectionReason.empty())
-        json += ",\"reason\":" + JsonString(outcome.RejectionReason);
-    json += ",\"findings\":[" + findings + "]}";
-    const auto& verdict = outcome.ProfileCheck;
-    if (verdict.Applies) {
-        const auto& r = verdict.Result;
-        std::string profileFindings;
-        for (const auto& f : r.Findings)
-            profileFindings += std::string(profileFindings.empty() ? "" : ",") +
-                               "{\"rule\":" + JsonString(f.Rule) + ",\"level\":" + JsonString(f.Level) +
-                               ",\"message\":" + JsonString(f.Message) +
-                               ",\"location\":" + JsonString(f.Location) + "}";
-        json += ",{\"standard\":" + JsonString(verdict.Title) + ",\"profile\":" +
-                JsonString(workflow::ProfileDisplayName(outcome.Document.Profile).empty()
-                               ? outcome.Document.ProfileWord
-                               : workflow::ProfileDisplayName(outcome.Document.Profile)) +
-                ",\"valid\":" + (r.Checked ? (r.Valid ? "true" : "false") : "null") +
-                ",\"errors\":" + std::to_string(r.Errors) + ",\"warnings\":" + std::to_string(r.Warnings);
-        if (!r.Checked)
-            json += ",\"reason\":" + JsonString(r.Failure);
-        if (!verdict.Note.empty())
-            json += ",\"note\":" + JsonString(verdict.Note);
-        if (verdict.FromPdf) {
-            const auto& p = verdict.Pdfa;
-            json += ",\"pdfa\":{\"checked\":" + std::string(p.Checked ? "true" : "false");
-            if (p.Checked)
-                json += ",\"flavour\":" + JsonString(p.Flavour) +
-                        ",\"declared\":" + (p.Declared ? "true" : "false") +
-                        ",\"compliant\":" + (p.Compliant ? "true" : "false");
-            else
-                json += ",\"reason\":" + JsonString(p.Failure);
-            json += "}";
-        }
-        json += ",\"findings\":[" + profileFindings + "]}";
-    }
-    return json + "]";
 }
 
 bool PassedAsAsked(const workflow::CheckOutcome& outcome, CliOptions::Judge judge) {

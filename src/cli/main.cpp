@@ -11,6 +11,7 @@
 
 #include "core/platform/ErrorText.h"
 #include "core/platform/PrivateFolder.h"
+#include "core/text/PrintableText.h"
 #include "core/xml/XmlDocument.h"
 
 #include <cerrno>
@@ -40,7 +41,10 @@ int Run(int argc, char** argv) {
         const CliOptions options = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
         switch (options.mode) {
         case CliOptions::Mode::Help:
-            std::cout << CommandLine::UsageText();
+            errno = 0;
+            std::cout << CommandLine::UsageText() << std::flush;
+            if (!std::cout)
+                throw OutputError(errno);
             return 0;
         case CliOptions::Mode::OnlyVersion:
             return OutputChecked(OnlyVersionJob(options.files).Run(std::cout, std::cerr));
@@ -56,10 +60,10 @@ int Run(int argc, char** argv) {
         return 1;
     } catch (const UsageError& e) {
         // One line: a script's log shows what was wrong, not pages of help.
-        std::cerr << "belegwart-cli: " << e.what() << " " << HelpHint() << "\n";
+        std::cerr << "belegwart-cli: " << belegwart::text::Printable(e.what()) << " " << HelpHint() << "\n";
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "belegwart-cli: Fehler: " << e.what() << '\n';
+        std::cerr << "belegwart-cli: Fehler: " << belegwart::text::Printable(e.what()) << '\n';
         return 1;
     }
 }

@@ -85,6 +85,8 @@ TEST(Check, TheRuleSetFollowsTheInvoiceAndTheChoiceOnlyDecidesForUnknown) {
     } cases[] = {
         {Ubl30, 0, "30x", 1, "Regelwerk: XRechnung 3.0.1 (erkannt: XRechnung 3.0 (UBL))",
          "Ausgewählt war 2.3.1, die Rechnung ist aber eine XRechnung 3.0: geprüft wurde nach 3.0.1."},
+        // No click (-1): the buttons show what the last check set, which nobody chose.
+        {Ubl23, -1, "23x", 0, "Regelwerk: XRechnung 2.3.1 (erkannt: XRechnung 2.3 (UBL))", ""},
         {Ubl23, 1, "23x", 0, "Regelwerk: XRechnung 2.3.1 (erkannt: XRechnung 2.3 (UBL))",
          "Ausgewählt war 3.0.1, die Rechnung ist aber eine XRechnung 2.3: geprüft wurde nach 2.3.1."},
         {Ubl30, 1, "30x", 1, "Regelwerk: XRechnung 3.0.1 (erkannt: XRechnung 3.0 (UBL))", ""},
@@ -99,12 +101,14 @@ TEST(Check, TheRuleSetFollowsTheInvoiceAndTheChoiceOnlyDecidesForUnknown) {
         WriteFile(w.dir / "in/r.xml", c.invoice);
         w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
         w.dist->clearCalls();
-        w->SetVersionIndex(c.chosen);
+        if (c.chosen >= 0) {
+            w->rbVersionButtons->button(c.chosen)->click(); // the user's choice
+        }
         ASSERT_TRUE(w.runCheck());
         EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(ValidatorConfiguration(*w.dist), c.configuration);
         EXPECT_EQ(w->VersionIndex(), c.shown);
-        const std::string page = ReadFile(w.dir / "content.html");
+        const std::string page = ReadFile(w.work() / "content.html");
         EXPECT_NE(page.find(c.line), std::string::npos) << page;
         EXPECT_TRUE(w.log().contains(QString::fromUtf8(c.line)));
         if (*c.disagreement) {
@@ -135,9 +139,13 @@ TEST(Check, TheWindowStaysResponsiveShowsTheStepsAndTheReportBeforeTheRenderings
     w->Action_XRechnung_tst->trigger();
     EXPECT_TRUE(w->CheckRunning());
     ASSERT_TRUE(WaitUntil([&] { return w->ProgressBar1->format() == QStringLiteral("Prüfe …"); }));
+    EXPECT_TRUE(
+        w->statusBar()->currentMessage().startsWith(QStringLiteral("Schritt 1 von 3: Die Rechnung wird")));
     EXPECT_TRUE(w->ButtonCancel->isVisible());
     // The report page is there while the HTML rendering still runs.
     ASSERT_TRUE(WaitUntil([&] { return w->ProgressBar1->format() == QStringLiteral("Erzeuge HTML …"); }));
+    EXPECT_TRUE(
+        w->statusBar()->currentMessage().startsWith(QStringLiteral("Schritt 2 von 3: Die HTML-Ansicht")));
     EXPECT_TRUE(w->CheckRunning());
     EXPECT_TRUE(w->EdgeBrowser1->url().isLocalFile());
     EXPECT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("Ergebnis: Ablehnen")));
@@ -166,8 +174,8 @@ TEST(Check, CancelEndsTheToolAndRestoresThePreviousResult) {
     WriteFile(w.dir / "in/r.xml", Ubl30);
     w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
     ASSERT_TRUE(w.runCheck());
-    const std::string page = ReadFile(w.dir / "content.html");
-    const std::string html = ReadFile(w.dir / "content2.html");
+    const std::string page = ReadFile(w.work() / "content.html");
+    const std::string html = ReadFile(w.work() / "content2.html");
     const QString log = w->Memo3->toPlainText();
     const QString title = w->windowTitle();
     const QUrl url = w->EdgeBrowser1->url();
@@ -185,8 +193,8 @@ TEST(Check, CancelEndsTheToolAndRestoresThePreviousResult) {
     EXPECT_LT(elapsed.elapsed(), 15000);   // not the 30 s of the tool
     EXPECT_EQ(w.dist->calls().size(), 1u); // no rendering started after the cancel
     EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(ReadFile(w.dir / "content.html"), page);
-    EXPECT_EQ(ReadFile(w.dir / "content2.html"), html);
+    EXPECT_EQ(ReadFile(w.work() / "content.html"), page);
+    EXPECT_EQ(ReadFile(w.work() / "content2.html"), html);
     EXPECT_EQ(w->Memo3->toPlainText(), log);
     EXPECT_EQ(w->windowTitle(), title);
     EXPECT_EQ(w->VersionIndex(), 1);
@@ -211,6 +219,7 @@ TEST(Check, ACheckBeforeTheEngineIsReadyWaitsForIt) {
         return choice;
     };
     w->StartToolEngine();
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Die Prüf-Engine startet …"));
     WriteFile(w.dir / "in/r.xml", Ubl30);
     const QString file = QString::fromStdString((w.dir / "in/r.xml").string());
 
@@ -283,7 +292,7 @@ TEST(Program, SignalsDuringACheckLeaveNothingBehind) {
             EXPECT_EQ(privateFolders(), 0);
         } else {
             belegwart::test::KillProcessesNaming(dist.root().string());
-            EXPECT_EQ(privateFolders(), 1);
+            EXPECT_EQ(privateFolders(), 2); // the window's working folder and the check's copy
         }
         EXPECT_EQ(beside(), std::vector<std::string>{"r.xml"});
     }
@@ -351,14 +360,23 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
         "(BT-99).</rep:message>\n"
         "</rep:validationStepResult></rep:scenarioMatched>\n"
         "<rep:assessment><rep:reject><rep:explanation/></rep:reject></rep:assessment></rep:report>\n");
-    WriteFile(w.dir / "in/r.xml", Ubl30);
+    // Two lines; the second's amount has more places than the rendering shows.
+    WriteFile(
+        w.dir / "in/r.xml",
+        "<?xml version=\"1.0\"?>\n<Invoice xmlns=\"" + ubl + "Invoice-2\" xmlns:cac=\"" + ubl +
+            "CommonAggregateComponents-2\" xmlns:cbc=\"" + ubl +
+            "CommonBasicComponents-2\">\n<cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#"
+            "urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>\n"
+            "<cac:InvoiceLine><cbc:LineExtensionAmount>10</cbc:LineExtensionAmount></cac:InvoiceLine>\n"
+            "<cac:InvoiceLine><cbc:LineExtensionAmount>288.7934</cbc:LineExtensionAmount></cac:InvoiceLine>\n"
+            "</Invoice>\n");
     w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
     ASSERT_TRUE(w.runCheck());
     ASSERT_EQ(w->LastReport().findings.size(), 3);
 
     // A rendering in the form of the visualisation: parts behind tab buttons, lines titled BT-126.
     WriteFile(
-        w.dir / "content2.html",
+        w.work() / "content2.html",
         "<html><head><script>function show(b) { for (const p of ['uebersicht', 'details'])"
         " document.getElementById(p).className = ('menue' + p.charAt(0).toUpperCase() + p.slice(1)) == b.id"
         " ? 'divShow' : 'divHide'; }</script><style>.divHide { display: none; }</style></head><body>"
@@ -372,14 +390,15 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
         "title=\"BT-131\">70,00</div></div>"
         "</div></body></html>");
     QSignalSpy loaded(w->EdgeBrowser2, &QWebEngineView::loadFinished);
-    w->Navigate(2, belegwart::workflow::FileUrlFromPath(w.dir / "content2.html"));
+    w->Navigate(2, belegwart::workflow::FileUrlFromPath(w.work() / "content2.html"));
     ASSERT_TRUE(loaded.wait(20000));
     ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("BR-CO-10")));
     // A readable place, the XPath as the row's tooltip.
-    const std::string page = ReadFile(w.dir / "content.html");
+    const std::string page = ReadFile(w.work() / "content.html");
     EXPECT_NE(
         page.find(
-            "<td class=\"place\">Rechnungsposition 2 › Nettobetrag der Rechnungsposition (BT-131)</td>"),
+            "<td class=\"place\">Rechnungsposition 2 › Nettobetrag der Rechnungsposition (BT-131)<br><span "
+            "class=\"value\">Wert in der Rechnung: 288.7934</span></td>"),
         std::string::npos)
         << page;
     EXPECT_NE(page.find("title=\"/*:Invoice[namespace-uri()='"), std::string::npos);
@@ -408,6 +427,15 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
     EXPECT_FALSE(shown.back()[0].toBool());
     EXPECT_EQ(w->statusBar()->currentMessage(),
               QStringLiteral("Das Feld BT-99 wurde in der HTML-Ansicht der Rechnung nicht gefunden."));
+    // The earlier mark is gone; the page itself says the field is not there.
+    EXPECT_EQ(
+        RunScript(w->EdgeBrowser2, QStringLiteral("document.querySelectorAll('.belegwart-markiert').length"))
+            .toInt(),
+        0);
+    EXPECT_EQ(
+        RunScript(w->EdgeBrowser2,
+                  QStringLiteral("document.getElementById('belegwart-hinweis').textContent")),
+        QVariant(QStringLiteral("Das Feld BT-99 ist in dieser Darstellung der Rechnung nicht enthalten.")));
 }
 
 } // namespace

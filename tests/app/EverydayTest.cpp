@@ -155,7 +155,7 @@ TEST(Everyday, TheReportIsSavedAsHtmlAndAsPdfWithText) {
     ASSERT_TRUE(w.waitForCheck());
     w->ButtonSaveReport->click();
     EXPECT_EQ(w.suggestedSaveName, QString::fromStdString((w.dir / "in/r-Pruefbericht.pdf").string()));
-    EXPECT_EQ(ReadFile(w.dir / "bericht.html"), ReadFile(w.dir / "content.html"));
+    EXPECT_EQ(ReadFile(w.dir / "bericht.html"), ReadFile(w.work() / "content.html"));
 
     ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("Prüfbericht")));
     w.saveAs = QString::fromStdString((w.dir / "bericht.pdf").string());

@@ -4,18 +4,29 @@
 // VERSION is the version choice, "2.3.1" (default) or "3.0.1".
 // OUT.png shows the page "Prüfprotokoll"; OUT-html.png, OUT-pdf.png, OUT-original.png and
 // OUT-info.png the other pages; OUT-start.png the window before the run; OUT-findings.png the
-// report page at its findings and OUT-field.png the field of the first finding that names one.
+// report page at its findings and OUT-field.png the field of the first finding that names one;
+// OUT-first.png the window right after it is shown, OUT-menu.png the screen with the "Datei"
+// menu open; OUT-pdf-gedruckt.pdf and OUT-html-gedruckt.pdf the PDF and HTML tabs printed into
+// PDF files.
 
 #include "app/FindingField.h"
+#include "app/MainMenu.h"
 #include "app/TFM_Haupt.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -49,14 +60,23 @@ int main(int argc, char* argv[]) {
     };
     QStringList errors;
     hooks.showError = [&errors](QWidget*, const QString& text) { errors << text; };
-    TFM_Haupt window(QFileInfo(executable).absoluteFilePath(), hooks);
-    window.SetVersionIndex(arguments.size() > 4 && arguments[4] == QStringLiteral("3.0.1") ? 1 : 0);
-    window.show();
-    Wait(3000);
     QString base = out;
     if (base.endsWith(QStringLiteral(".png"))) {
         base.chop(4);
     }
+    // Printing goes into PDF files named after the page printed.
+    auto printTo = std::make_shared<QString>();
+    hooks.printDialog = [printTo](QWidget*, QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*printTo);
+        return true;
+    };
+    TFM_Haupt window(QFileInfo(executable).absoluteFilePath(), hooks);
+    window.SetVersionIndex(arguments.size() > 4 && arguments[4] == QStringLiteral("3.0.1") ? 1 : 0);
+    window.show();
+    Wait(150);
+    window.grab().save(base + QStringLiteral("-first.png"));
+    Wait(3000);
     window.grab().save(base + QStringLiteral("-start.png"));
     // As the program does: the resident engine first, when the distribution has it.
     window.StartToolEngine();
@@ -114,6 +134,23 @@ int main(int argc, char* argv[]) {
             break;
         }
     }
+    // Both renderings printed into PDF files.
+    for (const auto& [tab, suffix] :
+         {std::pair{1, "-html-gedruckt.pdf"}, std::pair{2, "-pdf-gedruckt.pdf"}}) {
+        window.PageControl1->setCurrentIndex(tab);
+        *printTo = base + QString::fromLatin1(suffix);
+        window.Menu->Print->trigger();
+        Wait(5000);
+        std::printf("%s\n", printTo->toLocal8Bit().constData());
+    }
     window.PageControl1->setCurrentIndex(0);
+    Wait(1000);
+    // The "Datei" menu is a window of its own: the whole screen shows it.
+    QMenu* file = window.menuBar()->actions().front()->menu();
+    file->popup(window.mapToGlobal(window.menuBar()->geometry().bottomLeft()));
+    Wait(1000);
+    window.screen()->grabWindow(0).save(base + QStringLiteral("-menu.png"));
+    std::printf("%s\n", (base + QStringLiteral("-menu.png")).toLocal8Bit().constData());
+    file->hide();
     return errors.isEmpty() ? 0 : 1;
 }

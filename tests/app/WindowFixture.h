@@ -48,6 +48,8 @@ struct Window {
     QStringList errors;
     QStringList printedBrowsers;
     QStringList openedUrls;
+    QStringList questions;
+    bool answer = false;              // to every question
     std::vector<QStringList> started; // program, then arguments
     std::function<bool(const QString&, const QStringList&)> onStart = [](const QString&, const QStringList&) {
         return true;
@@ -75,6 +77,10 @@ struct Window {
             return false;
         };
         hooks.openUrl = [this](const QString& url) { openedUrls << url; };
+        hooks.askQuestion = [this](QWidget*, const QString& text) {
+            questions << text;
+            return answer;
+        };
         hooks.startDetached = [this](const QString& program, const QStringList& arguments, const QString&) {
             started.push_back(QStringList{program} + arguments);
             return onStart(program, arguments);
@@ -88,6 +94,10 @@ struct Window {
     }
     TFM_Haupt& operator*() { return *window; }
     TFM_Haupt* operator->() { return window.get(); }
+    // The window's private working folder (content pages, extracted invoice).
+    std::filesystem::path work() const {
+        return std::filesystem::path(window->Layout().WebBrowserContentFilename).parent_path();
+    }
     QStringList log() const { return window->Memo3->toPlainText().split(QLatin1Char('\n')); }
     bool offersTest() const { return window->SpeedButton1->isVisibleTo(window.get()); }
     bool offersInstall() const { return window->SpeedButton2->isVisibleTo(window.get()); }

@@ -142,7 +142,7 @@ TEST(Window, ZugferdRunThroughTheWindow) {
 
     EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(w->rbVersionButtons->checkedId(), 0);
-    EXPECT_TRUE(std::filesystem::exists(w.dir / "zugfred.xml"));
+    EXPECT_TRUE(std::filesystem::exists(w.work() / "zugfred.xml"));
     EXPECT_EQ(w->dxPDFViewer1->FileName(), QFileInfo(pdf).absoluteFilePath());
     ASSERT_EQ(w->dxPDFViewer1->AttachmentList()->count(), 1);
     EXPECT_EQ(w->dxPDFViewer1->AttachmentList()->item(0)->text(), QStringLiteral("factur-x.xml"));
@@ -150,7 +150,7 @@ TEST(Window, ZugferdRunThroughTheWindow) {
     EXPECT_FALSE(w->ProgressBar1->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(w->EdgeBrowser1->url().toString().toStdString(),
-              belegwart::workflow::FileUrlFromPath(w.dir / "content.html"));
+              belegwart::workflow::FileUrlFromPath(w.work() / "content.html"));
     EXPECT_EQ(w->EdgeBrowser3->url().fragment(), QStringLiteral("view=FitH"));
     EXPECT_FALSE(w->PageControl1->isTabVisible(4)); // no debug.txt
     const QStringList log = w.log();
@@ -312,9 +312,9 @@ namespace {
 TEST(Window, PrintOnThePdfPage) {
     Window w;
     w->show();
-    WriteFile(w.dir / "content.pdf", StandinDistribution::SamplePdf());
+    WriteFile(w.work() / "content.pdf", StandinDistribution::SamplePdf());
     QSignalSpy loaded(w->EdgeBrowser3, &QWebEngineView::loadFinished);
-    w->Navigate(3, belegwart::workflow::FileUrlFromPath(w.dir / "content.pdf"));
+    w->Navigate(3, belegwart::workflow::FileUrlFromPath(w.work() / "content.pdf"));
     ASSERT_TRUE(loaded.wait(20000));
     w->PageControl1->setCurrentIndex(2);
     w->Button6->click();

@@ -5,6 +5,7 @@
 #include "cli/VerdictOutput.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace belegwart::cli {
 namespace {
@@ -38,10 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                       JsonCase{"Umlauts", "Müller & Söhne – Nr 1.xml", "\"Müller & Söhne – Nr 1.xml\""},
                       JsonCase{"FourByteUtf8", "\xF0\x9F\x93\x84.xml", "\"\xF0\x9F\x93\x84.xml\""},
                       // Latin-1 bytes, a cut sequence, an overlong form and a surrogate are no UTF-8.
-                      JsonCase{"Latin1", "M\xFCller.xml", "\"M\\ufffdller.xml\""},
-                      JsonCase{"CutSequence", "a\xC3", "\"a\\ufffd\""},
-                      JsonCase{"Overlong", "\xC0\xAF", "\"\\ufffd\\ufffd\""},
-                      JsonCase{"Surrogate", "\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""}),
+                      JsonCase{"Latin1", "M\xFCller.xml", "\"M\uFFFDller.xml\""},
+                      JsonCase{"CutSequence", "a\xC3", "\"a\uFFFD\""},
+                      JsonCase{"Overlong", "\xC0\xAF", "\"\uFFFD\uFFFD\""},
+                      JsonCase{"Surrogate", "\xED\xA0\x80", "\"\uFFFD\uFFFD\uFFFD\""}),
     [](const ::testing::TestParamInfo<JsonCase>& param) { return std::string(param.param.name); });
 
 TEST(CheckOutput, LineAndJsonOfOneOutcome) {
@@ -84,14 +85,17 @@ TEST(CheckOutput, FindingsAsLinesAndJson) {
     EXPECT_EQ(FormatFindingLines(outcome, true).substr(FormatFindingLines(outcome, false).size()),
               "  Information BR-CL-10: Code (BT-5) (Ort: BT-5; Invoice)\n");
     const std::string json = FormatJsonLine(outcome);
-    EXPECT_NE(json.find("\"findings\":[{\"rule\":\"BR-CO-10\",\"level\":\"error\",\"message\":\"Summe "
-                        "\\\"falsch\\\"\",\"location\":\"Invoice/InvoiceLine[2]/LineExtensionAmount\","
-                        "\"field\":\"BT-131\",\"fieldName\":\"Gesamtpreis (netto)\"},"
-                        "{\"rule\":\"BR-DE-W\",\"level\":\"warning\",\"message\":\"Hinweis\\tmit Tab\","
-                        "\"location\":\"\",\"field\":null,\"fieldName\":null},"
-                        "{\"rule\":\"BR-CL-10\",\"level\":\"information\",\"message\":\"Code (BT-5)\","
-                        "\"location\":\"Invoice\",\"field\":\"BT-5\",\"fieldName\":null}],"),
-              std::string::npos)
+    EXPECT_NE(
+        json.find("\"findings\":[{\"rule\":\"BR-CO-10\",\"level\":\"error\",\"message\":\"Summe "
+                  "\\\"falsch\\\"\",\"location\":\"Invoice/InvoiceLine[2]/LineExtensionAmount\","
+                  "\"field\":\"BT-131\",\"fieldName\":\"Gesamtpreis (netto)\",\"invoiceLine\":2,"
+                  "\"place\":\"Rechnungsposition 2 › Gesamtpreis (netto) (BT-131)\"},"
+                  "{\"rule\":\"BR-DE-W\",\"level\":\"warning\",\"message\":\"Hinweis\\tmit Tab\","
+                  "\"location\":\"\",\"field\":null,\"fieldName\":null,\"invoiceLine\":null,\"place\":\"\"},"
+                  "{\"rule\":\"BR-CL-10\",\"level\":\"information\",\"message\":\"Code (BT-5)\","
+                  "\"location\":\"Invoice\",\"field\":\"BT-5\",\"fieldName\":null,\"invoiceLine\":null,"
+                  "\"place\":\"BT-5\"}],"),
+        std::string::npos)
         << json;
 }
 
@@ -146,6 +150,24 @@ TEST(CheckOutput, TwoVerdictsOfAZugferdInvoice) {
     EXPECT_NE(FormatTextLine(outcome).find("\t0 Warnungen\tGrund: Kein Prüfszenario\tZUGFeRD-Profil"),
               std::string::npos);
     EXPECT_NE(FormatJsonLine(outcome).find("\"reason\":\"Kein Prüfszenario\""), std::string::npos);
+}
+
+// Names and invoice texts outside the Basic Multilingual Plane and with control characters come
+// back from a JSON reader as they went in.
+TEST(CheckOutput, JsonReadsBackAsWritten) {
+    workflow::CheckOutcome outcome;
+    outcome.File = "Rechnung \xF0\x9F\x93\x84\x01\x1F\"\\.xml";
+    outcome.Report = {report::Verdict::Rejected, 1, 0};
+    report::Finding f{"BR-01", report::FindingLevel::Error, "Text \xF0\x90\x8D\x88\tund\x7F", ""};
+    outcome.Findings.push_back({f, {}});
+    outcome.Rendered = true;
+    outcome.HtmlFailure = "kaputt";
+    const auto json = nlohmann::json::parse(FormatJsonLine(outcome));
+    EXPECT_EQ(json["file"], outcome.File);
+    EXPECT_EQ(json["findings"][0]["message"], f.message);
+    EXPECT_EQ(json["accepted"], false);
+    EXPECT_EQ(json["renderings"]["htmlReason"], "kaputt");
+    EXPECT_EQ(json["renderings"]["html_reason"], "kaputt"); // former name, for one release
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "CliRun.h"
 #include "cli/Manual.h"
 #include "support/StandinDistribution.h"
+#include "support/StartedProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ namespace belegwart::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // A report as the validator writes it for a rejected CII invoice: an error at an invoice line's
 // amount, a rule re-levelled to information by the scenario, and a warning without a place.
@@ -113,6 +115,22 @@ TEST_F(CliBatch, FoldersListsAndStandardInput) {
          "",
          1},
         {"FilesFromStandardInput", {"--files-from=-"}, "einzeln.xml\n", {"einzeln.xml"}, "", 0},
+        {"NulSeparated",
+         {"-0", "-"},
+         "einzeln.xml\0eingang/a b.xml\0\0"s,
+         {"einzeln.xml", "eingang/a b.xml"},
+         "",
+         0},
+        {"NulSeparatedFilesFrom", {"--null", "--files-from=-"}, "einzeln.xml\0"s, {"einzeln.xml"}, "", 0},
+        // Read as lines, such a list would be one name glued from several.
+        {"NulInALineList",
+         {"-"},
+         "einzeln.xml\neingang/b.xml\0eingang/c.pdf\0"s,
+         {},
+         "belegwart-cli: Die Dateiliste der Standardeingabe enthält in Zeile 2 ein NUL-Zeichen; eine durch "
+         "NUL getrennte Liste (etwa von „find -print0“) braucht die Option „--null“ („-0“). Hilfe: "
+         "belegwart-cli --help",
+         2},
         {"EmptyList", {"-"}, "\n", {}, "belegwart-cli: Die Dateiliste enthält keine Datei.", 1},
         {"EmptyFolder",
          {"leer", "einzeln.xml"},
@@ -143,6 +161,156 @@ TEST_F(CliBatch, FoldersListsAndStandardInput) {
     EXPECT_EQ(missingList.err,
               "belegwart-cli: Die Dateiliste „keine-liste.txt“ kann nicht gelesen werden. Hilfe: "
               "belegwart-cli --help\n");
+}
+
+// Links to a folder already searched (itself, a parent) are skipped and named; a link to a
+// folder elsewhere is followed, once.
+TEST_F(CliBatch, RecursiveSearchesEachFolderOnce) {
+    Put("L/a.xml", Ubl30(""));
+    Put("L/sub/b.xml", Ubl30(""));
+    Put("anderswo/c.xml", Ubl30(""));
+    fs::create_directory_symlink(".", work / "L/s1");
+    fs::create_directory_symlink(".", work / "L/s2");
+    fs::create_directory_symlink("..", work / "L/sub/up");
+    fs::create_directory_symlink("../anderswo", work / "L/fremd");
+    fs::create_directory_symlink("../../anderswo", work / "L/sub/fremd2");
+    const CliResult r = Run({"-r", "L"});
+    EXPECT_EQ(Files(r.out), (std::vector<std::string>{"L/a.xml", "L/fremd/c.xml", "L/sub/b.xml"})) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* line :
+         {"belegwart-cli: Die Verknüpfung „L/s1“ wurde übersprungen: sie führt zum Ordner „L“, der schon "
+          "durchsucht wird.\n",
+          "belegwart-cli: Die Verknüpfung „L/s2“ wurde übersprungen: sie führt zum Ordner „L“, der schon "
+          "durchsucht wird.\n",
+          "belegwart-cli: Die Verknüpfung „L/sub/up“ wurde übersprungen: sie führt zum Ordner „L“, der schon "
+          "durchsucht wird.\n",
+          "belegwart-cli: Die Verknüpfung „L/sub/fremd2“ wurde übersprungen: sie führt zum Ordner "
+          "„L/fremd“, der schon durchsucht wird.\n"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
+}
+
+// A sub-folder that cannot be read is named; everything else is checked, and the run fails.
+TEST_F(CliBatch, UnreadableSubFolderIsNamedTheRestChecked) {
+    Put("L/a.xml", Ubl30(""));
+    Put("L/zu/b.xml", Ubl30(""));
+    Put("L/offen/c.xml", Ubl30(""));
+    // Root reads every folder: as root, the run goes through setpriv as an ordinary user, in
+    // folders open to everyone.
+    const bool root = ::geteuid() == 0;
+    const fs::path setpriv = "/usr/bin/setpriv";
+    if (root && !fs::exists(setpriv))
+        GTEST_SKIP() << "as root, only with setpriv";
+    if (root) {
+        fs::permissions(base.path(), fs::perms::all, fs::perm_options::add);
+        for (const auto& entry : fs::recursive_directory_iterator(base.path()))
+            fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    }
+    fs::permissions(work / "L/zu", fs::perms::none);
+    CliResult r;
+    if (root) {
+        TempDir capture;
+        StartedProgram cli(setpriv,
+                           {"--reuid=65534", "--regid=65534", "--clear-groups", CliExecutable().string(),
+                            "--distribution", dist.root().string(), "--validate-only", "-r", "L"},
+                           work, temp, capture.path());
+        r.status = cli.wait();
+        r.out = cli.out();
+        r.err = cli.err();
+    } else {
+        r = Run({"-r", "L"});
+    }
+    fs::permissions(work / "L/zu", fs::perms::owner_all);
+    EXPECT_EQ(Files(r.out), (std::vector<std::string>{"L/a.xml", "L/offen/c.xml"})) << r.err;
+    EXPECT_NE(r.err.find("belegwart-cli: Der Ordner „L/zu“ kann nicht gelesen werden: Keine Berechtigung; "
+                         "seine Dateien wurden nicht geprüft.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.status, 1);
+}
+
+// An --html page or an out folder that would overwrite an input, or write into a folder being
+// searched, is refused before anything is written.
+TEST_F(CliBatch, OutputsMeetingTheInputsAreRefused) {
+    const std::string invoice = Ubl30("");
+    Put("r.xml", invoice);
+    Put("eingang/e.xml", invoice);
+    Put("aus/r.xml/zugfred.xml", invoice);
+    fs::create_symlink("r.xml", work / "verweis.html");
+    fs::create_hard_link(work / "r.xml", work / "hart.html");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"PageIsAnInput",
+         {"--html", "r.xml", "r.xml"},
+         "Die Seite „r.xml“ ist eine der zu prüfenden Dateien"},
+        {"PageIsALinkToAnInput",
+         {"--html", "verweis.html", "r.xml"},
+         "Die Seite „verweis.html“ ist eine der zu prüfenden Dateien („r.xml“)"},
+        {"PageIsAHardLinkToAnInput",
+         {"--html", "hart.html", "r.xml"},
+         "Die Seite „hart.html“ ist eine der zu prüfenden Dateien („r.xml“)"},
+        {"PageInAFolderBeingSearched",
+         {"--html", "eingang/bericht.html", "eingang"},
+         "Die Seite „eingang/bericht.html“ liegt im Ordner „eingang“, der nach Rechnungen durchsucht wird."},
+        {"OutFolderInAFolderBeingSearched",
+         {"--out", "eingang/aus/", "-r", "eingang"},
+         "Der Ausgabeordner „eingang/aus/“ liegt im Ordner „eingang“"},
+        {"OutFolderIsAnInput", {"--out", "r.xml", "r.xml"}, "Der Ausgabeordner „r.xml“ ist eine der"},
+        {"InputWhereResultsAreKept",
+         {"--out", "aus", "r.xml", "aus/r.xml/zugfred.xml"},
+         "Die Datei „aus/r.xml/zugfred.xml“ liegt dort, wo der Ausgabeordner „aus“ Ergebnisse behält"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult r = Run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("belegwart-cli: " + c.error), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadFile(work / "r.xml"), invoice);
+        EXPECT_EQ(ReadFile(work / "aus/r.xml/zugfred.xml"), invoice);
+        EXPECT_FALSE(fs::exists(work / "eingang/bericht.html"));
+        EXPECT_FALSE(fs::exists(work / "eingang/aus"));
+        EXPECT_TRUE(dist.calls().empty());
+    }
+}
+
+// The summary keeps its name beside the files' folders, and tells what the out folder holds
+// after several runs: a later run's entries replace those of the same folder, the rest stay.
+TEST_F(CliBatch, SummaryApartFromTheFilesAndMergedAcrossRuns) {
+    Put("summary.json", Ubl30(""));
+    Put("r.xml", Ubl30(""));
+    const CliResult first = Run({"--out", "aus", "summary.json", "r.xml"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(fs::exists(work / "aus/summary.json (2)/report.xml"));
+
+    Put("r.xml", Ubl30("STANDIN-REJECT"));
+    Put("neu.xml", Ubl30(""));
+    const CliResult second = Run({"--out", "aus", "r.xml", "neu.xml"});
+    EXPECT_EQ(second.status, 1) << second.err;
+    const std::string summary = ReadFile(work / "aus/summary.json");
+    EXPECT_EQ(
+        summary.rfind("{\"checked\":3,\"accepted\":2,\"rejected\":1,\"notCheckable\":0,\"seconds\":", 0), 0u)
+        << summary;
+    const auto entries = Lines(summary);
+    ASSERT_EQ(entries.size(), 5u) << summary;
+    EXPECT_EQ(entries[1].rfind("{\"file\":\"summary.json\",", 0), 0u) << entries[1];
+    EXPECT_NE(entries[1].find("\"folder\":\"summary.json (2)\""), std::string::npos) << entries[1];
+    EXPECT_EQ(entries[2].rfind("{\"file\":\"r.xml\",", 0), 0u) << entries[2];
+    EXPECT_NE(entries[2].find("\"accepted\":false"), std::string::npos) << entries[2];
+    EXPECT_EQ(entries[3].rfind("{\"file\":\"neu.xml\",", 0), 0u) << entries[3];
+
+    // A summary.json that is none of ours is left as it is.
+    WriteFile(work / "aus/summary.json", "nicht von uns");
+    const CliResult third = Run({"--out", "aus", "neu.xml"});
+    EXPECT_EQ(third.status, 1);
+    EXPECT_NE(third.err.find("belegwart-cli: Die Zusammenfassung „aus/summary.json“ ist nicht lesbar (kein "
+                             "JSON) und bleibt, wie sie ist"),
+              std::string::npos)
+        << third.err;
+    EXPECT_EQ(ReadFile(work / "aus/summary.json"), "nicht von uns");
 }
 
 // Findings of a report with the effective level and a readable place, as lines and as JSON,
@@ -190,11 +358,12 @@ TEST_F(CliBatch, FindingsAndSummary) {
             "SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem[2]/SpecifiedLineTradeSettlement/"
             "SpecifiedTradeSettlementLineMonetarySummation/"
             "LineTotalAmount\",\"field\":\"BT-131\",\"fieldName\":"
-            "\"Gesamtpreis (netto)\"},{\"rule\":\"BR-CL-10\",\"level\":\"information\",\"message\":\"Scheme "
-            "(BT-29)\",\"location\":\"CrossIndustryInvoice\",\"field\":\"BT-29\",\"fieldName\":\"Kennung\"},"
+            "\"Gesamtpreis (netto)\",\"invoiceLine\":2,\"place\":\"Rechnungsposition 2 › Gesamtpreis (netto) "
+            "(BT-131)\"},{\"rule\":\"BR-CL-10\",\"level\":\"information\",\"message\":\"Scheme "
+            "(BT-29)\",\"location\":\"CrossIndustryInvoice\",\"field\":\"BT-29\",\"fieldName\":\"Kennung\","
+            "\"invoiceLine\":null,\"place\":\"Kennung (BT-29)\"},"
             "{\"rule\":\"BR-DE-W1\",\"level\":\"warning\",\"message\":\"Hinweis\",\"location\":\"\","
-            "\"field\":"
-            "null,\"fieldName\":null}]"),
+            "\"field\":null,\"fieldName\":null,\"invoiceLine\":null,\"place\":\"\"}]"),
         std::string::npos)
         << json.out;
 }

@@ -151,10 +151,37 @@ TEST_F(CliFault, RenderingsInJson) {
     dist.setPdf("");
     const CliResult r = Run({"--json", "r.xml"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("\"renderings\":{\"html\":\"ok\",\"pdf\":\"fehlgeschlagen\",\"pdf_reason\":"),
+    // The reason under its camelCase name and, for one release, its former name.
+    EXPECT_NE(r.out.find("\"renderings\":{\"html\":\"ok\",\"pdf\":\"fehlgeschlagen\",\"pdfReason\":"),
               std::string::npos)
         << r.out;
+    EXPECT_NE(r.out.find(",\"pdf_reason\":"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"accepted\":true"), std::string::npos) << r.out; // the verdict stays
+}
+
+// A rendering whose file cannot be written (a full TMPDIR) failed like any other rendering: on
+// the line, in JSON and in the exit status, the other rendering still made.
+TEST_F(CliFault, RenderingThatCannotBeWrittenIsSaid) {
+    dist.set(StandinTool::Saxon, StandinToolBehaviour().withBlocked("../content2.html"));
+    const CliResult text = Run({"--out", "aus", "r.xml"});
+    EXPECT_EQ(text.status, 1);
+    const std::string reason = "Datei „<temporärer Ordner>/content2.html“ kann nicht geschrieben werden";
+    EXPECT_NE(
+        text.out.find("\takzeptiert\t0 Fehler\t0 Warnungen\tHTML-Darstellung fehlgeschlagen: " + reason),
+        std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("PDF-Darstellung"), std::string::npos) << text.out;
+    EXPECT_TRUE(fs::exists(work / "aus/r.xml/content.pdf"));
+    EXPECT_FALSE(fs::exists(work / "aus/r.xml/content2.html"));
+
+    dist.set(StandinTool::Saxon, StandinToolBehaviour());
+    dist.set(StandinTool::Fop, StandinToolBehaviour().withBlocked("../content.pdf"));
+    const CliResult json = Run({"--json", "r.xml"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.out.find("\"renderings\":{\"html\":\"ok\",\"pdf\":\"fehlgeschlagen\",\"pdf_reason\":"
+                            "\"Datei „<temporärer Ordner>/content.pdf“ kann nicht geschrieben werden"),
+              std::string::npos)
+        << json.out;
 }
 
 // A file above the size limit is refused before any tool runs.
@@ -170,17 +197,20 @@ TEST_F(CliFault, OversizedInvoiceIsRefusedBeforeAnyTool) {
 
 // Results that cannot be written make the run fail with a message, for every mode.
 TEST_F(CliFault, OutputThatCannotBeWritten) {
-    for (const bool onlyVersion : {false, true}) {
-        SCOPED_TRACE(onlyVersion);
-        const std::string args = onlyVersion ? " --only-version r.xml" : " r.xml";
+    for (const std::string args : {" r.xml", " --only-version r.xml", " --help"}) {
+        SCOPED_TRACE(args);
+        const bool check = args == " r.xml";
         const std::string err = (base / "err").string();
-        EXPECT_EQ(Shell("CLI" + args + " >/dev/full 2>'" + err + "'", !onlyVersion), 1);
+        EXPECT_EQ(Shell("CLI" + args + " >/dev/full 2>'" + err + "'", check), 1);
         EXPECT_NE(ReadFile(err).find("Die Ausgabe kann nicht geschrieben werden: Kein Speicherplatz"),
                   std::string::npos)
             << ReadFile(err);
+        // The help is written at once, possibly before the reader below has gone.
+        if (args == " --help")
+            continue;
         // A reader that has gone: the write fails, no signal ends the program.
         const std::string code = (base / "code").string();
-        Shell("(CLI" + args + " 2>'" + err + "'; echo $? >'" + code + "') | true", !onlyVersion);
+        Shell("(CLI" + args + " 2>'" + err + "'; echo $? >'" + code + "') | true", check);
         EXPECT_EQ(ReadFile(code), "1\n") << ReadFile(err);
         EXPECT_NE(ReadFile(err).find("Die Ausgabe kann nicht geschrieben werden"), std::string::npos)
             << ReadFile(err);
@@ -188,7 +218,8 @@ TEST_F(CliFault, OutputThatCannotBeWritten) {
 }
 
 // An interruption while two slow validations run ends their process groups, removes the
-// private folders (the fixture checks TMPDIR) and ends with "Abgebrochen" and 128 + the signal.
+// private folders (the fixture checks TMPDIR), leaves no --html page and ends with "Abgebrochen"
+// and 128 + the signal.
 TEST_F(CliFault, SignalsEndEverythingAndLeaveNothing) {
     dist.set(StandinTool::Validator, StandinToolBehaviour().withSleep(30));
     WriteFile(work / "s.xml", Ubl30());
@@ -196,9 +227,10 @@ TEST_F(CliFault, SignalsEndEverythingAndLeaveNothing) {
         SCOPED_TRACE(signal);
         dist.clearCalls();
         const auto started = std::chrono::steady_clock::now();
-        StartedProgram cli(CliExecutable(),
-                           {"--distribution", dist.root().string(), "--jobs", "2", "r.xml", "s.xml"}, work,
-                           temp, base.path());
+        StartedProgram cli(
+            CliExecutable(),
+            {"--distribution", dist.root().string(), "--jobs", "2", "--html", "seite.html", "r.xml", "s.xml"},
+            work, temp, base.path());
         while (dist.calls().size() < 2 &&
                std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -209,6 +241,8 @@ TEST_F(CliFault, SignalsEndEverythingAndLeaveNothing) {
         EXPECT_NE(cli.err().find("Abgebrochen"), std::string::npos) << cli.err();
         EXPECT_TRUE(ProcessesNaming(dist.root().string()).empty());
         EXPECT_TRUE(fs::is_empty(temp));
+        // Neither an empty page nor one of the outcomes that the ended tools gave.
+        EXPECT_FALSE(fs::exists(work / "seite.html"));
     }
 }
 

@@ -1,7 +1,7 @@
 // belegwart-cli with the real tool distribution beside it: every invoice of the shared test
 // data whose source states a KoSIT verdict gets that verdict (validation only: the verdict comes
-// from the validator alone, and the renderings would triple the time), and a sample of each
-// syntax and a ZUGFeRD PDF goes through the whole run.
+// from the validator alone, and the renderings would triple the time), a sample of each
+// syntax and a ZUGFeRD PDF goes through the whole run, and so does an invoice of 1,000 lines.
 
 #include "CliRun.h"
 #include "support/TempDir.h"
@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace belegwart::test {
@@ -124,6 +126,72 @@ TEST(CliRealTools, WholeRunOnASample) {
             << file;
         EXPECT_EQ(ReadFile(out / "content.pdf").rfind("%PDF", 0), 0u) << file;
     }
+    EXPECT_TRUE(fs::is_empty(work / "tmp"));
+}
+
+std::string Cents(long long cents) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", cents / 100, cents % 100);
+    return text;
+}
+
+// The test data's 01.01a invoice with `count` copies of its last line, numbered, and the totals
+// and VAT breakdown that go with them (as tools/grow_invoice.py grows it for bench/size.sh).
+std::string GrownInvoice(int count) {
+    const std::string text = ReadFile(TestData() / "xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml");
+    const std::string open = "    <cac:InvoiceLine>", close = "</cac:InvoiceLine>\n";
+    const auto first = text.find(open), last = text.rfind(open);
+    const auto end = text.find(close, last) + close.size();
+    const std::string line = text.substr(last, end - last);
+    std::smatch m;
+    std::regex_search(line, m, std::regex(R"(<cbc:LineExtensionAmount currencyID="EUR">(\d+)\.(\d\d)<)"));
+    const long long net = (std::stoll(m[1]) * 100 + std::stoll(m[2])) * count;
+    std::regex_search(line, m, std::regex(R"(<cbc:Percent>(\d+)<)"));
+    const long long tax = (net * std::stoll(m[1]) + 50) / 100;
+    std::string head = text.substr(0, first);
+    for (const auto& [tag, cents] : {std::pair{"TaxAmount", tax},
+                                     {"TaxableAmount", net},
+                                     {"LineExtensionAmount", net},
+                                     {"TaxExclusiveAmount", net},
+                                     {"TaxInclusiveAmount", net + tax},
+                                     {"PayableAmount", net + tax}}) {
+        // "$1" and the digits after it would read as another group: the amount goes in by hand.
+        head = std::regex_replace(
+            head, std::regex("(<cbc:" + std::string(tag) + " currencyID=\"EUR\">)[0-9.]+<"), "$1#<");
+        for (auto at = head.find(">#<"); at != std::string::npos; at = head.find(">#<"))
+            head.replace(at + 1, 1, Cents(cents));
+    }
+    std::string lines;
+    for (int i = 1; i <= count; ++i)
+        lines += std::regex_replace(line, std::regex("<cbc:ID>[^<]*</cbc:ID>"),
+                                    "<cbc:ID>" + std::to_string(i) + "</cbc:ID>",
+                                    std::regex_constants::format_first_only);
+    return head + lines + text.substr(end);
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// A large invoice goes through the whole run: its verdict, and renderings that hold every line.
+TEST(CliRealTools, InvoiceOfAThousandLines) {
+    if (const std::string why = WhyNot(); !why.empty())
+        GTEST_SKIP() << why;
+    TempDir work;
+    fs::create_directories(work / "tmp");
+    { std::ofstream(work / "gross.xml", std::ios::binary) << GrownInvoice(1000); }
+    const CliResult r = RunCli({"--out", "aus", "gross.xml"}, work.path(), work / "tmp");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("gross.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t", 0), 0u) << r.out;
+    const std::string html = ReadFile(work / "aus/gross.xml/content2.html");
+    EXPECT_EQ(Count(html, "Porto + Versandkosten"), 1000u);
+    const std::string pdf = ReadFile(work / "aus/gross.xml/content.pdf");
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 16), std::string::npos);
+    EXPECT_GT(Count(pdf, "/Type /Page\n"), 200u); // 261 as the tools lay them out today
     EXPECT_TRUE(fs::is_empty(work / "tmp"));
 }
 

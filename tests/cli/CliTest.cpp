@@ -178,19 +178,27 @@ TEST_F(CliTest, EveryFileGetsItsLineInOrder) {
     const CliResult r = Run({"a/ubl30.xml", "fehlt.xml", "b/cii23.xml", "ordner", "c/reject.xml",
                              "kein-xml.xml", "kaputt.pdf", odd});
     EXPECT_EQ(r.status, 1);
-    // The stand-in validator accepts anything without "STANDIN-REJECT", even text that is no XML;
-    // the run then stops before the renderings, which the error output says.
-    EXPECT_EQ(r.out,
-              "a/ubl30.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
-              "fehlt.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\n"
-              "b/cii23.xml\tXRechnung 2.3 (CII)\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
-              "c/reject.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t1 Fehler\t0 Warnungen\n"
-              "  Fehler BR-DE-1: Fehler 1 der Stand-in-Prüfung\n"
-              "kein-xml.xml\tunbekannt\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
-              "kaputt.pdf\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\n" +
-                  odd + "\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n");
     const auto errors = Lines(r.err);
     ASSERT_EQ(errors.size(), 5u) << r.err;
+    // The stand-in validator accepts anything without "STANDIN-REJECT", even text that is no XML;
+    // that acceptance came from a rule set nobody chose, so the line gives no verdict. A file that
+    // could not be checked has the reason of its error line last on its line.
+    const std::string noXmlReason = errors[2].substr(std::string("belegwart-cli: kein-xml.xml: ").size());
+    const std::string pdfReason = errors[3].substr(std::string("belegwart-cli: kaputt.pdf: ").size());
+    EXPECT_EQ(
+        r.out,
+        "a/ubl30.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
+        "fehlt.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\tDatei nicht "
+        "gefunden\n"
+        "b/cii23.xml\tXRechnung 2.3 (CII)\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 Warnungen\n"
+        "c/reject.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t1 Fehler\t0 Warnungen\n"
+        "  Fehler BR-DE-1: Fehler 1 der Stand-in-Prüfung\n"
+        "kein-xml.xml\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\t" +
+            noXmlReason +
+            "\n"
+            "kaputt.pdf\tunbekannt\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\t" +
+            pdfReason + "\n" + odd +
+            "\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\n");
     // An empty folder is said before the work starts.
     EXPECT_EQ(errors[0], "belegwart-cli: Im Ordner „ordner“ liegt keine Datei *.xml oder *.pdf (Unterordner "
                          "nur mit --recursive).");
@@ -198,7 +206,7 @@ TEST_F(CliTest, EveryFileGetsItsLineInOrder) {
     EXPECT_NE(errors[2].find("belegwart-cli: kein-xml.xml: "), std::string::npos);
     EXPECT_NE(errors[2].find("kein wohlgeformtes XML"), std::string::npos) << errors[2];
     EXPECT_NE(errors[3].find("belegwart-cli: kaputt.pdf: "), std::string::npos) << errors[3];
-    EXPECT_EQ(errors[4].rfind("belegwart-cli: 7 Dateien geprüft: 4 akzeptiert, 1 abgelehnt, 2 Prüfung nicht "
+    EXPECT_EQ(errors[4].rfind("belegwart-cli: 7 Dateien geprüft: 3 akzeptiert, 1 abgelehnt, 3 Prüfung nicht "
                               "möglich; Dauer 0:",
                               0),
               0u)
@@ -279,14 +287,16 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t3 Fehler\t1 Warnung",
                  1},
-        ExitCase{"NoReport",
-                 {},
-                 "",
-                 0,
-                 0,
-                 false,
-                 "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen",
-                 1},
+        ExitCase{
+            "NoReport",
+            {},
+            "",
+            0,
+            0,
+            false,
+            "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\tDer "
+            "Validator hat keinen Prüfbericht geschrieben ([validator] <temporärer Ordner>/Rechnung/r.xml)",
+            1},
         ExitCase{"ForcedRuleSet",
                  {"--xrechnung", "2.3.1"},
                  "",
@@ -406,8 +416,15 @@ TEST_F(CliTest, OutFolderLayout) {
                                      "content.pdf", "xrechnung-viewer.css", "info.log"}));
     EXPECT_NE(ReadFile(xmlOut / "report.xml").find("<rep:accept>"), std::string::npos);
     EXPECT_EQ(ReadFile(xmlOut / "report.html"), ReadFile(xmlOut / "content.html"));
-    EXPECT_EQ(ReadFile(xmlOut / "content.html").rfind("\xEF\xBB\xBF<html><body><h1>Prüfbericht", 0), 0u);
+    // The pages carry a Content-Security-Policy: no script in the report, only the rendering's own.
+    const std::string policy =
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src &#39;none&#39;; ";
+    EXPECT_EQ(ReadFile(xmlOut / "content.html").rfind("\xEF\xBB\xBF<html><head>" + policy + "style-src", 0),
+              0u);
+    EXPECT_NE(ReadFile(xmlOut / "content.html").find("</head><body><h1>Prüfbericht"), std::string::npos);
     EXPECT_NE(ReadFile(xmlOut / "content2.html").find("Stand-in-Rechnung"), std::string::npos);
+    EXPECT_NE(ReadFile(xmlOut / "content2.html").find("<head>" + policy + "script-src &#39;self&#39;;"),
+              std::string::npos);
     EXPECT_EQ(ReadFile(xmlOut / "content.pdf"), StandinDistribution::SamplePdf());
     const std::string log = ReadFile(xmlOut / "info.log");
     const std::string sep(48, '=');
@@ -431,13 +448,12 @@ TEST_F(CliTest, OutFolderLayout) {
         EXPECT_NE(ReadFile(pdfOut / "zugfred.xml").find("xrechnung_2.3</ram:ID>"), std::string::npos);
     }
 
-    // A second run into the same folder replaces the results; a run that stops early leaves
-    // no results of the earlier run behind.
+    // A second run into the same folder replaces the results; a run that stops early (no XML
+    // for the detection, so no verdict) leaves no results of the earlier run behind.
     Put("rechnung.xml", "kein XML mehr");
     const CliResult again = Run({"--out", "aus", "rechnung.xml"});
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(Entries(xmlOut),
-              (std::set<std::string>{"report.xml", "report.html", "content.html", "info.log"}));
+    EXPECT_EQ(Entries(xmlOut), (std::set<std::string>{"content.html", "info.log"}));
 }
 
 TEST_F(CliTest, ValidateOnlyRunsTheValidatorAlone) {

@@ -3,7 +3,8 @@
 # through one engine process and through one validator call; their reports must be equal but
 # for the time of the check (so verdict and findings are). On a sample, the HTML rendering must be
 # byte-identical to the two Saxon runs and the PDF's text and page count equal to the FOP run.
-# Then the engine's faults: a rule set whose files are missing, a document type declaration.
+# Then the engine's faults: a rule set whose files are missing, a document type declaration;
+# names with characters outside the BMP and control characters; the end of its input.
 # Usage: engine_test.sh DISTRIBUTION TESTDATA FIXTURES
 DIST=$(cd "$1" && pwd) || exit 1
 TESTDATA=$2
@@ -16,6 +17,20 @@ trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/v23x" "$WORK/v30x" "$WORK/e" "$WORK/out23x" "$WORK/out30x" "$WORK/s"
 
 cfg() { echo "$DIST/validator-configuration$1"; }
+# ask REQUESTS ANSWERS JOBS: the engine on the requests; its input stays open until every request
+# is answered or the engine has ended (at the end of its input the engine drops its work).
+ask() {
+    rm -f "$WORK/in"
+    mkfifo "$WORK/in"
+    "$JAVA" -jar "$DIST/engine/belegwart-engine.jar" --jobs "$3" <"$WORK/in" >"$2" 2>>"$WORK/engine.log" &
+    engine=$!
+    exec 8>"$WORK/in"
+    cat "$1" >&8
+    want=$(grep -c . "$1")
+    while kill -0 "$engine" 2>/dev/null && [ "$(grep -c '"id"' "$2")" -lt "$want" ]; do sleep 0.1; done
+    exec 8>&-
+    wait "$engine"
+}
 request() { # ID OP FILE RULESET UBL
     printf '{"id":"%s","op":"%s","file":"%s","scenarios":"%s/scenarios.xml","repository":"%s","visualization":"%s/visualization30x/xsl/","ubl":%s}\n' \
         "$1" "$2" "$3" "$(cfg "$4")" "$(cfg "$4")" "$DIST" "$5"
@@ -40,7 +55,7 @@ for rs in 23x 30x; do
         -r "$(cfg $rs)" -h -o "$WORK/out$rs" "$WORK/v$rs"/*.xml >"$WORK/validator$rs.log" 2>&1)
 done
 mid=$(date +%s)
-"$JAVA" -jar "$DIST/engine/belegwart-engine.jar" --jobs 2 <"$WORK/requests" >"$WORK/answers" 2>"$WORK/engine.log"
+ask "$WORK/requests" "$WORK/answers" 2
 end=$(date +%s)
 echo "# $n Dateien: Validator (zwei Aufrufe) $((mid - start)) s, Engine (ein Prozess) $((end - mid)) s"
 check "die Engine beantwortet jeden Auftrag" test "$(grep -c '"ok":true' "$WORK/answers")" -eq "$n"
@@ -90,7 +105,7 @@ done
 # FOP takes one file a run; two at a time.
 (cd "$WORK/s/fo" && ls | sed 's/\.xml$//' |
     xargs -P 2 -I K "$JAVA" -cp "$FOP_CP" org.apache.fop.cli.Main K.xml ../pdf/K.pdf) >>"$WORK/s/log" 2>&1
-"$JAVA" -jar "$DIST/engine/belegwart-engine.jar" --jobs 2 <"$WORK/requests2" >"$WORK/answers2" 2>>"$WORK/engine.log"
+ask "$WORK/requests2" "$WORK/answers2" 2
 for k in $(seq 1 "$i"); do
     f=$(cat "$WORK/s/name$k")
     check "$f: HTML byteweise gleich" cmp -s "$WORK/s/html/$k.xml" "$WORK/e2/$k/r-.html"
@@ -106,8 +121,35 @@ cp "$TESTDATA/xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml" "$WORK/ok.xml"
     printf '{"id":"a","op":"validate","file":"%s","scenarios":"%s/fehlt/scenarios.xml","repository":"%s/fehlt"}\n' "$WORK/ok.xml" "$WORK" "$WORK"
     request b html "$WORK/doctype.xml" 30x true
     request c validate "$WORK/ok.xml" 30x true
-} | "$JAVA" -jar "$DIST/engine/belegwart-engine.jar" --jobs 1 >"$WORK/answers3" 2>>"$WORK/engine.log"
+} >"$WORK/requests3"
+ask "$WORK/requests3" "$WORK/answers3" 1
 check "fehlende Regeldateien: kein Urteil, mit Grund" grep -q '"id":"a","validate":false.*Fehler in der Konfiguration' "$WORK/answers3"
 check "DOCTYPE: keine Darstellung" grep -q '"id":"b","html":false.*DOCTYPE' "$WORK/answers3"
 check "der nächste Auftrag gelingt" grep -q '"id":"c","validate":true,"ok":true' "$WORK/answers3"
+
+# Names outside the Basic Multilingual Plane and control characters travel both ways: an id
+# comes back as it was sent, and an invoice in a folder of such a name is checked there.
+odd="$WORK/Rechnung 🧾 $(printf '\001\037') 𝄞 \"ü\\"
+mkdir -p "$odd" && cp "$WORK/ok.xml" "$odd/r.xml"
+python3 - "$odd/r.xml" "$(cfg 30x)" >"$WORK/requests5" <<'PY'
+import json, sys
+file, cfg = sys.argv[1], sys.argv[2]
+print(json.dumps({"id": "\U0001F600\u0001\u001f\"\\ \U0001D11E \u2028", "op": "ping"}, ensure_ascii=False))
+print(json.dumps({"id": "u", "op": "validate", "file": file, "scenarios": cfg + "/scenarios.xml", "repository": cfg}))
+PY
+ask "$WORK/requests5" "$WORK/answers5" 1
+check "Kennung mit Zeichen außerhalb der BMP und Steuerzeichen unverändert zurück" python3 -c '
+import json, sys
+answers = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
+assert any(a.get("id") == "\U0001F600\u0001\u001f\"\\ \U0001D11E \u2028" and a.get("ok") for a in answers)
+' "$WORK/answers5"
+check "Rechnung in einem Ordner mit solchem Namen geprüft" grep -q '"id":"u","validate":true' "$WORK/answers5"
+check "ihr Prüfbericht liegt in diesem Ordner" test -s "$odd/r-report.xml"
+
+# The end of its input stops the engine's work: a request under way (the first compilation of a
+# rule set takes seconds) is dropped, not answered, and the engine ends at once.
+cp "$WORK/ok.xml" "$WORK/late.xml"
+request z validate "$WORK/late.xml" 23x true | "$JAVA" -jar "$DIST/engine/belegwart-engine.jar" --jobs 1 >"$WORK/answers6" 2>>"$WORK/engine.log"
+check "Ende der Eingabe: die Engine endet ohne Antwort" sh -c '! grep -q "\"id\":\"z\"" "$1" && grep -q "\"ready\":true" "$1"' _ "$WORK/answers6"
+check "kein Prüfbericht nach dem Ende" test ! -e "$WORK/late-report.xml"
 finish

@@ -142,7 +142,11 @@ TEST(PrivateFolders, ThoseOfAKilledProgramGoAtTheNextStartThoseInUseStay) {
     WriteNewFile(live.path() / "r.xml", "<Invoice/>");
     fs::create_directory(temp.path() / "belegwart-jung01"); // just made, not locked yet
     fs::create_directory(temp.path() / "anderes-ABCDEF");
-    for (const fs::path& old : {killed, live.path(), temp.path() / "anderes-ABCDEF"})
+    // A folder of the user's with a name like ours: no marker, so it is not ours to remove.
+    fs::create_directory(temp.path() / "belegwart-archiv");
+    WriteNewFile(temp.path() / "belegwart-archiv/r.xml", "<Invoice/>");
+    for (const fs::path& old :
+         {killed, live.path(), temp.path() / "anderes-ABCDEF", temp.path() / "belegwart-archiv"})
         MakeOld(old);
 
     EXPECT_EQ(RemoveStalePrivateFolders(), 1);
@@ -150,6 +154,7 @@ TEST(PrivateFolders, ThoseOfAKilledProgramGoAtTheNextStartThoseInUseStay) {
     EXPECT_TRUE(fs::exists(live.path() / "r.xml"));
     EXPECT_TRUE(fs::exists(temp.path() / "belegwart-jung01"));
     EXPECT_TRUE(fs::exists(temp.path() / "anderes-ABCDEF"));
+    EXPECT_TRUE(fs::exists(temp.path() / "belegwart-archiv/r.xml"));
 }
 
 TEST(Files, LeftoverPartsOfAKilledWriterGoAndNothingElse) {

@@ -2,11 +2,15 @@
 
 #include "core/report/Findings.h"
 #include "core/report/BusinessTerms.h"
+#include "core/report/FieldValue.h"
 #include "core/report/ReadablePlace.h"
+#include "core/report/ValidationReport.h"
 
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <string>
 
@@ -49,6 +53,23 @@ TEST(Findings, EveryMessageInOrderWithItsEffectiveLevel) {
 TEST(Findings, BrokenOrForeignTextGivesNone) {
     for (const char* text : {"", "<rep:report", "<x><message level='error'/></x>", "kein XML"})
         EXPECT_TRUE(ReadFindings(text).empty()) << text;
+}
+
+// Found by fuzzing: the list came out empty (or garbled) for a report the counts read as UTF-8.
+TEST(Findings, ListAndCountsAgreeWhateverEncodingTheReportDeclares) {
+    for (const char* encoding : {"UTF-4", "ISO-8859-1", "UTF-16", "EBCDIC-US"}) {
+        const std::string report = std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>" +
+                                   R"(<rep:report xmlns:rep="http://www.xoev.de/de/validator/varl/1">)"
+                                   R"(<rep:message level="error" code="BR-1">Prüfung äöü</rep:message>)"
+                                   R"(<rep:assessment><rep:reject/></rep:assessment></rep:report>)";
+        const ReportSummary summary = ValidationReport::Read(report);
+        EXPECT_EQ(summary.verdict, Verdict::Rejected) << encoding;
+        EXPECT_EQ(summary.errors, 1) << encoding;
+        const auto findings = ReadFindings(report);
+        ASSERT_EQ(findings.size(), 1u) << encoding;
+        EXPECT_EQ(findings[0].level, FindingLevel::Error);
+        EXPECT_EQ(findings[0].message, "Prüfung äöü") << encoding;
+    }
 }
 
 struct PathCase {
@@ -132,6 +153,56 @@ TEST(BusinessTermsTable, MissingFileIsEmpty) {
     const auto terms = BusinessTerms::Load(dir / "t.tsv");
     EXPECT_EQ(terms.Name("BG-25"), "Rechnungsposition");
     EXPECT_EQ(terms.Name("BT-1"), "");
+}
+
+TEST(BusinessTermsTable, EveryGroupAndEveryNameFieldHasItsOwnName) {
+    // As the visualisation's labels give them: groups missing, five fields called "Name".
+    const auto terms =
+        BusinessTerms::Parse("name\tBT-44\tName\nname\tBT-59\tName\nname\tBT-1\tRechnungsnummer\n");
+    EXPECT_EQ(terms.Name("BT-44"), "Name des Käufers");
+    EXPECT_EQ(terms.Name("BT-59"), "Name des Zahlungsempfängers");
+    EXPECT_EQ(terms.Name("BT-1"), "Rechnungsnummer");
+    for (const char* group : {"BG-6", "BG-14", "BG-16", "BG-24"})
+        EXPECT_FALSE(terms.Name(group).empty()) << group;
+    std::set<std::string> names;
+    for (const auto& [term, name] : terms.Names())
+        EXPECT_TRUE(names.insert(name).second) << term << ": " << name;
+}
+
+TEST(FieldValue, TheInvoicesOwnTextAtTheValidatorsPlace) {
+    const auto invoice = xml::XmlDocument::LoadFromText(
+        "<Invoice xmlns='urn:oasis:names:specification:ubl:schema:xsd:Invoice-2' "
+        "xmlns:cac='urn:cac' xmlns:cbc='urn:cbc'>"
+        "<cac:InvoiceLine><cbc:LineExtensionAmount "
+        "currencyID='EUR'>10</cbc:LineExtensionAmount></cac:InvoiceLine>"
+        "<cac:InvoiceLine><cbc:LineExtensionAmount currencyID='EUR'> 288.7934 </cbc:LineExtensionAmount>"
+        "</cac:InvoiceLine></Invoice>");
+    const std::string ns = "[namespace-uri()='urn:oasis:names:specification:ubl:schema:xsd:Invoice-2']";
+    const struct {
+        std::string place;
+        std::string value;
+    } cases[] = {
+        {"/*:Invoice" + ns +
+             "[1]/*:InvoiceLine[namespace-uri()='urn:cac'][2]/*:LineExtensionAmount"
+             "[namespace-uri()='urn:cbc'][1]",
+         "288.7934"},
+        {"/Q{urn:oasis:names:specification:ubl:schema:xsd:Invoice-2}Invoice[1]/Q{urn:cac}InvoiceLine[1]/"
+         "Q{urn:cbc}LineExtensionAmount[1]/@currencyID",
+         "EUR"},
+        {"/*:Invoice" + ns + "[1]/*:InvoiceLine[namespace-uri()='urn:cac'][2]", ""}, // a group: no value
+        {"/*:Invoice[1]/*:Missing[1]", ""},
+        {"", ""},
+        {"/*:Invoice[", ""}, // no XPath
+        {"/Invoice/cac:InvoiceLine[2]/cbc:LineExtensionAmount", "288.7934"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FieldValueAt(invoice, c.place), c.value) << c.place;
+    // A rule whose context is the line: the term's element below it.
+    const auto terms = BusinessTerms::Parse(kTable);
+    EXPECT_EQ(FieldValueAt(invoice, "/*:Invoice" + ns + "[1]/*:InvoiceLine[namespace-uri()='urn:cac'][2]",
+                           "BT-131", terms),
+              "288.7934");
+    EXPECT_EQ(FieldValueAt(invoice, "/*:Invoice[1]/*:InvoiceLine[2]", "BT-106", terms), "");
 }
 
 } // namespace

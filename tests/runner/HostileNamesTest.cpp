@@ -8,9 +8,21 @@
 namespace belegwart::runner::test {
 namespace {
 
+// Names at the file system's limit of 255 bytes: the tools' names derived from them (script,
+// "-report.xml", "-xr.xml", ...) would be longer.
+const std::string LongName = std::string(251, 'a') + ".xml";
+const std::string LongUmlautName = [] {
+    std::string name;
+    for (int i = 0; i < 125; ++i)
+        name += "Ä";
+    return name + "1.xml";
+}();
+
 // Names that a shell would read as commands, were they written into a script unquoted. Each
 // would create "pwned" in the script's working folder.
 const char* const Names[] = {
+    LongName.c_str(),
+    LongUmlautName.c_str(),
     "Rechnung 1.xml",
     "$(touch pwned).xml",
     "`touch pwned`.xml",
@@ -46,10 +58,12 @@ TEST_P(HostileNames, AnInvoiceNameRunsNothingAndItsResultsComeBack) {
     EXPECT_EQ(Listing(invoices()), (std::set<std::string>{GetParam()}));
     EXPECT_EQ(ReadFile(file), InvoiceText);
     EXPECT_FALSE(fs::exists(ExecutablePathFolder() / "pwned"));
-    // The tools were given a copy under a safe name.
-    for (const StandinCall& call : dist().calls())
-        EXPECT_EQ(call.arguments.back().find_first_of(" $`;&|'\"%\n#?*[–ü"), std::string::npos)
+    // The tools were given a copy under a safe name, short enough for the names derived from it.
+    for (const StandinCall& call : dist().calls()) {
+        EXPECT_EQ(call.arguments.back().find_first_of(" $`;&|'\"%\n#?*[–ÜÄ"), std::string::npos)
             << call.arguments.back();
+        EXPECT_LE(fs::path(call.arguments.back()).filename().string().size(), 255u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runner, HostileNames, ::testing::ValuesIn(Names));

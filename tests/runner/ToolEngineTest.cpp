@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace belegwart::runner {
@@ -69,18 +70,27 @@ protected:
 
 TEST(EngineProtocol, MessagesSurviveTheLineWithEscapesAndUmlauts) {
     EngineMessage m;
-    m.strings["file"] = "/tmp/Rechnung \"Nr 1\"\\Müller\tß\n.xml";
+    // Outside the Basic Multilingual Plane, control characters, quotes, a DEL.
+    m.strings["file"] = "/tmp/Rechnung \"Nr 1\"\\Müller\tß\n\x01\x1f\x7f \U0001F9FE \U00010348.xml";
+    m.strings["\U0001F600 key"] = "\r";
     m.flags["ubl"] = true;
-    m.lists["output"] = {"eins", "", "drei \u20ac"};
+    m.numbers["ms"] = 12;
+    m.lists["output"] = {"eins", "", "drei \u20ac \U0001D11E\x02"};
     const std::string line = EncodeEngineMessage(m);
     EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(line.find('\x01'), std::string::npos);
     const auto back = DecodeEngineMessage(line);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->strings, m.strings);
     EXPECT_EQ(back->flags, m.flags);
+    EXPECT_EQ(back->numbers, m.numbers);
     EXPECT_EQ(back->lists, m.lists);
-    EXPECT_EQ(DecodeEngineMessage(R"({"a":"\u00fc\u20ac","n":12,"x":null})")->text("a"), "ü€");
-    for (const char* broken : {"", "{", R"({"a":)", R"({"a":"b"} x)", R"({"a":{"b":1}})", "[1]"})
+    EXPECT_EQ(DecodeEngineMessage(R"({"a":"\u00fc\u20ac\ud83e\uddfe","n":12,"x":null})")->text("a"),
+              "ü€\U0001F9FE");
+    // Not JSON, not flat, or a string that is no Unicode text: refused, never turned into bytes.
+    for (const char* broken : {"", "{", R"({"a":)", R"({"a":"b"} x)", R"({"a":{"b":1}})", "[1]",
+                               R"({"a":[1]})", R"({"a":"\ud800"})", R"({"a":"\udc00x"})", R"({"a":"\u00zz"})",
+                               R"({"a":"\u12"})", "{\"a\":\"\xff\"}", "{\"a\":\"\x01\"}"})
         EXPECT_FALSE(DecodeEngineMessage(broken)) << broken;
 }
 
@@ -159,10 +169,13 @@ TEST_F(ToolEngineTest, ACancelledRequestReturnsAtOnceAndTheEngineStays) {
 TEST_F(ToolEngineTest, AnEngineThatCannotStartSaysWhy) {
     ToolEngineSettings settings;
     settings.command = {(m_dir / "fehlt").string()};
+    settings.restartPauses = {};
     ToolEngine missing(settings);
     const EngineReply reply = missing.request(Request("/r/a.xml"));
     EXPECT_FALSE(reply.answered);
-    EXPECT_NE(reply.failure.find("Die Engine startet nicht"), std::string::npos) << reply.failure;
+    EXPECT_NE(reply.failure.find("Die Engine startet nicht: Es fehlt: " + (m_dir / "fehlt").string()),
+              std::string::npos)
+        << reply.failure;
 
     test::WriteFile(m_dir / "quits.sh", "echo 'Error: Unable to access jarfile x.jar' >&2; exit 1\n");
     settings.command = {"/bin/sh", (m_dir / "quits.sh").string()};
@@ -170,6 +183,73 @@ TEST_F(ToolEngineTest, AnEngineThatCannotStartSaysWhy) {
     std::string why;
     EXPECT_FALSE(quits.ensureStarted(why));
     EXPECT_NE(why.find("(Exit-Code 1): Error: Unable to access jarfile"), std::string::npos) << why;
+}
+
+// The runtime gone in the middle of a batch: an absence of a moment is waited out; one that
+// lasts fails the request with the missing file after a bounded number of attempts, each later
+// request at once with the same reason, until the runtime is back.
+TEST_F(ToolEngineTest, AFailedRestartIsTriedAgainAndAnEngineThatStaysDownSaysWhyAtOnce) {
+    const fs::path runtime = m_dir / "java";
+    const auto install = [&] {
+        test::WriteFile(runtime,
+                        std::string("#!/bin/sh\nexec /bin/sh ") + (m_dir / "engine.sh").string() + "\n");
+        fs::permissions(runtime, fs::perms::owner_all);
+    };
+    install();
+    ToolEngineSettings settings;
+    settings.command = {runtime.string()};
+    settings.restartPauses = {400ms, 400ms};
+    ToolEngine e(settings);
+    ASSERT_TRUE(e.request(Request("/r/a.xml")).answered);
+    const auto killEngine = [&] {
+        ::kill(e.processId(), SIGKILL);
+        for (int i = 0; i < 200 && e.processId() != -1; ++i)
+            std::this_thread::sleep_for(10ms);
+    };
+
+    // Gone for a moment.
+    fs::remove(runtime);
+    killEngine();
+    auto back = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(200ms);
+        install();
+    });
+    const EngineReply waited = e.request(Request("/r/b.xml"));
+    EXPECT_TRUE(waited.answered) << waited.failure;
+    back.get();
+
+    // Gone for good.
+    fs::remove(runtime);
+    killEngine();
+    const int startsBefore = e.starts();
+    auto start = std::chrono::steady_clock::now();
+    const EngineReply down = e.request(Request("/r/c.xml"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 800ms);
+    EXPECT_FALSE(down.answered);
+    EXPECT_NE(
+        down.failure.find("Die Engine startet nicht: Es fehlt: " + runtime.string() + " (3 Startversuche)"),
+        std::string::npos)
+        << down.failure;
+    EXPECT_EQ(e.starts(), startsBefore + 3);
+    start = std::chrono::steady_clock::now();
+    const EngineReply next = e.request(Request("/r/d.xml"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 250ms);
+    EXPECT_NE(next.failure.find("Es fehlt: " + runtime.string()), std::string::npos) << next.failure;
+    EXPECT_EQ(e.starts(), startsBefore + 4);
+
+    // Back: the next request is served again.
+    install();
+    EXPECT_TRUE(e.request(Request("/r/e.xml")).answered);
+}
+
+// A file name that is not UTF-8 cannot be named in the protocol: the request fails with the
+// reason and never reaches the engine.
+TEST_F(ToolEngineTest, ANameThatIsNotUtf8IsNotSent) {
+    auto e = engine();
+    const EngineReply reply = e->request(Request("/r/Rechnung-\xe4.xml"));
+    EXPECT_FALSE(reply.answered);
+    EXPECT_NE(reply.failure.find("ist kein UTF-8"), std::string::npos) << reply.failure;
+    EXPECT_EQ(e->starts(), 0);
 }
 
 // The runner on a dead engine: false, no report, and the output says the check was not possible.
@@ -196,6 +276,26 @@ TEST_F(ToolEngineTest, TheRunnerGivesNoVerdictWhenTheEngineFails) {
     EXPECT_EQ(output.rfind("Prüfung nicht möglich: Die Engine wurde unerwartet beendet", 0), 0u) << output;
     EXPECT_TRUE(xml.empty());
     EXPECT_TRUE(runner(e)->ValidateFile((m_dir / "rechnung.xml").string(), output, xml, html)) << output;
+}
+
+// A folder name that is not UTF-8 cannot be named to the engine; the run goes to a private copy
+// under a safe name, and the invoice's folder gets nothing.
+TEST_F(ToolEngineTest, AnInvoiceInAFolderThatIsNotUtf8IsCheckedFromAPrivateCopy) {
+    const fs::path d = m_dir / "Distribution";
+    for (const char* f : {"java/bin/java", "validator/validationtool-1.5.0-java8-standalone.jar",
+                          "validator-configuration30x/scenarios.xml"})
+        test::WriteFile(d / f, "x");
+    const fs::path folder = m_dir / "Eingang-\xe4\xff";
+    test::WriteFile(folder / "rechnung.xml", "<x/>");
+    std::string output, xml, html;
+    EXPECT_TRUE(std::make_shared<EngineToolRunner>(engine())
+                    ->SetJavaRuntimeEnvironmentPath((d / "java").string())
+                    ->SetValidatorLibPath((d / "validator").string())
+                    ->SetValidatorConfigurationPath((d / "validator-configuration30x").string())
+                    ->ValidateFile((folder / "rechnung.xml").string(), output, xml, html))
+        << output;
+    EXPECT_NE(xml.find("<rep:accept/>"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(ToolEngineTest, TheScriptRunnerIsChosenWhenAskedOrWithoutAnEngine) {

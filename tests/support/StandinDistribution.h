@@ -76,6 +76,13 @@ struct StandinToolBehaviour {
         killed = true;
         return *this;
     }
+    // A path relative to the folder of the tool's input file where the tool makes a folder, so
+    // that the run cannot write a file of that name there (as on a full disk).
+    std::string blocks;
+    StandinToolBehaviour& withBlocked(std::string path) {
+        blocks = std::move(path);
+        return *this;
+    }
     StandinToolBehaviour& withChildHoldingPipe(int seconds) {
         childHoldsPipeSeconds = seconds;
         return *this;
@@ -145,6 +152,7 @@ public:
         setting(t + ".sleep", b.sleepSeconds != 0, std::to_string(b.sleepSeconds));
         setting(t + ".child", b.childHoldsPipeSeconds != 0, std::to_string(b.childHoldsPipeSeconds));
         setting(t + ".kill", b.killed, "");
+        setting(t + ".blocks", !b.blocks.empty(), b.blocks);
     }
 
     // The bytes FOP writes as its PDF (default: a small real PDF).
@@ -165,6 +173,10 @@ public:
     }
     void setHtmlReport(const std::optional<std::string>& html) const {
         setting("validator.html", html.has_value(), html.value_or(""));
+    }
+    // Verbatim HTML rendering (Saxon's xrechnung-html.xsl stage); nullopt: the generated one.
+    void setHtmlRendering(const std::optional<std::string>& html) const {
+        setting("saxon.html", html.has_value(), html.value_or(""));
     }
 
     // Every tool call so far, oldest first.

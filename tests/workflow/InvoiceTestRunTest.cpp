@@ -6,6 +6,7 @@
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/GuidelineRewrite.h"
+#include "core/workflow/PagePolicy.h"
 #include "support/PdfFixture.h"
 #include "support/StandinDistribution.h"
 #include "support/TempDir.h"
@@ -131,7 +132,7 @@ TEST(InvoiceTestRun, XmlRunValidatesRendersAndWritesTheContentFiles) {
     EXPECT_EQ(p.view.log[8], result.ValidateOutput);
 
     EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilename),
-              Bom + "<html><body>Bericht\r\nZeile 2</body></html>\r\n");
+              Bom + WithPolicy("<html><body>Bericht\r\nZeile 2</body></html>", StaticPagePolicy) + "\r\n");
     EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenamePdf), StandinDistribution::SamplePdf());
     EXPECT_FALSE(result.ValidationFallback || result.HtmlFallback || result.PdfFallback);
     EXPECT_EQ(p.view.urls[1].back(), FileUrlFromPath(p.layout.WebBrowserContentFilename));
@@ -167,8 +168,11 @@ TEST(InvoiceTestRun, FailingToolsGiveFallbackPagesAndEmptySections) {
     p.view.chosenFile = p.invoice("r.xml", UblInvoice);
     const auto result = p.run.Execute();
     EXPECT_TRUE(result.ValidationFallback && result.HtmlFallback && result.PdfFallback);
-    EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilename), Bom + ValidationFallbackPage + "\r\n");
-    EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenameHtml), Bom + VisualizationFallbackPage + "\r\n");
+    // The pages carry their policy; the PDF's fallback is text, no page.
+    EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilename),
+              Bom + WithPolicy(ValidationFallbackPage, StaticPagePolicy) + "\r\n");
+    EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenameHtml),
+              Bom + WithPolicy(VisualizationFallbackPage, StaticPagePolicy) + "\r\n");
     EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenamePdf), Bom + VisualizationFallbackPage + "\r\n");
     EXPECT_EQ(p.view.urls[3].back(), FileUrlFromPath(p.layout.WebBrowserContentFilenamePdf));
     // Each failed rendering says why after its section.
@@ -270,7 +274,7 @@ TEST(InvoiceTestRun, RenderingSheetFollowsTheRootElement) {
             EXPECT_EQ(result.PdfFailure, result.HtmlFailure) << c.name;
             EXPECT_TRUE(noFormatLine) << c.name;
             EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenameHtml),
-                      Bom + VisualizationFallbackPage + "\r\n")
+                      Bom + WithPolicy(VisualizationFallbackPage, StaticPagePolicy) + "\r\n")
                 << c.name;
         }
         EXPECT_EQ(SectionTitles(log), (std::vector<std::string>{"Validate", "To HTML", "To PDF"})) << c.name;

@@ -250,6 +250,29 @@ TEST(VersionDetection, NoFileIsUnknownWithoutError) {
     EXPECT_EQ(TXRechnungValidationHelper::GetXRechnungVersion(""), V::XRechnungVersion_Unknown);
 }
 
+// A text node over libxml2's default limit of 10 MB (a large attachment) is read as the
+// validator reads it; with a document type declaration the default limits stay, since entities
+// could then be expanded.
+TEST(VersionDetection, LargeTextNodesAreReadLikeTheValidatorReadsThem) {
+    TempDir dir;
+    const std::string attachment =
+        "<cac:AdditionalDocumentReference><cbc:ID>A1</cbc:ID><cac:Attachment>"
+        "<cbc:EmbeddedDocumentBinaryObject mimeCode=\"application/pdf\" filename=\"a.pdf\">" +
+        std::string(12 * 1024 * 1024, 'A') +
+        "</cbc:EmbeddedDocumentBinaryObject></cac:Attachment>"
+        "</cac:AdditionalDocumentReference>";
+    for (const auto& [id, version] :
+         {std::pair{k23, V::XRechnungVersion_230_UBL}, {k30, V::XRechnungVersion_30x_UBL}}) {
+        WriteFile(dir / "gross.xml",
+                  Ubl("<cbc:CustomizationID>" + id + "</cbc:CustomizationID>" + attachment));
+        EXPECT_EQ(TXRechnungValidationHelper::GetXRechnungVersion((dir / "gross.xml").string()), version);
+        EXPECT_TRUE(XmlDocument::LoadFromFile(dir / "gross.xml"));
+    }
+    WriteFile(dir / "dtd.xml", "<!DOCTYPE Invoice>" + Ubl("<cbc:CustomizationID>" + k30 +
+                                                          "</cbc:CustomizationID>" + attachment));
+    EXPECT_THROW(TXRechnungValidationHelper::GetXRechnungVersion((dir / "dtd.xml").string()), XmlError);
+}
+
 TEST(VersionDetection, LinkToAFileIsFollowed) {
     TempDir dir;
     WriteFile(dir / "a.xml", UblId(k30));

@@ -84,7 +84,7 @@ TEST(XmlSafety, EntityExpansionBombIsRefusedOrHarmless) {
                 refs += "&l" + std::to_string(i - 1) + ";";
             return refs;
         }() + "\">\n";
-    bomb += "]>\n<Invoice "
+    bomb += "]>\n<Invoice a=\"&l10;\" "
             "xmlns:cbc=\"urn:c\"><cbc:CustomizationID>&l10;</cbc:CustomizationID><cbc:Note>&l10;</cbc:Note></"
             "Invoice>";
 

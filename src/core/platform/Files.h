@@ -2,8 +2,10 @@
 // File-system services as the program needs them. Paths are UTF-8 std::filesystem paths.
 
 #include <chrono>
+#include <compare>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,9 @@ std::filesystem::path TempFolder();
 // True when the current user may create files in the folder.
 bool FolderWritable(const std::filesystem::path& folder) noexcept;
 
+// The longest file name, in bytes, that the folder's file system takes (255 when it does not say).
+std::size_t MaxNameBytes(const std::filesystem::path& folder) noexcept;
+
 enum class FileKind { Missing, Regular, Folder, Other, Inaccessible };
 struct FileStatus {
     FileKind kind = FileKind::Missing;
@@ -42,6 +47,15 @@ struct FileStatus {
 };
 // What the path names, links followed.
 FileStatus StatusOf(const std::filesystem::path& path) noexcept;
+
+// What tells two paths to one folder apart from two folders: device and inode number.
+struct FileIdentity {
+    std::uintmax_t device = 0;
+    std::uintmax_t inode = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+// The identity of what the path names, links followed; none when it cannot be found.
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) noexcept;
 
 // All bytes of a file. Throws FileError (Read) with the system's error number.
 std::string ReadWholeFile(const std::filesystem::path& file);

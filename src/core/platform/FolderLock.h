@@ -13,6 +13,8 @@ public:
     // The lock, or nothing when another holder has it. Throws FileError (Lock) when the
     // folder cannot be opened.
     static std::optional<FolderLock> TryLock(const std::filesystem::path& folder);
+    // The lock, waiting for another holder to let go. Throws FileError (Lock) as above.
+    static FolderLock Lock(const std::filesystem::path& folder);
 
     ~FolderLock();
     FolderLock(FolderLock&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }

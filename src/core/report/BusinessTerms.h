@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace belegwart::report {
 
@@ -33,6 +34,9 @@ public:
     // empty when no term or more than one term is read from it.
     std::string TermAt(std::string_view path) const;
 
+    // The element paths ("/Invoice/InvoiceLine/LineExtensionAmount") the term is read from.
+    std::vector<std::string> PathsOf(std::string_view term) const;
+
     bool empty() const { return m_names.empty() && m_paths.empty(); }
     // Every term with its German label, ordered by the term's text ("BG-1", "BG-10", …).
     const std::map<std::string, std::string, std::less<>>& Names() const { return m_names; }
@@ -40,6 +44,7 @@ public:
 private:
     std::map<std::string, std::string, std::less<>> m_names;
     std::map<std::string, std::string, std::less<>> m_paths; // an empty term: several terms
+    std::multimap<std::string, std::string, std::less<>> m_pathsOfTerm;
 };
 
 } // namespace belegwart::report

@@ -1,6 +1,7 @@
 #include "core/report/Findings.h"
 
-#include <libxml/parser.h>
+#include "core/xml/LibXmlSupport.h"
+
 #include <libxml/tree.h>
 
 #include <climits>
@@ -12,11 +13,6 @@ namespace belegwart::report {
 namespace {
 
 constexpr const char* kReportNamespace = "http://www.xoev.de/de/validator/varl/1";
-
-struct DocFree {
-    void operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 
 struct XmlCharFree {
     void operator()(xmlChar* text) const noexcept { xmlFree(text); }
@@ -78,10 +74,10 @@ std::vector<Finding> ReadFindings(std::string_view reportXml) {
     std::vector<Finding> findings;
     if (reportXml.empty() || reportXml.size() > static_cast<std::size_t>(INT_MAX))
         return findings;
-    // Outside input through a tool: no network, no DTD, no entity substitution.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-    DocPtr doc(
-        xmlReadMemory(reportXml.data(), static_cast<int>(reportXml.size()), nullptr, "UTF-8", options));
+    // Parsed as ValidationReport::Read parses it (UTF-8 whatever the text declares, no network,
+    // no DTD, no entity substitution), so that the list and the counts never disagree.
+    xml::libxml::ErrorCollector errors;
+    const xml::libxml::DocPtr doc = xml::libxml::ParseUtf8Text(reportXml.data(), reportXml.size(), errors);
     if (!doc)
         return findings;
     xmlNode* root = xmlDocGetRootElement(doc.get());

@@ -1,16 +1,17 @@
 #pragma once
-// Whether an XML file carries a document type declaration. The renderings refuse such files
-// before any Java tool reads them: a DOCTYPE is where external entities, external DTDs and
-// parameter entities come from, and no invoice needs one (the validator rejects it too).
+// The renderings refuse a file with a document type declaration before any Java tool reads it:
+// a DOCTYPE is where external entities, external DTDs and parameter entities come from, and no
+// invoice needs one (the validator rejects it too). The file is judged as libxml2 parses it, so
+// that no encoding (UTF-16, EBCDIC, ...) hides a declaration; a prolog that libxml2 cannot read
+// is refused as well, since nothing then says that it holds no declaration.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace belegwart::runner {
 
-// True when "<!DOCTYPE" stands in the prolog, before the first element: after the XML
-// declaration, comments, processing instructions and white space. Zero bytes are skipped, so
-// UTF-16 and UTF-32 files are judged like UTF-8 ones. A file that cannot be read counts as
-// having none (the tool run then reports the problem itself).
-bool HasDocumentTypeDeclaration(const std::filesystem::path& file);
+// The whole output of a refused rendering, or nothing when the file may be rendered.
+std::optional<std::string> RenderingRefusal(const std::filesystem::path& file);
 
 } // namespace belegwart::runner

@@ -1,202 +1,10 @@
 #include "core/runner/EngineProtocol.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace belegwart::runner {
 
-namespace {
-
-void Quote(std::string& out, const std::string& s) {
-    out += '"';
-    for (const char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                out += buffer;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
-void AppendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-class Reader {
-public:
-    explicit Reader(const std::string& s) : m_s(s) {}
-
-    std::optional<EngineMessage> object() {
-        EngineMessage m;
-        if (!take('{'))
-            return std::nullopt;
-        if (take('}'))
-            return end(m);
-        do {
-            std::string key;
-            if (!string(key) || !take(':'))
-                return std::nullopt;
-            space();
-            if (peek() == '"') {
-                std::string value;
-                if (!string(value))
-                    return std::nullopt;
-                m.strings[key] = std::move(value);
-            } else if (peek() == '[') {
-                ++m_i;
-                std::vector<std::string> list;
-                if (!take(']')) {
-                    do {
-                        std::string value;
-                        if (!string(value))
-                            return std::nullopt;
-                        list.push_back(std::move(value));
-                    } while (take(','));
-                    if (!take(']'))
-                        return std::nullopt;
-                }
-                m.lists[key] = std::move(list);
-            } else if (word("true")) {
-                m.flags[key] = true;
-            } else if (word("false")) {
-                m.flags[key] = false;
-            } else if (word("null")) {
-            } else {
-                const char* start = m_s.c_str() + m_i;
-                char* stop = nullptr;
-                const double value = std::strtod(start, &stop);
-                if (stop == start)
-                    return std::nullopt;
-                m_i += static_cast<std::size_t>(stop - start);
-                m.numbers[key] = value;
-            }
-        } while (take(','));
-        if (!take('}'))
-            return std::nullopt;
-        return end(m);
-    }
-
-private:
-    std::optional<EngineMessage> end(EngineMessage& m) {
-        space();
-        if (m_i != m_s.size())
-            return std::nullopt;
-        return std::move(m);
-    }
-    char peek() const { return m_i < m_s.size() ? m_s[m_i] : '\0'; }
-    void space() {
-        while (m_i < m_s.size() &&
-               (m_s[m_i] == ' ' || m_s[m_i] == '\t' || m_s[m_i] == '\r' || m_s[m_i] == '\n'))
-            ++m_i;
-    }
-    bool take(char c) {
-        space();
-        if (peek() != c)
-            return false;
-        ++m_i;
-        return true;
-    }
-    bool word(const char* w) {
-        const std::string_view v(w);
-        if (m_s.compare(m_i, v.size(), v) != 0)
-            return false;
-        m_i += v.size();
-        return true;
-    }
-    bool string(std::string& out) {
-        if (!take('"'))
-            return false;
-        while (m_i < m_s.size()) {
-            const char c = m_s[m_i++];
-            if (c == '"')
-                return true;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (m_i >= m_s.size())
-                return false;
-            const char e = m_s[m_i++];
-            switch (e) {
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'u': {
-                if (m_i + 4 > m_s.size())
-                    return false;
-                unsigned code = static_cast<unsigned>(std::strtoul(m_s.substr(m_i, 4).c_str(), nullptr, 16));
-                m_i += 4;
-                // A surrogate pair: the engine writes characters beyond the BMP as two escapes
-                // only if it escapes them at all; it does not, but be exact anyway.
-                if (code >= 0xD800 && code < 0xDC00 && m_s.compare(m_i, 2, "\\u") == 0 &&
-                    m_i + 6 <= m_s.size()) {
-                    const unsigned low =
-                        static_cast<unsigned>(std::strtoul(m_s.substr(m_i + 2, 4).c_str(), nullptr, 16));
-                    m_i += 6;
-                    const unsigned full = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                    out += static_cast<char>(0xF0 | (full >> 18));
-                    out += static_cast<char>(0x80 | ((full >> 12) & 0x3F));
-                    out += static_cast<char>(0x80 | ((full >> 6) & 0x3F));
-                    out += static_cast<char>(0x80 | (full & 0x3F));
-                } else {
-                    AppendUtf8(out, code);
-                }
-                break;
-            }
-            default:
-                out += e;
-            }
-        }
-        return false;
-    }
-
-    const std::string& m_s;
-    std::size_t m_i = 0;
-};
-
-} // namespace
+using nlohmann::json;
 
 std::string EngineMessage::text(const std::string& key) const {
     const auto it = strings.find(key);
@@ -211,45 +19,45 @@ std::optional<bool> EngineMessage::flag(const std::string& key) const {
 }
 
 std::string EncodeEngineMessage(const EngineMessage& message) {
-    std::string out = "{";
-    bool first = true;
-    const auto key = [&](const std::string& k) {
-        if (!first)
-            out += ',';
-        first = false;
-        Quote(out, k);
-        out += ':';
-    };
-    for (const auto& [k, v] : message.strings) {
-        key(k);
-        Quote(out, v);
-    }
-    for (const auto& [k, v] : message.flags) {
-        key(k);
-        out += v ? "true" : "false";
-    }
-    for (const auto& [k, v] : message.numbers) {
-        key(k);
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", v);
-        out += buffer;
-    }
-    for (const auto& [k, list] : message.lists) {
-        key(k);
-        out += '[';
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i)
-                out += ',';
-            Quote(out, list[i]);
-        }
-        out += ']';
-    }
-    out += '}';
-    return out;
+    json object = json::object();
+    for (const auto& [k, v] : message.strings)
+        object[k] = v;
+    for (const auto& [k, v] : message.flags)
+        object[k] = v;
+    for (const auto& [k, v] : message.numbers)
+        object[k] = v;
+    for (const auto& [k, list] : message.lists)
+        object[k] = list;
+    // Bytes that are not UTF-8 cannot travel in JSON; the requests never hold any (see
+    // ToolEngine::request), so replacing them only keeps a faulty caller from throwing here.
+    return object.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::optional<EngineMessage> DecodeEngineMessage(const std::string& line) {
-    return Reader(line).object();
+    const json object = json::parse(line, nullptr, false);
+    if (!object.is_object())
+        return std::nullopt;
+    EngineMessage message;
+    for (const auto& [key, value] : object.items()) {
+        if (value.is_string()) {
+            message.strings[key] = value.get<std::string>();
+        } else if (value.is_boolean()) {
+            message.flags[key] = value.get<bool>();
+        } else if (value.is_number()) {
+            message.numbers[key] = value.get<double>();
+        } else if (value.is_array()) {
+            std::vector<std::string> list;
+            for (const json& item : value) {
+                if (!item.is_string())
+                    return std::nullopt;
+                list.push_back(item.get<std::string>());
+            }
+            message.lists[key] = std::move(list);
+        } else if (!value.is_null()) {
+            return std::nullopt; // nested objects are no part of the protocol
+        }
+    }
+    return message;
 }
 
 } // namespace belegwart::runner

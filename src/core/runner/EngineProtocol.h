@@ -1,6 +1,7 @@
 #pragma once
-// The engine's line protocol: one JSON object per line. Requests are flat objects of strings
-// and Booleans; answers add string lists ("output"). Only what the protocol uses is read.
+// The engine's line protocol: one JSON object per line, UTF-8 (nlohmann-json here, Jackson in
+// the engine). Requests are flat objects of strings and Booleans; answers add numbers and string
+// lists ("output"). Only what the protocol uses is read.
 
 #include <map>
 #include <optional>
@@ -22,7 +23,8 @@ struct EngineMessage {
 
 // One line, without a line end; fields in key order.
 std::string EncodeEngineMessage(const EngineMessage& message);
-// Nothing when the line is not a flat JSON object of the kinds above.
+// Nothing when the line is not a flat JSON object of the kinds above, or not valid JSON (bytes
+// that are not UTF-8, a lone surrogate escape, a "\u" without four hex digits).
 std::optional<EngineMessage> DecodeEngineMessage(const std::string& line);
 
 } // namespace belegwart::runner

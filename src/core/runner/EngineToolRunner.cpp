@@ -1,17 +1,9 @@
 #include "core/runner/EngineToolRunner.h"
 
-#include "core/Error.h"
 #include "core/platform/Files.h"
-#include "core/runner/DocumentTypeCheck.h"
-#include "core/runner/RunPlace.h"
-#include "core/runner/TXRechnungValidationHelperJava.h"
 #include "core/runner/ToolEngine.h"
 #include "core/runner/ToolFiles.h"
 #include "core/runner/ToolScripts.h"
-#include "core/text/StringList.h"
-
-#include <cerrno>
-#include <cstring>
 
 namespace belegwart::runner {
 
@@ -34,41 +26,33 @@ std::string OutputText(const EngineReply& reply) {
 
 } // namespace
 
+namespace {
+constexpr std::string_view FailurePrefix = "Prüfung nicht möglich: ";
+}
+
 std::string EngineFailureOutput(const std::string& reason) {
-    return "Prüfung nicht möglich: " + reason + "\r\n";
+    return std::string(FailurePrefix) + reason + "\r\n";
+}
+
+std::optional<std::string> EngineFailureReason(std::string_view output) {
+    if (!output.starts_with(FailurePrefix))
+        return std::nullopt;
+    output.remove_prefix(FailurePrefix.size());
+    return std::string(output.substr(0, output.find_first_of("\r\n")));
 }
 
 EngineToolRunner::EngineToolRunner(std::shared_ptr<ToolEngine> engine)
-    : m_conventions(platform::Conventions::Native()), m_engine(std::move(engine)) {}
+    : ToolRunnerBase(platform::Conventions::Native()), m_engine(std::move(engine)) {}
 
-XRechnungValidationHelperJavaPtr EngineToolRunner::SetJavaRuntimeEnvironmentPath(const std::string& _Path) {
-    JavaRuntimeEnvironmentPath = m_conventions.withTrailingSeparator(_Path);
-    return shared_from_this();
-}
-
-XRechnungValidationHelperJavaPtr EngineToolRunner::SetValidatorLibPath(const std::string& _Path) {
-    ValidatorLibPath = m_conventions.withTrailingSeparator(_Path);
-    return shared_from_this();
-}
-
-XRechnungValidationHelperJavaPtr EngineToolRunner::SetValidatorConfigurationPath(const std::string& _Path) {
-    ValidatorConfigurationPath = m_conventions.withTrailingSeparator(_Path);
-    return shared_from_this();
-}
-
-XRechnungValidationHelperJavaPtr EngineToolRunner::SetVisualizationLibPath(const std::string& _Path) {
-    VisualizationLibPath = m_conventions.withTrailingSeparator(_Path);
-    return shared_from_this();
-}
-
-XRechnungValidationHelperJavaPtr EngineToolRunner::SetFopLibPath(const std::string& _Path) {
-    FopLibPath = m_conventions.withTrailingSeparator(_Path);
-    return shared_from_this();
-}
-
-ToolScripts EngineToolRunner::scripts() const {
-    return ToolScripts(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
-                                       ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
+bool EngineToolRunner::toolsReady(ToolOperation operation, bool ubl, std::string& _CmdOutput) {
+    const ToolScripts tools = scripts();
+    for (const std::string& file : tools.testedFiles(operation, ubl)) {
+        if (file != tools.launcher() && !FileExists(file)) {
+            _CmdOutput = EngineFailureOutput("Es fehlt: " + file);
+            return false;
+        }
+    }
+    return true;
 }
 
 EngineReply EngineToolRunner::send(const std::string& op, const std::string& invoice, bool ubl) {
@@ -76,48 +60,26 @@ EngineReply EngineToolRunner::send(const std::string& op, const std::string& inv
     request.strings["op"] = op;
     request.strings["file"] = fs::absolute(invoice).string();
     if (op == "validate") {
-        request.strings["scenarios"] = ValidatorConfigurationPath + "scenarios.xml";
-        std::string repository = ValidatorConfigurationPath;
+        request.strings["scenarios"] = validatorConfigurationPath() + "scenarios.xml";
+        std::string repository = validatorConfigurationPath();
         if (repository.size() > 1)
             repository.pop_back();
         request.strings["repository"] = repository;
+        // The engine compiles the renderings' sheets while it validates.
+        if (!visualizationLibPath().empty())
+            request.strings["visualization"] = visualizationLibPath() + "xsl/";
     } else {
-        request.strings["visualization"] = VisualizationLibPath + "xsl/";
+        request.strings["visualization"] = visualizationLibPath() + "xsl/";
         request.flags["ubl"] = ubl;
     }
     return m_engine->request(std::move(request));
 }
 
-bool EngineToolRunner::Validate(const std::string& _InvoiceXMLData, std::string& _CmdOutput,
-                                std::string& _ValidationResultAsXML, std::string& _ValidationResultAsHTML) {
-    _CmdOutput.clear();
-    _ValidationResultAsXML.clear();
-    _ValidationResultAsHTML.clear();
-    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Validation, false))
-        return false;
-    PrivateFolder folder;
-    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
-    return validateInvoice(invoice.string(), _CmdOutput, _ValidationResultAsXML, _ValidationResultAsHTML);
-}
-
-bool EngineToolRunner::ValidateFile(const std::string& _InvoiceXMLFilename, std::string& _CmdOutput,
-                                    std::string& _ValidationResultAsXML,
-                                    std::string& _ValidationResultAsHTML) {
-    _CmdOutput.clear();
-    _ValidationResultAsXML.clear();
-    _ValidationResultAsHTML.clear();
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
-        !ToolsPresent(scripts(), ToolOperation::Validation, false))
-        return false;
-    const RunPlace place(_InvoiceXMLFilename, {"-report.xml", "-report.html"}, m_conventions);
-    return validateInvoice(place.invoice(), _CmdOutput, _ValidationResultAsXML, _ValidationResultAsHTML);
-}
-
 bool EngineToolRunner::validateInvoice(const std::string& invoice, std::string& _CmdOutput,
                                        std::string& _ValidationResultAsXML,
                                        std::string& _ValidationResultAsHTML) {
-    const std::string xmlReport = m_conventions.withSuffix(invoice, "-report.xml");
-    const std::string htmlReport = m_conventions.withSuffix(invoice, "-report.html");
+    const std::string xmlReport = conventions().withSuffix(invoice, "-report.xml");
+    const std::string htmlReport = conventions().withSuffix(invoice, "-report.html");
     const EngineReply reply = send("validate", invoice, true);
     _CmdOutput = OutputText(reply);
     if (!reply.answered) {
@@ -131,42 +93,9 @@ bool EngineToolRunner::validateInvoice(const std::string& invoice, std::string& 
     return reply.message.flag("validate").value_or(false);
 }
 
-bool EngineToolRunner::Visualize(const std::string& _InvoiceXMLData, bool _TrueIfUBL_FalseIfCII,
-                                 std::string& _CmdOutput, std::string& _VisualizationAsHTML) {
-    _CmdOutput.clear();
-    _VisualizationAsHTML.clear();
-    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Html, _TrueIfUBL_FalseIfCII))
-        return false;
-    PrivateFolder folder;
-    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
-    return visualizeInvoice(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
-}
-
-bool EngineToolRunner::VisualizeFile(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
-                                     std::string& _CmdOutput, std::string& _VisualizationAsHTML) {
-    _CmdOutput.clear();
-    _VisualizationAsHTML.clear();
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
-        !ToolsPresent(scripts(), ToolOperation::Html, _TrueIfUBL_FalseIfCII))
-        return false;
-    const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.html"}, m_conventions);
-    return visualizeInvoice(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
-}
-
-// The same refusal, in the same words, as the script runner's renderings: the engine parses
-// securely too, but the answer must not depend on which runner ran.
-bool EngineToolRunner::refusedForRendering(const std::string& invoice, std::string& _CmdOutput) {
-    if (!HasDocumentTypeDeclaration(invoice))
-        return false;
-    _CmdOutput = std::string(TXRechnungValidationHelperJava::kDoctypeRefused) + "\r\n";
-    return true;
-}
-
 bool EngineToolRunner::visualizeInvoice(const std::string& invoice, bool ubl, std::string& _CmdOutput,
                                         std::string& _VisualizationAsHTML) {
-    if (refusedForRendering(invoice, _CmdOutput))
-        return false;
-    const std::string html = m_conventions.withSuffix(invoice, "-.html");
+    const std::string html = conventions().withSuffix(invoice, "-.html");
     DeleteOnExit htmlGoes(html);
     const EngineReply reply = send("html", invoice, ubl);
     _CmdOutput = OutputText(reply);
@@ -176,33 +105,9 @@ bool EngineToolRunner::visualizeInvoice(const std::string& invoice, bool ubl, st
     return reply.message.flag("html").value_or(false);
 }
 
-bool EngineToolRunner::VisualizeAsPdf(const std::string& _InvoiceXMLData, bool _TrueIfUBL_FalseIfCII,
-                                      std::string& _CmdOutput,
-                                      std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
-    _CmdOutput.clear();
-    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
-        return false;
-    PrivateFolder folder;
-    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
-    return visualizeInvoiceAsPdf(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);
-}
-
-bool EngineToolRunner::VisualizeFileAsPdf(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
-                                          std::string& _CmdOutput,
-                                          std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
-    _CmdOutput.clear();
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
-        !ToolsPresent(scripts(), ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
-        return false;
-    const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.fo", "-.pdf"}, m_conventions);
-    return visualizeInvoiceAsPdf(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);
-}
-
 bool EngineToolRunner::visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,
                                              std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
-    if (refusedForRendering(invoice, _CmdOutput))
-        return false;
-    const std::string pdf = m_conventions.withSuffix(invoice, "-.pdf");
+    const std::string pdf = conventions().withSuffix(invoice, "-.pdf");
     DeleteOnExit pdfGoes(pdf);
     const EngineReply reply = send("pdf", invoice, ubl);
     _CmdOutput = OutputText(reply);

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/platform/Files.h"
+#include "core/platform/TextEncoding.h"
 
 #include <array>
 #include <utility>
@@ -33,7 +34,26 @@ bool RunPlace::IsSafeName(std::string_view name) {
     return true;
 }
 
-std::string RunPlace::SafeName(std::string_view name) {
+std::size_t RunPlace::MaxRunNameBytes(const fs::path& folder) {
+    const std::size_t limit = platform::MaxNameBytes(folder);
+    return limit > DerivedNameRoom + 16 ? limit - DerivedNameRoom : 16;
+}
+
+std::string RunPlace::FittingName(std::string_view name, std::size_t maxBytes) {
+    if (name.size() <= maxBytes)
+        return std::string(name);
+    const std::size_t dot = name.rfind('.');
+    const std::string_view extension = dot != std::string_view::npos && dot > 0 && name.size() - dot <= 8
+                                           ? name.substr(dot)
+                                           : std::string_view();
+    std::size_t cut = maxBytes > extension.size() ? maxBytes - extension.size() : 0;
+    // Not inside a character of several bytes.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(name.substr(0, cut)) + std::string(extension);
+}
+
+std::string RunPlace::SafeName(std::string_view name, std::size_t maxBytes) {
     static const std::array<std::pair<std::string_view, std::string_view>, 7> spelt = {
         {{"ä", "ae"}, {"ö", "oe"}, {"ü", "ue"}, {"Ä", "Ae"}, {"Ö", "Oe"}, {"Ü", "Ue"}, {"ß", "ss"}}};
     std::string safe;
@@ -58,7 +78,7 @@ std::string RunPlace::SafeName(std::string_view name) {
     }
     if (!IsSafeName(safe))
         safe = "Rechnung" + safe;
-    return safe;
+    return FittingName(safe, maxBytes);
 }
 
 RunPlace::RunPlace(const fs::path& invoice, const std::vector<std::string>& suffixes,
@@ -67,7 +87,10 @@ RunPlace::RunPlace(const fs::path& invoice, const std::vector<std::string>& suff
     const std::string given = absolute.string();
     const std::string leaf = absolute.filename().string();
 
-    bool copy = !IsSafeName(leaf) || !platform::FolderWritable(absolute.parent_path());
+    // A name near the file system's limit leaves no room for the names the tools derive from it.
+    // A folder whose name is not UTF-8 cannot be named to the engine (JSON carries Unicode only).
+    bool copy = !IsSafeName(leaf) || leaf.size() > MaxRunNameBytes(absolute.parent_path()) ||
+                !platform::IsValidUtf8(given) || !platform::FolderWritable(absolute.parent_path());
     copy = copy || Exists(given + std::string(conventions.scriptSuffix()));
     for (const std::string& suffix : suffixes)
         copy = copy || Exists(conventions.withSuffix(given, suffix));
@@ -77,7 +100,9 @@ RunPlace::RunPlace(const fs::path& invoice, const std::vector<std::string>& suff
     }
 
     m_folder.emplace();
-    const fs::path copied = m_folder->path() / (IsSafeName(leaf) ? leaf : SafeName(leaf));
+    const std::size_t room = MaxRunNameBytes(m_folder->path());
+    const fs::path copied =
+        m_folder->path() / (IsSafeName(leaf) ? FittingName(leaf, room) : SafeName(leaf, room));
     std::error_code ec;
     fs::copy_file(absolute, copied, ec);
     if (ec)

@@ -4,10 +4,8 @@
 #include "core/platform/Files.h"
 #include "core/platform/Process.h"
 #include "core/platform/TextEncoding.h"
-#include "core/runner/DocumentTypeCheck.h"
 #include "core/runner/DurationText.h"
 #include "core/runner/JavaOptions.h"
-#include "core/runner/RunPlace.h"
 #include "core/runner/ToolFiles.h"
 
 #include <algorithm>
@@ -44,47 +42,9 @@ fs::path ProgramFolder() {
 
 TXRechnungValidationHelperJava::TXRechnungValidationHelperJava(const platform::Conventions& conventions,
                                                                std::chrono::milliseconds timeLimit)
-    : m_conventions(conventions), m_timeLimit(timeLimit) {}
+    : ToolRunnerBase(conventions), m_timeLimit(timeLimit) {}
 
 TXRechnungValidationHelperJava::~TXRechnungValidationHelperJava() = default;
-
-XRechnungValidationHelperJavaPtr TXRechnungValidationHelperJava::self() {
-    return shared_from_this();
-}
-
-XRechnungValidationHelperJavaPtr
-TXRechnungValidationHelperJava::SetJavaRuntimeEnvironmentPath(const std::string& _Path) {
-    JavaRuntimeEnvironmentPath = m_conventions.withTrailingSeparator(_Path);
-    return self();
-}
-
-XRechnungValidationHelperJavaPtr
-TXRechnungValidationHelperJava::SetValidatorLibPath(const std::string& _Path) {
-    ValidatorLibPath = m_conventions.withTrailingSeparator(_Path);
-    return self();
-}
-
-XRechnungValidationHelperJavaPtr
-TXRechnungValidationHelperJava::SetValidatorConfigurationPath(const std::string& _Path) {
-    ValidatorConfigurationPath = m_conventions.withTrailingSeparator(_Path);
-    return self();
-}
-
-XRechnungValidationHelperJavaPtr
-TXRechnungValidationHelperJava::SetVisualizationLibPath(const std::string& _Path) {
-    VisualizationLibPath = m_conventions.withTrailingSeparator(_Path);
-    return self();
-}
-
-XRechnungValidationHelperJavaPtr TXRechnungValidationHelperJava::SetFopLibPath(const std::string& _Path) {
-    FopLibPath = m_conventions.withTrailingSeparator(_Path);
-    return self();
-}
-
-ToolScripts TXRechnungValidationHelperJava::scripts() const {
-    return ToolScripts(m_conventions, {JavaRuntimeEnvironmentPath, ValidatorLibPath,
-                                       ValidatorConfigurationPath, VisualizationLibPath, FopLibPath});
-}
 
 bool TXRechnungValidationHelperJava::ExecuteCmd(const std::string& _Command, const std::string& _Parameters) {
     CmdOutput.clear();
@@ -118,137 +78,49 @@ bool TXRechnungValidationHelperJava::ExecuteCmd(const std::string& _Command, con
 
 bool TXRechnungValidationHelperJava::runScript(const std::string& script,
                                                const std::vector<std::string>& lines) {
-    WriteScript(script, lines, m_conventions);
+    WriteScript(script, lines, conventions());
     DeleteOnExit scriptGoes(script);
     return ExecuteCmd(script, "");
 }
 
 // Validation
 
-bool TXRechnungValidationHelperJava::Validate(const std::string& _InvoiceXMLData, std::string& _CmdOutput,
-                                              std::string& _ValidationResultAsXML,
-                                              std::string& _ValidationResultAsHTML) {
-    _CmdOutput.clear();
-    _ValidationResultAsXML.clear();
-    _ValidationResultAsHTML.clear();
-    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Validation, false))
-        return false;
-    // The invoice text goes into a private folder, so that no name the run writes beside it
-    // can be taken over by anyone else in the shared temporary folder.
-    PrivateFolder folder;
-    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
-    return validateInvoice(invoice.string(), _CmdOutput, _ValidationResultAsXML, _ValidationResultAsHTML);
-}
-
-bool TXRechnungValidationHelperJava::ValidateFile(const std::string& _InvoiceXMLFilename,
-                                                  std::string& _CmdOutput,
-                                                  std::string& _ValidationResultAsXML,
-                                                  std::string& _ValidationResultAsHTML) {
-    _CmdOutput.clear();
-    _ValidationResultAsXML.clear();
-    _ValidationResultAsHTML.clear();
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
-        !ToolsPresent(scripts(), ToolOperation::Validation, false))
-        return false;
-    const RunPlace place(_InvoiceXMLFilename, {"-report.xml", "-report.html"}, m_conventions);
-    return validateInvoice(place.invoice(), _CmdOutput, _ValidationResultAsXML, _ValidationResultAsHTML);
-}
-
 bool TXRechnungValidationHelperJava::validateInvoice(const std::string& invoice, std::string& _CmdOutput,
                                                      std::string& _ValidationResultAsXML,
                                                      std::string& _ValidationResultAsHTML) {
     const bool result =
-        runScript(invoice + std::string(m_conventions.scriptSuffix()), scripts().validation(invoice));
+        runScript(invoice + std::string(conventions().scriptSuffix()), scripts().validation(invoice));
     _CmdOutput = CmdOutput.text();
     // The reports count whatever the exit code was.
-    _ValidationResultAsXML = TakeTextFile(m_conventions.withSuffix(invoice, "-report.xml"));
-    _ValidationResultAsHTML = TakeTextFile(m_conventions.withSuffix(invoice, "-report.html"));
+    _ValidationResultAsXML = TakeTextFile(conventions().withSuffix(invoice, "-report.xml"));
+    _ValidationResultAsHTML = TakeTextFile(conventions().withSuffix(invoice, "-report.html"));
     return result;
 }
 
 // Visualisation
 
-bool TXRechnungValidationHelperJava::Visualize(const std::string& _InvoiceXMLData, bool _TrueIfUBL_FalseIfCII,
-                                               std::string& _CmdOutput, std::string& _VisualizationAsHTML) {
-    _CmdOutput.clear();
-    _VisualizationAsHTML.clear();
-    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Html, _TrueIfUBL_FalseIfCII))
-        return false;
-    PrivateFolder folder;
-    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
-    return visualizeInvoice(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
-}
-
-bool TXRechnungValidationHelperJava::VisualizeFile(const std::string& _InvoiceXMLFilename,
-                                                   bool _TrueIfUBL_FalseIfCII, std::string& _CmdOutput,
-                                                   std::string& _VisualizationAsHTML) {
-    _CmdOutput.clear();
-    _VisualizationAsHTML.clear();
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
-        !ToolsPresent(scripts(), ToolOperation::Html, _TrueIfUBL_FalseIfCII))
-        return false;
-    const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.html"}, m_conventions);
-    return visualizeInvoice(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
-}
-
-bool TXRechnungValidationHelperJava::refusedForRendering(const std::string& invoice,
-                                                         std::string& _CmdOutput) {
-    if (!HasDocumentTypeDeclaration(invoice))
-        return false;
-    CmdOutput.clear();
-    CmdOutput.add(kDoctypeRefused);
-    _CmdOutput = CmdOutput.text();
-    return true;
-}
-
 bool TXRechnungValidationHelperJava::visualizeInvoice(const std::string& invoice, bool ubl,
                                                       std::string& _CmdOutput,
                                                       std::string& _VisualizationAsHTML) {
-    if (refusedForRendering(invoice, _CmdOutput))
-        return false;
-    const std::string intermediate = m_conventions.withSuffix(invoice, "-xr.xml");
+    const std::string intermediate = conventions().withSuffix(invoice, "-xr.xml");
     DeleteOnExit intermediateGoes(intermediate);
-    const bool result = runScript(invoice + std::string(m_conventions.scriptSuffix()),
+    const bool result = runScript(invoice + std::string(conventions().scriptSuffix()),
                                   scripts().transform(invoice, ubl, false));
     _CmdOutput = CmdOutput.text();
     // The HTML counts whatever the exit code was.
-    _VisualizationAsHTML = TakeTextFile(m_conventions.withSuffix(invoice, "-.html"));
+    _VisualizationAsHTML = TakeTextFile(conventions().withSuffix(invoice, "-.html"));
     return result;
-}
-
-bool TXRechnungValidationHelperJava::VisualizeAsPdf(const std::string& _InvoiceXMLData,
-                                                    bool _TrueIfUBL_FalseIfCII, std::string& _CmdOutput,
-                                                    std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
-    _CmdOutput.clear();
-    if (_InvoiceXMLData.empty() || !ToolsPresent(scripts(), ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
-        return false;
-    PrivateFolder folder;
-    const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
-    return visualizeInvoiceAsPdf(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);
-}
-
-bool TXRechnungValidationHelperJava::VisualizeFileAsPdf(
-    const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII, std::string& _CmdOutput,
-    std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
-    _CmdOutput.clear();
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
-        !ToolsPresent(scripts(), ToolOperation::Pdf, _TrueIfUBL_FalseIfCII))
-        return false;
-    const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.fo", "-.pdf"}, m_conventions);
-    return visualizeInvoiceAsPdf(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);
 }
 
 bool TXRechnungValidationHelperJava::visualizeInvoiceAsPdf(
     const std::string& invoice, bool ubl, std::string& _CmdOutput,
     std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
-    if (refusedForRendering(invoice, _CmdOutput))
-        return false;
-    const std::string script = invoice + std::string(m_conventions.scriptSuffix());
-    const std::string fo = m_conventions.withSuffix(invoice, "-.fo");
-    const std::string pdf = m_conventions.withSuffix(invoice, "-.pdf");
+    const std::string script = invoice + std::string(conventions().scriptSuffix());
+    const std::string fo = conventions().withSuffix(invoice, "-.fo");
+    const std::string pdf = conventions().withSuffix(invoice, "-.pdf");
     // Whatever the tools leave of these goes, also after a failed transform: none of the
     // names existed before the run (RunPlace sees to that).
-    DeleteOnExit intermediateGoes(m_conventions.withSuffix(invoice, "-xr.xml"));
+    DeleteOnExit intermediateGoes(conventions().withSuffix(invoice, "-xr.xml"));
     DeleteOnExit foGoes(fo);
     DeleteOnExit pdfGoes(pdf);
 

@@ -5,8 +5,7 @@
 // given; only the POSIX ones can be run here.
 
 #include "core/platform/Conventions.h"
-#include "core/runner/IXRechnungValidationHelperJava.h"
-#include "core/runner/ToolScripts.h"
+#include "core/runner/ToolRunnerBase.h"
 #include "core/text/StringList.h"
 
 #include <chrono>
@@ -16,48 +15,15 @@
 
 namespace belegwart::runner {
 
-class TXRechnungValidationHelperJava : public IXRechnungValidationHelperJava,
-                                       public std::enable_shared_from_this<TXRechnungValidationHelperJava> {
+class TXRechnungValidationHelperJava : public ToolRunnerBase {
 public:
     static constexpr std::chrono::milliseconds DefaultTimeLimit = std::chrono::minutes(10);
-    // The output of a rendering refused because the invoice has a document type declaration.
-    static constexpr const char* kDoctypeRefused =
-        "Abgelehnt: Die Datei enthält eine Dokumenttyp-Deklaration (DOCTYPE). Belegwart stellt "
-        "solche Dateien aus Sicherheitsgründen nicht dar; eine Rechnung braucht keine.";
 
     // Create it through GetXRechnungValidationHelperJava: the setters hand out shared references.
     explicit TXRechnungValidationHelperJava(
         const platform::Conventions& conventions = platform::Conventions::Native(),
         std::chrono::milliseconds timeLimit = DefaultTimeLimit);
     ~TXRechnungValidationHelperJava() override;
-
-    XRechnungValidationHelperJavaPtr SetJavaRuntimeEnvironmentPath(const std::string& _Path) override;
-    XRechnungValidationHelperJavaPtr SetValidatorLibPath(const std::string& _Path) override;
-    XRechnungValidationHelperJavaPtr SetValidatorConfigurationPath(const std::string& _Path) override;
-    XRechnungValidationHelperJavaPtr SetVisualizationLibPath(const std::string& _Path) override;
-    XRechnungValidationHelperJavaPtr SetFopLibPath(const std::string& _Path) override;
-
-    bool Validate(const std::string& _InvoiceXMLData, std::string& _CmdOutput,
-                  std::string& _ValidationResultAsXML, std::string& _ValidationResultAsHTML) override;
-    bool ValidateFile(const std::string& _InvoiceXMLFilename, std::string& _CmdOutput,
-                      std::string& _ValidationResultAsXML, std::string& _ValidationResultAsHTML) override;
-    bool Visualize(const std::string& _InvoiceXMLData, bool _TrueIfUBL_FalseIfCII, std::string& _CmdOutput,
-                   std::string& _VisualizationAsHTML) override;
-    bool VisualizeAsPdf(const std::string& _InvoiceXMLData, bool _TrueIfUBL_FalseIfCII,
-                        std::string& _CmdOutput,
-                        std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) override;
-    bool VisualizeFile(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
-                       std::string& _CmdOutput, std::string& _VisualizationAsHTML) override;
-    bool VisualizeFileAsPdf(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
-                            std::string& _CmdOutput,
-                            std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) override;
-
-    // The stored folders, each with its trailing separator; empty until set.
-    const std::string& javaRuntimeEnvironmentPath() const { return JavaRuntimeEnvironmentPath; }
-    const std::string& validatorLibPath() const { return ValidatorLibPath; }
-    const std::string& validatorConfigurationPath() const { return ValidatorConfigurationPath; }
-    const std::string& visualizationLibPath() const { return VisualizationLibPath; }
-    const std::string& fopLibPath() const { return FopLibPath; }
 
 private:
     // Tests and the benchmark reach ExecuteCmd and CmdOutput through this.
@@ -68,27 +34,14 @@ private:
     bool ExecuteCmd(const std::string& _Command, const std::string& _Parameters);
 
     bool validateInvoice(const std::string& invoice, std::string& _CmdOutput,
-                         std::string& _ValidationResultAsXML, std::string& _ValidationResultAsHTML);
+                         std::string& _ValidationResultAsXML, std::string& _ValidationResultAsHTML) override;
     bool visualizeInvoice(const std::string& invoice, bool ubl, std::string& _CmdOutput,
-                          std::string& _VisualizationAsHTML);
+                          std::string& _VisualizationAsHTML) override;
     bool visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,
-                               std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf);
-    // A file with a document type declaration is not handed to the rendering tools: true, with
-    // kDoctypeRefused as the whole output, when the invoice has one.
-    bool refusedForRendering(const std::string& invoice, std::string& _CmdOutput);
-    ToolScripts scripts() const;
-    // The operation's precondition on the tool files.
+                               std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) override;
     bool runScript(const std::string& script, const std::vector<std::string>& lines);
-    XRechnungValidationHelperJavaPtr self();
 
-    const platform::Conventions& m_conventions;
     std::chrono::milliseconds m_timeLimit;
-
-    std::string JavaRuntimeEnvironmentPath;
-    std::string ValidatorLibPath;
-    std::string ValidatorConfigurationPath;
-    std::string VisualizationLibPath;
-    std::string FopLibPath;
     text::StringList CmdOutput;
 };
 

@@ -3,6 +3,8 @@
 #include "core/Error.h"
 #include "core/platform/Cancellation.h"
 #include "core/platform/ChildProcess.h"
+#include "core/platform/Files.h"
+#include "core/platform/TextEncoding.h"
 #include "core/runner/DurationText.h"
 #include "core/runner/JavaOptions.h"
 
@@ -79,6 +81,14 @@ std::vector<std::string> ToolEngine::CommandFor(const std::string& javaRuntimeFo
                                         "-XX:+UseParallelGC"};
     for (const std::string& option : JavaOptions())
         command.push_back(option);
+    // The runtime's own warnings (an archive that no longer fits, say) go where the engine's
+    // go; standard output carries the protocol alone.
+    command.push_back("-Xlog:disable");
+    command.push_back("-Xlog:all=warning:stderr");
+    // The class-data-sharing archive that the installation made, when it is there.
+    const std::string archive = std::filesystem::path(jar).replace_extension(".jsa").string();
+    if (platform::FileExists(archive))
+        command.push_back("-XX:SharedArchiveFile=" + archive);
     for (const std::string& rest : {std::string("-jar"), jar, std::string("--jobs"), std::to_string(jobs)})
         command.push_back(rest);
     return command;
@@ -101,26 +111,31 @@ int ToolEngine::processId() const {
 
 bool ToolEngine::ensureStarted(std::string& why) {
     std::unique_lock lock(m_mutex);
-    return startLocked(lock, why);
+    return startLocked(lock, why, false);
 }
 
-bool ToolEngine::startLocked(std::unique_lock<std::mutex>& lock, std::string& why) {
-    m_started.wait(lock, [&] { return !m_starting; });
-    if (m_instance && !m_instance->dead)
-        return true;
-    m_starting = true;
-    ++m_starts;
-    lock.unlock();
-
+std::shared_ptr<ToolEngine::Instance> ToolEngine::startOnce(std::string& why) {
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_starts;
+    }
+    // A program or jar that is not there is named as such, not as a failed start.
+    for (std::size_t i = 0; i < m_settings.command.size(); ++i) {
+        const std::string& word = m_settings.command[i];
+        const bool file = i == 0 || m_settings.command[i - 1] == "-jar";
+        if (file && !word.empty() && word.front() == '/' && !platform::FileExists(word)) {
+            why = "Es fehlt: " + word;
+            return nullptr;
+        }
+    }
     auto instance = std::make_shared<Instance>();
-    bool ready = false;
     try {
         platform::ChildOptions options;
         options.workingFolder = m_settings.workingFolder;
         instance->child = std::make_unique<platform::ChildProcess>(m_settings.command, options);
         const auto until = std::chrono::steady_clock::now() + m_settings.startLimit;
         std::string line;
-        while (!ready) {
+        for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 until - std::chrono::steady_clock::now());
             const auto read = instance->child->readLine(line, std::max(left, 0ms));
@@ -128,30 +143,69 @@ bool ToolEngine::startLocked(std::unique_lock<std::mutex>& lock, std::string& wh
                 instance->child->kill();
                 why = "Die Engine meldete sich nicht innerhalb von " + DurationText(m_settings.startLimit) +
                       ".";
-                break;
+                return nullptr;
             }
             if (read == platform::ChildProcess::Read::End) {
                 why = EndReason(*instance->child, "Die Engine endete beim Start");
-                break;
+                instance->child->kill();
+                return nullptr;
             }
             if (auto message = DecodeEngineMessage(line); message && message->flag("ready").value_or(false)) {
                 instance->ready = std::move(*message);
-                ready = true;
+                return instance;
             }
         }
     } catch (const Error& e) {
         why = e.what();
     }
+    if (instance->child)
+        instance->child->kill();
+    return nullptr; // the child is reaped when the instance goes
+}
+
+bool ToolEngine::startLocked(std::unique_lock<std::mutex>& lock, std::string& why, bool retry) {
+    const long long failedBefore = m_failedStarts;
+    m_started.wait(lock, [&] { return !m_starting; });
+    if (m_instance && !m_instance->dead)
+        return true;
+    if (m_failedStarts != failedBefore) {
+        // The start this request waited for has just failed: its reason is this request's too.
+        why = m_downReason;
+        return false;
+    }
+    m_starting = true;
+    // An engine that stayed down gets one attempt per request, without a pause: the batch
+    // goes on with the reason, and an engine that can start again is used again.
+    const std::size_t pauses = retry && !m_down ? m_settings.restartPauses.size() : 0;
+    lock.unlock();
+
+    std::shared_ptr<Instance> instance;
+    std::size_t attempt = 0;
+    for (;; ++attempt) {
+        instance = startOnce(why);
+        if (instance || attempt >= pauses)
+            break;
+        // A passing fault (a tool set being replaced, a runtime moved for a moment) is waited
+        // out; a cancelled check does not wait.
+        const auto until = std::chrono::steady_clock::now() + m_settings.restartPauses[attempt];
+        while (std::chrono::steady_clock::now() < until && !platform::CancellationRequested())
+            std::this_thread::sleep_for(20ms);
+        if (platform::CancellationRequested())
+            break;
+    }
 
     lock.lock();
     m_starting = false;
     m_started.notify_all();
-    if (!ready) {
-        if (instance->child)
-            instance->child->kill();
-        // The child is reaped when the instance goes.
+    if (!instance) {
+        if (attempt > 0)
+            why += " (" + std::to_string(attempt + 1) + " Startversuche)";
+        m_down = true;
+        m_downReason = why;
+        ++m_failedStarts;
         return false;
     }
+    m_down = false;
     m_instance = instance;
     m_readers.emplace_back([this, instance] { readAnswers(instance); });
     return true;
@@ -212,9 +266,20 @@ void ToolEngine::failAll(const std::shared_ptr<Instance>& instance, const std::s
 }
 
 EngineReply ToolEngine::request(EngineMessage request) {
+    // JSON carries Unicode only, and the engine names files in UTF-8: a path of other bytes
+    // would reach it as another name. The runs place such invoices in a private copy
+    // (RunPlace), so only a tool folder of such a name gets here.
+    for (const auto& [key, value] : request.strings) {
+        if (!platform::IsValidUtf8(value)) {
+            EngineReply reply;
+            reply.failure = "Der Name „" + platform::ValidUtf8(value) +
+                            "“ ist kein UTF-8 und kann der Engine nicht übergeben werden.";
+            return reply;
+        }
+    }
     std::unique_lock lock(m_mutex);
     std::string why;
-    if (!startLocked(lock, why)) {
+    if (!startLocked(lock, why, true)) {
         EngineReply reply;
         reply.failure = "Die Engine startet nicht: " + why;
         return reply;

@@ -30,6 +30,11 @@ struct ToolEngineSettings {
     std::filesystem::path workingFolder;
     std::chrono::milliseconds startLimit = std::chrono::minutes(2);
     std::chrono::milliseconds requestLimit = std::chrono::minutes(10);
+    // A request whose engine does not start tries again after each of these pauses. When all
+    // attempts fail the engine counts as down: every later request makes one attempt without a
+    // pause and fails at once with the reason, until a start succeeds again.
+    std::vector<std::chrono::milliseconds> restartPauses = {std::chrono::milliseconds(500),
+                                                            std::chrono::seconds(1), std::chrono::seconds(2)};
 };
 
 // What became of one request: the engine's answer, or why there is none.
@@ -47,7 +52,7 @@ public:
     ToolEngine(const ToolEngine&) = delete;
     ToolEngine& operator=(const ToolEngine&) = delete;
 
-    // Starts the engine unless it runs; true when it reported ready. On false, why.
+    // Starts the engine unless it runs (one attempt); true when it reported ready. On false, why.
     bool ensureStarted(std::string& why);
     // Sends one request (an "id" is added) and waits for its answer; thread-safe.
     EngineReply request(EngineMessage request);
@@ -72,7 +77,9 @@ private:
     };
     struct Instance;
 
-    bool startLocked(std::unique_lock<std::mutex>& lock, std::string& why);
+    // With `retry`, a failed start is tried again after the pauses of the settings.
+    bool startLocked(std::unique_lock<std::mutex>& lock, std::string& why, bool retry);
+    std::shared_ptr<Instance> startOnce(std::string& why);
     void readAnswers(std::shared_ptr<Instance> instance);
     // Ends the instance and fails every request waiting on it with the reason.
     void failAll(const std::shared_ptr<Instance>& instance, const std::string& reason);
@@ -86,6 +93,9 @@ private:
     long long m_nextId = 1;
     int m_starts = 0;
     bool m_starting = false;
+    bool m_down = false;      // the last start failed after all its attempts
+    std::string m_downReason; // why
+    long long m_failedStarts = 0;
     std::condition_variable m_started;
 };
 

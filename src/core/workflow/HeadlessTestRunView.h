@@ -5,6 +5,7 @@
 
 #include "core/workflow/IInvoiceTestRunView.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ public:
     void SetInfoTabVisible(bool) override {}
     void SelectFirstTab() override {}
     void Navigate(int, const std::string&) override {}
-    void SetProgressPosition(int) override {}
+    void SetProgressPosition(int position) override {
+        if (m_progress)
+            m_progress(position);
+    }
     void SetProgressVisible(bool) override {}
     void ProcessPendingEvents() override {}
     void SetBusyCursor(bool) override {}
@@ -34,10 +38,13 @@ public:
 
     // The Info log with LF line ends, as written to "info.log".
     std::string InfoLogText() const;
+    // Told every progress position of the run.
+    void OnProgress(std::function<void(int)> listener) { m_progress = std::move(listener); }
 
 private:
     std::vector<std::string> m_infoLog;
     int m_versionIndex;
+    std::function<void(int)> m_progress;
 };
 
 } // namespace belegwart::workflow

@@ -5,8 +5,11 @@
 #include "core/platform/Files.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/PrivateFolder.h"
+#include "core/runner/EngineToolRunner.h"
 #include "core/runner/JavaOptions.h"
+#include "core/runner/RunPlace.h"
 #include "core/runner/ToolOutput.h"
+#include "core/text/PrintableText.h"
 #include "core/workflow/HeadlessTestRunView.h"
 #include "core/workflow/InvoiceTestRun.h"
 #include "core/xml/TXRechnungValidationHelper.h"
@@ -47,11 +50,12 @@ public:
         : m_given(std::move(given)), m_extracted(folder / ExtractedInvoiceName), m_copy(copy),
           m_folder(folder) {}
 
+    // The given name as a terminal and a log may show it.
     std::string name(const fs::path& path) const {
         if (path == m_copy)
-            return m_given;
+            return text::Printable(m_given);
         if (path == m_extracted)
-            return std::string(ExtractedInvoiceName) + " (aus " + m_given + ")";
+            return std::string(ExtractedInvoiceName) + " (aus " + text::Printable(m_given) + ")";
         const fs::path relative = path.lexically_relative(m_folder);
         if (!relative.empty() && *relative.begin() != "..")
             return "<temporärer Ordner>/" + relative.string();
@@ -173,6 +177,13 @@ void KeepResults(CheckOutcome& outcome, const fs::path& runFolder, const std::st
     WriteKept(outcome, target / InfoLogName, infoLog);
 }
 
+// The validator matched no scenario (the document is not well-formed for it, or of no known
+// kind) and rejected it: no rule set took part in that verdict.
+bool RejectedBeforeAnyRuleSet(const std::string& reportXml, const report::ReportSummary& summary) {
+    return summary.verdict == report::Verdict::Rejected &&
+           reportXml.find("<rep:scenarioMatched") == std::string::npos;
+}
+
 // The verdict counts only when the validator did its whole work: an XML report with an
 // assessment, the HTML report beside it, and no error of its own in its output (an exception
 // while writing a report leaves an XML report that says "accept").
@@ -182,6 +193,10 @@ std::optional<std::string> ValidationImpossible(const InvoiceTestRunResult& resu
     if (runner::RanOutOfMemory(output))
         return "Speicher reichte nicht (Grenze " + runner::JavaHeapLimitText() +
                "): " + runner::ReasonLine(output);
+    // The engine runner says itself why it could not check (the engine does not start, a tool
+    // file is missing); that reason is the whole answer.
+    if (auto engine = runner::EngineFailureReason(output))
+        return *engine;
     if (auto own = runner::OwnErrorLine(output))
         return *own;
     if (summary.verdict == report::Verdict::None) {
@@ -225,19 +240,33 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         platform::PrivateFolder folder;
         const fs::path copyFolder = folder.path() / InvoiceCopyFolder;
         fs::create_directory(copyFolder);
-        const fs::path copy = copyFolder / fs::path(file).filename();
+        // A name at the file system's limit is shortened: the tools derive longer ones from it.
+        // Messages still name the file as given.
+        const fs::path copy =
+            copyFolder / runner::RunPlace::FittingName(fs::path(file).filename().string(),
+                                                       runner::RunPlace::MaxRunNameBytes(copyFolder));
         fs::copy_file(file, copy);
         const MessageNames names(file, folder.path(), copy);
 
         const bool isPdf = HasExtension(copy.string(), ".pdf");
-        if (!isPdf)
-            outcome.Version = DetectQuietly(copy.string());
+        // Why the version detection cannot read the file; the renderings cannot either.
+        std::optional<std::string> unreadable;
+        if (!isPdf) {
+            try {
+                outcome.Version = xml::TXRechnungValidationHelper::GetXRechnungVersion(copy.string());
+            } catch (const Error& e) {
+                unreadable = names(e);
+            }
+        }
+        const bool validateOnly = settings.ValidateOnly || unreadable.has_value();
         HeadlessTestRunView view(settings.ForcedVersionIndex.value_or(RuleSetFor(outcome.Version)));
+        if (settings.StageChanged)
+            view.OnProgress([&](int position) { settings.StageChanged(file, StageAtProgress(position)); });
 
         FolderLayout layout = settings.Layout;
         RelocateContentFiles(layout, folder.path().string());
         InvoiceTestRun run(layout, view, settings.Runners);
-        run.SetValidateOnly(settings.ValidateOnly);
+        run.SetValidateOnly(validateOnly);
         run.ResetView();
         if (!settings.RunnerNote.empty())
             view.AppendInfoLog(settings.RunnerNote);
@@ -271,9 +300,24 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                 outcome.Findings.clear();
                 outcome.RejectionReason.clear();
                 outcome.Errors.push_back("Prüfung nicht möglich: " + names.text(*why));
+                outcome.ToolFailure = true;
             }
         }
-        outcome.Rendered = !settings.ValidateOnly && completed;
+        if (unreadable) {
+            // The validator may read what the detection cannot (XML 1.1, say): its verdict is then
+            // that of a rule set nobody chose, unless the user named it. A rejection before any
+            // rule set (not well-formed for the validator too) stands.
+            const bool stands = settings.ForcedVersionIndex.has_value() ||
+                                RejectedBeforeAnyRuleSet(result.ValidationResultAsXML, outcome.Report);
+            if (!stands) {
+                outcome.Report = {};
+                outcome.Findings.clear();
+            }
+            outcome.Errors.push_back((stands ? "" : "nicht prüfbar: ") + *unreadable);
+        }
+        // A rendering that could not be written ends the run, yet was run and failed.
+        outcome.Rendered =
+            !validateOnly && (completed || !result.HtmlFailure.empty() || !result.PdfFailure.empty());
         if (outcome.Rendered) {
             if (!result.HtmlFailure.empty())
                 outcome.HtmlFailure = names.text(result.HtmlFailure);

@@ -8,6 +8,7 @@
 #include "core/report/Findings.h"
 #include "core/report/ReadablePlace.h"
 #include "core/report/ValidationReport.h"
+#include "core/workflow/CheckStage.h"
 #include "core/workflow/DocumentKind.h"
 #include "core/workflow/FolderLayout.h"
 #include "core/workflow/InvoiceProfile.h"
@@ -39,6 +40,7 @@ struct CheckSettings {
     report::BusinessTerms Terms;           // for the readable places of findings
     InvoiceTestRun::RunnerFactory Runners; // empty: the script runner
     std::string RunnerNote;                // which runner and why, for the Info log
+    StageListener StageChanged;            // empty: nobody asks
 };
 
 struct PlacedFinding {
@@ -64,6 +66,7 @@ struct CheckOutcome {
     bool Rendered = false;                         // the renderings were run (not --validate-only)
     std::string HtmlFailure;                       // why the HTML rendering failed; empty when it worked
     std::string PdfFailure;                        // the same for the PDF rendering
+    bool ToolFailure = false; // no verdict because the tools failed (not the invoice, no exception)
 
     // Accepted, rendered where asked, and nothing went wrong on the way.
     bool Passed() const {

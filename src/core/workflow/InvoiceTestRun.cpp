@@ -9,11 +9,13 @@
 #include "core/runner/JavaOptions.h"
 #include "core/runner/RunPlace.h"
 #include "core/runner/ToolOutput.h"
+#include "core/text/PrintableText.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/GuidelineRewrite.h"
 #include "core/workflow/HybridRules.h"
 #include "core/workflow/OwnProfileCheck.h"
+#include "core/workflow/PagePolicy.h"
 #include "core/workflow/RejectionReason.h"
 #include "core/workflow/ReportPageNotes.h"
 #include "core/workflow/StringHelpers.h"
@@ -22,6 +24,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -49,6 +52,21 @@ bool LooksLikePdf(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 5 && std::equal(header, header + 5, bytes.begin());
 }
 
+// Runs write; a FileError becomes the rendering's failure (unless the tools already gave one) and
+// is kept in `first` (unless an earlier one is). False when the write failed.
+template <typename Write> bool Writing(std::string& failure, std::exception_ptr& first, Write write) {
+    try {
+        write();
+        return true;
+    } catch (const FileError& e) {
+        if (failure.empty())
+            failure = e.what();
+        if (!first)
+            first = std::current_exception();
+        return false;
+    }
+}
+
 // Complete or not at all: a file cut short by a full disk never stays under the name.
 void WriteBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) {
     platform::WriteFileAtomically(
@@ -63,8 +81,9 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return joined;
 }
 
+// Names from a PDF may hold control characters; the log shows them escaped.
 std::string Quoted(const std::string& text) {
-    return "„" + text + "“";
+    return "„" + text::Printable(text) + "“";
 }
 
 // The chosen PDF named where the report page names the extracted file; the profile on top.
@@ -340,8 +359,10 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         toolFolder.emplace();
         // Under a name the runner takes as it is, so that it makes no second copy.
         const std::string leaf = std::filesystem::path(invoice).filename().string();
-        toolInput = (toolFolder->path() /
-                     (runner::RunPlace::IsSafeName(leaf) ? leaf : runner::RunPlace::SafeName(leaf)))
+        const std::size_t room = runner::RunPlace::MaxRunNameBytes(toolFolder->path());
+        toolInput = (toolFolder->path() / (runner::RunPlace::IsSafeName(leaf)
+                                               ? runner::RunPlace::FittingName(leaf, room)
+                                               : runner::RunPlace::SafeName(leaf, room)))
                         .string();
         platform::CopyFileAtomically(invoice, toolInput);
     }
@@ -359,11 +380,14 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
     {
         std::string output;
         std::string html;
-        NewRunner()
-            ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
-            ->SetValidatorLibPath(m_layout.ValidatorLibPath)
-            ->SetValidatorConfigurationPath(m_layout.ValidatorConfigurationPath)
-            ->ValidateFile(toolInput, output, m_result.ValidationResultAsXML, html);
+        auto validator = NewRunner()
+                             ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
+                             ->SetValidatorLibPath(m_layout.ValidatorLibPath)
+                             ->SetValidatorConfigurationPath(m_layout.ValidatorConfigurationPath);
+        // The renderings follow: a runner that can prepare them while it validates may.
+        if (!m_validateOnly)
+            validator->SetVisualizationLibPath(m_layout.VisualizationLibPath);
+        validator->ValidateFile(toolInput, output, m_result.ValidationResultAsXML, html);
         m_result.ValidateOutput = output;
         AppendSection("Validate", output);
         m_result.ValidationFallback = html.empty();
@@ -373,9 +397,10 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         CheckOwnProfile(m_result.ExtractedFromPdf
                             ? WithTrailingBackslash(m_layout.TempPath) + OriginalAttachmentName
                             : toolInput);
-        WriteContentPage(
-            AddReportPageNotes(html.empty() ? ValidationFallbackPage : html, ReportNotes(m_result)),
-            m_layout.WebBrowserContentFilename);
+        WriteContentPage(WithPolicy(AddReportPageNotes(html.empty() ? ValidationFallbackPage : html,
+                                                       ReportNotes(m_result)),
+                                    StaticPagePolicy),
+                         m_layout.WebBrowserContentFilename);
         m_view.Navigate(1, FileUrlFromPath(m_layout.WebBrowserContentFilename));
         m_view.SetProgressPosition(50);
         m_view.ProcessPendingEvents();
@@ -384,6 +409,9 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         return;
 
     const std::optional<bool> asUbl = RenderAsUbl(invoice);
+    // A rendering whose file cannot be written (a full disk) failed like one whose tools failed:
+    // its reason is the write's error, and the other rendering still runs.
+    std::exception_ptr unwritten;
 
     {
         std::string output;
@@ -399,12 +427,16 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         // A page that exists is shown, as specified; the rendering still failed when the tools did.
         if (asUbl && (!ran || html.empty()))
             ReportRenderingFailure(m_result.HtmlFailure, "HTML-Darstellung fehlgeschlagen: ", output);
-        WriteContentPage(html.empty() ? VisualizationFallbackPage : html,
-                         m_layout.WebBrowserContentFilenameHtml);
-        if (!html.empty()) {
+        const bool written = Writing(m_result.HtmlFailure, unwritten, [&] {
+            WriteContentPage(html.empty() ? WithPolicy(VisualizationFallbackPage, StaticPagePolicy)
+                                          : WithPolicy(html, RenderingPolicy(html)),
+                             m_layout.WebBrowserContentFilenameHtml);
+        });
+        if (written && !html.empty()) {
             CopyViewerFiles();
         }
-        m_view.Navigate(2, FileUrlFromPath(m_layout.WebBrowserContentFilenameHtml));
+        if (written)
+            m_view.Navigate(2, FileUrlFromPath(m_layout.WebBrowserContentFilenameHtml));
         m_view.SetProgressPosition(80);
         m_view.ProcessPendingEvents();
     }
@@ -428,15 +460,21 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_view.SetProgressPosition(95);
         m_view.ProcessPendingEvents();
 
-        if (pdf) {
-            WriteBytes(m_layout.WebBrowserContentFilenamePdf, pdf->bytes);
-            m_result.FilesWritten.push_back(m_layout.WebBrowserContentFilenamePdf);
-        } else {
-            m_result.PdfFallback = true;
-            WriteContentPage(VisualizationFallbackPage, m_layout.WebBrowserContentFilenamePdf);
-        }
-        m_view.Navigate(3, FileUrlFromPath(m_layout.WebBrowserContentFilenamePdf));
+        const bool written = Writing(m_result.PdfFailure, unwritten, [&] {
+            if (pdf) {
+                WriteBytes(m_layout.WebBrowserContentFilenamePdf, pdf->bytes);
+                m_result.FilesWritten.push_back(m_layout.WebBrowserContentFilenamePdf);
+            } else {
+                m_result.PdfFallback = true;
+                WriteContentPage(VisualizationFallbackPage, m_layout.WebBrowserContentFilenamePdf);
+            }
+        });
+        if (written)
+            m_view.Navigate(3, FileUrlFromPath(m_layout.WebBrowserContentFilenamePdf));
     }
+    // Both renderings have had their turn; the error still ends the run as any other.
+    if (unwritten)
+        std::rethrow_exception(unwritten);
 }
 
 } // namespace belegwart::workflow

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/platform/TextEncoding.h"
 
+#include <ios>
 #include <limits>
 #include <mutex>
 
@@ -79,9 +80,8 @@ int StreamInput::Read(void* self, char* buffer, int len) {
 }
 
 TextReaderPtr OpenReader(StreamInput& input, ErrorCollector& errors, const std::string& file,
-                         const std::string& what) {
-    TextReaderPtr reader(
-        xmlReaderForIO(&StreamInput::Read, nullptr, &input, nullptr, nullptr, kParseOptions));
+                         const std::string& what, int options) {
+    TextReaderPtr reader(xmlReaderForIO(&StreamInput::Read, nullptr, &input, nullptr, nullptr, options));
     if (!reader)
         throw XmlError(file, 0, what + " kann nicht gelesen werden: kein Speicher für den XML-Leser");
     xmlTextReaderSetStructuredErrorHandler(reader.get(), &ErrorCollector::Handler, &errors);
@@ -96,6 +96,7 @@ void ThrowNotWellFormed(const std::string& file, const std::string& what, const 
 
 DocPtr ParseStream(std::istream& in, const std::string& file, const std::string& what) {
     EnsureInitialised();
+    const int options = ParseOptionsFor(in);
     StreamInput input(in);
     ParserCtxtPtr ctxt(
         xmlCreateIOParserCtxt(nullptr, nullptr, &StreamInput::Read, nullptr, &input, XML_CHAR_ENCODING_NONE));
@@ -104,7 +105,7 @@ DocPtr ParseStream(std::istream& in, const std::string& file, const std::string&
     ErrorCollector errors;
     ctxt->_private = &errors;
     ctxt->sax->serror = &ParserErrorHandler;
-    xmlCtxtUseOptions(ctxt.get(), kParseOptions);
+    xmlCtxtUseOptions(ctxt.get(), options);
     xmlParseDocument(ctxt.get());
     DocPtr doc(ctxt->myDoc);
     ctxt->myDoc = nullptr;
@@ -133,17 +134,83 @@ ErrorCollector CheckWellFormed(std::istream& in) {
     sax.serror = &ParserErrorHandler;
 
     ErrorCollector errors;
+    int options = kParseOptions;
+    try {
+        options = ParseOptionsFor(in);
+    } catch (const std::ios_base::failure&) {
+        return errors;
+    }
     StreamInput input(in);
     ParserCtxtPtr ctxt(
         xmlCreateIOParserCtxt(&sax, nullptr, &StreamInput::Read, nullptr, &input, XML_CHAR_ENCODING_NONE));
     if (!ctxt)
         return errors;
     ctxt->_private = &errors;
-    xmlCtxtUseOptions(ctxt.get(), kParseOptions);
+    xmlCtxtUseOptions(ctxt.get(), options);
     xmlParseDocument(ctxt.get());
     DocPtr doc(ctxt->myDoc);
     ctxt->myDoc = nullptr;
     return errors;
+}
+
+Prolog ReadProlog(std::istream& in) {
+    EnsureInitialised();
+    struct State {
+        ErrorCollector errors;
+        Prolog prolog;
+        bool element = false;
+    } state;
+    xmlSAXHandler sax{};
+    xmlSAXVersion(&sax, 2);
+    // The parser hands its own context to the callbacks (no user data of ours).
+    sax.internalSubset = [](void* ctxt, const xmlChar*, const xmlChar*, const xmlChar*) {
+        auto* parser = static_cast<xmlParserCtxt*>(ctxt);
+        static_cast<State*>(parser->_private)->prolog.documentType = true;
+        xmlStopParser(parser);
+    };
+    sax.startElementNs = [](void* ctxt, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                            int, int, const xmlChar**) {
+        auto* parser = static_cast<xmlParserCtxt*>(ctxt);
+        static_cast<State*>(parser->_private)->element = true;
+        xmlStopParser(parser);
+    };
+    sax.serror = [](void* ctxt, xmlError* error) {
+        auto* parser = static_cast<xmlParserCtxt*>(ctxt);
+        if (parser != nullptr && parser->_private != nullptr)
+            ErrorCollector::Handler(&static_cast<State*>(parser->_private)->errors, error);
+    };
+    StreamInput input(in);
+    ParserCtxtPtr ctxt(
+        xmlCreateIOParserCtxt(&sax, nullptr, &StreamInput::Read, nullptr, &input, XML_CHAR_ENCODING_NONE));
+    if (!ctxt) {
+        state.prolog.reason = "kein Speicher für den XML-Parser";
+        return state.prolog;
+    }
+    ctxt->_private = &state;
+    xmlCtxtUseOptions(ctxt.get(), kParseOptions);
+    xmlParseDocument(ctxt.get());
+    DocPtr doc(ctxt->myDoc);
+    ctxt->myDoc = nullptr;
+    const bool reached = state.element || state.prolog.documentType;
+    if (input.failed())
+        state.prolog.reason = "Lesefehler";
+    else if (state.errors.failed())
+        state.prolog.reason = "Zeile " + std::to_string(state.errors.line()) + ": " + state.errors.reason();
+    else if (!reached)
+        state.prolog.reason = "kein Element";
+    state.prolog.readable = reached && !input.failed() && !state.errors.failed();
+    return state.prolog;
+}
+
+int ParseOptionsFor(std::istream& in) {
+    const std::streampos start = in.tellg();
+    if (start == std::streampos(-1))
+        return kParseOptions;
+    const Prolog prolog = ReadProlog(in);
+    in.clear();
+    if (!in.seekg(start))
+        throw std::ios_base::failure("seek");
+    return prolog.readable && !prolog.documentType ? kParseOptions | XML_PARSE_HUGE : kParseOptions;
 }
 
 DocPtr ParseUtf8Text(const char* data, std::size_t size, ErrorCollector& errors) {

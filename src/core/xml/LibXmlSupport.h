@@ -88,7 +88,7 @@ private:
 // A streaming reader over `input` with the parser settings above, reporting into `errors`.
 // Throws XmlError when libxml2 cannot make one.
 TextReaderPtr OpenReader(StreamInput& input, ErrorCollector& errors, const std::string& file,
-                         const std::string& what);
+                         const std::string& what, int options = kParseOptions);
 
 // `what` names the source in a German sentence: "Datei „x“", "Der Datenstrom".
 [[noreturn]] void ThrowNotWellFormed(const std::string& file, const std::string& what,
@@ -100,6 +100,23 @@ DocPtr ParseStream(std::istream& in, const std::string& file, const std::string&
 // Parses all of `in` without building a tree and answers what went wrong, with the same
 // wording and line that ParseStream would give.
 ErrorCollector CheckWellFormed(std::istream& in);
+
+// What libxml2 sees before the first element, with entity substitution off and no network.
+struct Prolog {
+    bool readable = false;     // the prolog parsed up to the first element (or the declaration)
+    bool documentType = false; // a document type declaration (internal or external subset)
+    std::string reason;        // why it is not readable
+};
+
+// Reads `in` only as far as the first element (or a document type declaration), in whatever
+// encoding libxml2 detects or the document declares (UTF-16, UTF-32, EBCDIC, ...).
+Prolog ReadProlog(std::istream& in);
+
+// The options for parsing all of `in`: kParseOptions, and XML_PARSE_HUGE when the stream can be
+// read twice and its prolog has no document type declaration. Text nodes over 10 MB (a large
+// attachment) are then read as the validator reads them; without a DTD there is no entity that
+// could be expanded beyond the input's own size. The stream is left where it was.
+int ParseOptionsFor(std::istream& in);
 
 // Parses UTF-8 text; an encoding declaration inside it is ignored. Answers null (and never
 // throws) when the text is not well-formed, so that callers can choose.

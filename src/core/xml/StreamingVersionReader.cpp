@@ -186,9 +186,17 @@ private:
 TXRechnungVersion DetectVersionStreaming(std::istream& in, const std::string& file, const std::string& what) {
     libxml::EnsureInitialised();
     const std::streampos start = in.tellg();
+    // Large text nodes as the validator reads them (a big attachment), unless a DTD could
+    // expand entities.
+    int options = libxml::kParseOptions;
+    try {
+        options = libxml::ParseOptionsFor(in);
+    } catch (const std::ios_base::failure&) {
+        throw XmlError(file, 0, what + " kann nicht vollständig gelesen werden");
+    }
     libxml::StreamInput input(in);
     libxml::ErrorCollector errors;
-    const libxml::TextReaderPtr reader = libxml::OpenReader(input, errors, file, what);
+    const libxml::TextReaderPtr reader = libxml::OpenReader(input, errors, file, what, options);
 
     Detector detector(reader.get());
     int status = 0;

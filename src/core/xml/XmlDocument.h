@@ -1,7 +1,7 @@
 #pragma once
-// An XML document over libxml2. XmlDocument is a reference: copies share one document (as the
-// reference-counted documents of the original platform did). A default-constructed XmlDocument
-// is nil; Create() gives an empty document that is not open until LoadXml succeeds.
+// An XML document over libxml2. XmlDocument is a reference: copies share one document, which
+// lives as long as any of them. A default-constructed XmlDocument is nil; Create() gives an
+// empty document that is not open until LoadXml succeeds.
 //
 // Parsing never touches the network, never loads a DTD or external entity and keeps libxml2's
 // limits against entity expansion: an invoice is outside input.

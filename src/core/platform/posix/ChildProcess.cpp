@@ -1,6 +1,8 @@
 #include "core/platform/ChildProcess.h"
 
 #include "core/Error.h"
+#include "core/platform/ErrorText.h"
+#include "core/platform/posix/RunningGroups.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -197,12 +199,19 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawnError = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    int spawnError = 0;
+    // Listed with the tool runs: an interruption of the program ends the child's group too.
+    const bool started = posix::StartListedGroup([&] {
+        spawnError = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        return spawnError == 0 ? pid : -1;
+    });
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
+    if (!started)
+        throw Error("Programm wird nicht mehr gestartet: Das Programm wird beendet.");
     if (spawnError != 0)
         throw Error("Programm kann nicht gestartet werden: " + arguments[0] + ": " +
-                    std::strerror(spawnError));
+                    SystemErrorText(spawnError));
 
     State& s = *m_state;
     s.pid = pid;
@@ -224,6 +233,7 @@ ChildProcess::~ChildProcess() {
     s.reap(true);
     // Anything the child started and left behind holds standard error open; the group goes.
     ::kill(-s.pid, SIGKILL);
+    posix::UnlistGroup(s.pid);
     if (s.errorReader.joinable())
         s.errorReader.join();
     CloseFd(s.output);

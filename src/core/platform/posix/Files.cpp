@@ -71,6 +71,12 @@ bool FolderWritable(const fs::path& folder) noexcept {
     return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+std::size_t MaxNameBytes(const fs::path& folder) noexcept {
+    errno = 0;
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
 FileStatus StatusOf(const fs::path& path) noexcept {
     struct stat st {};
     if (path.empty())
@@ -82,6 +88,13 @@ FileStatus StatusOf(const fs::path& path) noexcept {
     if (S_ISREG(st.st_mode))
         return {FileKind::Regular, 0, static_cast<std::uintmax_t>(st.st_size)};
     return {S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::Other, 0, 0};
+}
+
+std::optional<FileIdentity> IdentityOf(const fs::path& path) noexcept {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino)};
 }
 
 namespace {

@@ -24,6 +24,17 @@ std::optional<FolderLock> FolderLock::TryLock(const std::filesystem::path& folde
     return std::optional<FolderLock>(std::move(lock));
 }
 
+FolderLock FolderLock::Lock(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(FileAction::Lock, folder, errno);
+    FolderLock lock(fd);
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR)
+            throw FileError(FileAction::Lock, folder, errno);
+    return lock;
+}
+
 FolderLock::~FolderLock() {
     // Never retry close on EINTR: the descriptor is gone either way on Linux.
     if (m_fd >= 0)

@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view Prefix = "belegwart-";
+// Made inside each folder right after it; the sweeper removes only folders that carry it, so
+// that a folder of the user's with a name like ours ("belegwart-archiv") is never touched.
+constexpr const char* MarkerName = ".belegwart-privat";
 
 std::mutex& RegistryMutex() {
     static std::mutex mutex;
@@ -26,9 +29,10 @@ std::set<fs::path>& Registry() {
     return folders;
 }
 
-// Locked until the object goes; a folder that cannot be locked is not used at all.
-std::optional<FolderLock> LockOrRemove(const fs::path& folder) {
+// Marked as ours and locked until the object goes; a folder that cannot be both is not used.
+std::optional<FolderLock> MarkAndLock(const fs::path& folder) {
     try {
+        WriteNewFile(folder / MarkerName, "");
         return FolderLock::TryLock(folder);
     } catch (...) {
         std::error_code ec;
@@ -37,9 +41,15 @@ std::optional<FolderLock> LockOrRemove(const fs::path& folder) {
     }
 }
 
+bool CarriesMarker(const fs::path& folder) {
+    struct stat st {};
+    return ::lstat((folder / MarkerName).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == ::geteuid();
+}
+
 } // namespace
 
-PrivateFolder::PrivateFolder() : m_path(MakeTempFolder(Prefix)), m_lock(LockOrRemove(m_path)) {
+PrivateFolder::PrivateFolder() : m_path(MakeTempFolder(Prefix)), m_lock(MarkAndLock(m_path)) {
     std::lock_guard lock(RegistryMutex());
     Registry().insert(m_path);
 }
@@ -70,7 +80,8 @@ int RemoveStalePrivateFolders(std::chrono::seconds minimumAge) noexcept {
         struct stat st {};
         if (!name.starts_with(Prefix) || name.size() != Prefix.size() + 6 ||
             ::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-            now - std::chrono::system_clock::from_time_t(st.st_mtime) < minimumAge)
+            now - std::chrono::system_clock::from_time_t(st.st_mtime) < minimumAge ||
+            !CarriesMarker(it->path()))
             continue;
         try {
             // Held by its program while in use; the system drops the lock when that one ends.

@@ -2,14 +2,13 @@
 
 #include "core/platform/Cancellation.h"
 #include "core/platform/OutputLines.h"
+#include "core/platform/posix/RunningGroups.h"
 
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
-#include <mutex>
 #include <poll.h>
-#include <set>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -128,26 +127,11 @@ int AboveStandard(int fd) {
     return moved;
 }
 
-// The process groups of every run under way, so that an interrupted program can end them all.
-struct RunningGroups {
-    std::mutex mutex;
-    std::set<pid_t> groups;
-    bool refusing = false;
-};
-
-RunningGroups& Running() {
-    static RunningGroups running;
-    return running;
-}
-
-// Takes the group out of the list when its run is over, however it ends.
+// Takes the group off the list when its run is over, however it ends.
 class GroupRegistration {
 public:
     explicit GroupRegistration(pid_t group) : m_group(group) {}
-    ~GroupRegistration() {
-        std::lock_guard lock(Running().mutex);
-        Running().groups.erase(m_group);
-    }
+    ~GroupRegistration() { posix::UnlistGroup(m_group); }
     GroupRegistration(const GroupRegistration&) = delete;
     GroupRegistration& operator=(const GroupRegistration&) = delete;
 
@@ -158,12 +142,7 @@ private:
 } // namespace
 
 void EndEveryProcessGroup() noexcept {
-    std::set<pid_t> groups;
-    {
-        std::lock_guard lock(Running().mutex);
-        Running().refusing = true;
-        groups = Running().groups;
-    }
+    std::vector<pid_t> groups = posix::TakeGroupsAndRefuse();
     for (pid_t group : groups)
         ::kill(-group, SIGTERM);
     // A short moment for the tools' shutdown; then nothing of theirs may go on.
@@ -236,15 +215,13 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
 
     pid_t pid = 0;
     int spawnError = 0;
-    {
-        // Started and listed in one step, so that no tool escapes an interruption.
-        std::lock_guard lock(Running().mutex);
-        if (Running().refusing)
-            return result;
-        spawnError = ::posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
-        if (spawnError == 0)
-            Running().groups.insert(pid);
-    }
+    // Started and listed in one step, so that no tool escapes an interruption.
+    if (!posix::StartListedGroup([&] {
+            spawnError =
+                ::posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
+            return spawnError == 0 ? pid : -1;
+        }))
+        return result;
     writeEnd.reset(); // only the child may hold the write end, or we would never see its end
     if (spawnError != 0)
         return result;

@@ -1,207 +1,92 @@
 package belegwart.engine;
 
+import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 
-/** The line protocol's JSON: flat objects of strings, numbers and Booleans in; the same and string lists out. */
+import com.fasterxml.jackson.core.JsonParser;
+import com.fasterxml.jackson.core.JsonProcessingException;
+import com.fasterxml.jackson.core.type.TypeReference;
+import com.fasterxml.jackson.databind.DeserializationFeature;
+import com.fasterxml.jackson.databind.ObjectMapper;
+
+/**
+ * The line protocol's JSON, read and written by Jackson: flat objects of strings, numbers and
+ * Booleans in; the same and string lists out. One object per line: the writer escapes every
+ * control character, so an answer never spans two lines.
+ */
 final class Json {
+    private static final ObjectMapper MAPPER = new ObjectMapper()
+            .enable(DeserializationFeature.FAIL_ON_TRAILING_TOKENS)
+            .enable(JsonParser.Feature.STRICT_DUPLICATE_DETECTION);
+    private static final TypeReference<LinkedHashMap<String, Object>> OBJECT =
+            new TypeReference<LinkedHashMap<String, Object>>() {
+            };
+
     private Json() {
     }
 
-    /** Parses one flat object; nested values are refused. */
+    /** Parses one flat object; nested objects and lists are refused. */
     static Map<String, Object> parseObject(String text) {
-        Parser p = new Parser(text);
-        Map<String, Object> m = p.object();
-        p.space();
-        if (p.i != text.length()) {
-            throw new IllegalArgumentException("Text nach dem Objekt");
+        Map<String, Object> m;
+        try {
+            m = MAPPER.readValue(text, OBJECT);
+        } catch (JsonProcessingException e) {
+            throw new IllegalArgumentException("Kein gültiger Auftrag: " + e.getOriginalMessage(), e);
+        }
+        if (m == null) {
+            throw new IllegalArgumentException("Kein gültiger Auftrag: null");
+        }
+        for (Map.Entry<String, Object> e : m.entrySet()) {
+            if (e.getValue() instanceof Map || e.getValue() instanceof List) {
+                throw new IllegalArgumentException("Verschachtelter Wert in \"" + e.getKey() + "\"");
+            }
         }
         return m;
     }
 
-    static String quote(String s) {
-        StringBuilder b = new StringBuilder(s.length() + 2).append('"');
-        for (int i = 0; i < s.length(); ++i) {
-            char c = s.charAt(i);
-            switch (c) {
-                case '"':
-                    b.append("\\\"");
-                    break;
-                case '\\':
-                    b.append("\\\\");
-                    break;
-                case '\n':
-                    b.append("\\n");
-                    break;
-                case '\r':
-                    b.append("\\r");
-                    break;
-                case '\t':
-                    b.append("\\t");
-                    break;
-                default:
-                    if (c < 0x20 || c == 0x2028 || c == 0x2029) {
-                        b.append(String.format("\\u%04x", (int) c));
-                    } else {
-                        b.append(c);
-                    }
-            }
-        }
-        return b.append('"').toString();
-    }
-
     /** One object from keys and values (String, Boolean, Number or a list of strings). */
     static String object(Map<String, Object> fields) {
-        StringBuilder b = new StringBuilder("{");
-        boolean first = true;
+        Map<String, Object> clean = new LinkedHashMap<>();
         for (Map.Entry<String, Object> e : fields.entrySet()) {
-            if (!first) {
-                b.append(',');
-            }
-            first = false;
-            b.append(quote(e.getKey())).append(':');
             Object v = e.getValue();
             if (v instanceof String) {
-                b.append(quote((String) v));
+                v = wellFormed((String) v);
             } else if (v instanceof List) {
-                b.append('[');
-                boolean f = true;
+                List<String> list = new ArrayList<>();
                 for (Object o : (List<?>) v) {
-                    if (!f) {
-                        b.append(',');
-                    }
-                    f = false;
-                    b.append(quote(String.valueOf(o)));
+                    list.add(wellFormed(String.valueOf(o)));
                 }
-                b.append(']');
-            } else {
-                b.append(String.valueOf(v));
+                v = list;
             }
+            clean.put(wellFormed(e.getKey()), v);
         }
-        return b.append('}').toString();
+        try {
+            return MAPPER.writeValueAsString(clean);
+        } catch (JsonProcessingException e) {
+            throw new IllegalStateException(e);
+        }
     }
 
-    private static final class Parser {
-        final String s;
-        int i;
-
-        Parser(String s) {
-            this.s = s;
-        }
-
-        void space() {
-            while (i < s.length() && Character.isWhitespace(s.charAt(i))) {
-                ++i;
-            }
-        }
-
-        void expect(char c) {
-            space();
-            if (i >= s.length() || s.charAt(i) != c) {
-                throw new IllegalArgumentException("'" + c + "' erwartet an Stelle " + i);
-            }
-            ++i;
-        }
-
-        Map<String, Object> object() {
-            Map<String, Object> m = new LinkedHashMap<>();
-            expect('{');
-            space();
-            if (i < s.length() && s.charAt(i) == '}') {
-                ++i;
-                return m;
-            }
-            while (true) {
-                space();
-                String key = string();
-                expect(':');
-                m.put(key, value());
-                space();
-                if (i < s.length() && s.charAt(i) == ',') {
-                    ++i;
-                    continue;
-                }
-                expect('}');
-                return m;
-            }
-        }
-
-        Object value() {
-            space();
-            if (i >= s.length()) {
-                throw new IllegalArgumentException("Wert fehlt");
-            }
+    /**
+     * A lone surrogate (a tool's message cut in the middle of a character) has no UTF-8 form:
+     * it becomes U+FFFD, so that the line stays readable for the parent.
+     */
+    static String wellFormed(String s) {
+        StringBuilder b = null;
+        for (int i = 0; i < s.length(); ++i) {
             char c = s.charAt(i);
-            if (c == '"') {
-                return string();
+            boolean lone = Character.isHighSurrogate(c)
+                    ? i + 1 >= s.length() || !Character.isLowSurrogate(s.charAt(i + 1))
+                    : Character.isLowSurrogate(c) && (i == 0 || !Character.isHighSurrogate(s.charAt(i - 1)));
+            if (lone && b == null) {
+                b = new StringBuilder(s.substring(0, i));
             }
-            if (s.startsWith("true", i)) {
-                i += 4;
-                return Boolean.TRUE;
+            if (b != null) {
+                b.append(lone ? '\uFFFD' : c);
             }
-            if (s.startsWith("false", i)) {
-                i += 5;
-                return Boolean.FALSE;
-            }
-            if (s.startsWith("null", i)) {
-                i += 4;
-                return null;
-            }
-            int start = i;
-            while (i < s.length() && "+-0123456789.eE".indexOf(s.charAt(i)) >= 0) {
-                ++i;
-            }
-            if (start == i) {
-                throw new IllegalArgumentException("Unerwartetes Zeichen an Stelle " + i);
-            }
-            return Double.valueOf(s.substring(start, i));
         }
-
-        String string() {
-            if (i >= s.length() || s.charAt(i) != '"') {
-                throw new IllegalArgumentException("Zeichenkette erwartet an Stelle " + i);
-            }
-            ++i;
-            StringBuilder b = new StringBuilder();
-            while (i < s.length()) {
-                char c = s.charAt(i++);
-                if (c == '"') {
-                    return b.toString();
-                }
-                if (c != '\\') {
-                    b.append(c);
-                    continue;
-                }
-                if (i >= s.length()) {
-                    break;
-                }
-                char e = s.charAt(i++);
-                switch (e) {
-                    case 'n':
-                        b.append('\n');
-                        break;
-                    case 'r':
-                        b.append('\r');
-                        break;
-                    case 't':
-                        b.append('\t');
-                        break;
-                    case 'b':
-                        b.append('\b');
-                        break;
-                    case 'f':
-                        b.append('\f');
-                        break;
-                    case 'u':
-                        b.append((char) Integer.parseInt(s.substring(i, i + 4), 16));
-                        i += 4;
-                        break;
-                    default:
-                        b.append(e);
-                }
-            }
-            throw new IllegalArgumentException("Zeichenkette nicht beendet");
-        }
+        return b == null ? s : b.toString();
     }
 }

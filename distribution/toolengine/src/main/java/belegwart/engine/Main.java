@@ -2,7 +2,6 @@ package belegwart.engine;
 
 import java.io.BufferedOutputStream;
 import java.io.BufferedReader;
-import java.io.ByteArrayInputStream;
 import java.io.FileOutputStream;
 import java.io.InputStreamReader;
 import java.io.OutputStream;
@@ -20,12 +19,6 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.FutureTask;
-import java.util.concurrent.TimeUnit;
-
-import javax.xml.transform.Transformer;
-import javax.xml.transform.TransformerFactory;
-import javax.xml.transform.sax.SAXResult;
-import javax.xml.transform.stream.StreamSource;
 
 import org.apache.fop.apps.FOUserAgent;
 import org.apache.fop.apps.Fop;
@@ -33,7 +26,9 @@ import org.apache.fop.apps.FopFactory;
 import org.apache.fop.apps.MimeConstants;
 
 import belegwart.validator.ResidentValidator;
+import net.sf.saxon.lib.Feature;
 import net.sf.saxon.s9api.Processor;
+import net.sf.saxon.s9api.XdmNode;
 
 /**
  * The resident tool engine: validation, HTML and PDF rendering for many invoices in one Java
@@ -56,6 +51,10 @@ public final class Main {
 
     private Main(PrintStream protocol) {
         this.protocol = protocol;
+        // Without loop lifting the UBL visualisation sheet compiles in half the CPU time (3.5 s
+        // against 1.8 s), and no sheet or rule set runs measurably slower (measured on a
+        // 1,000-line invoice); a first check waits for that compilation.
+        processor.setConfigurationProperty(Feature.OPTIMIZATION_LEVEL, "-l");
         // The FOP command line resolves relative references against its working folder.
         fopFactory = FopFactory.newInstance(Paths.get("").toAbsolutePath().toUri());
     }
@@ -90,18 +89,18 @@ public final class Main {
         ready.put("jobs", jobs);
         answer(ready);
         BufferedReader in = new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8));
-        String line;
-        while ((line = in.readLine()) != null) {
-            if (line.trim().isEmpty()) {
-                continue;
+        try {
+            String line;
+            while ((line = in.readLine()) != null) {
+                if (line.trim().isEmpty()) {
+                    continue;
+                }
+                final String text = line;
+                pool.execute(() -> answer(handle(text)));
             }
-            final String text = line;
-            pool.execute(() -> answer(handle(text)));
+        } finally {
+            ParentGone.stopWork();
         }
-        // The parent closed our input: finish what was asked, then end.
-        pool.shutdown();
-        pool.awaitTermination(1, TimeUnit.HOURS);
-        System.exit(0);
     }
 
     private void answer(Map<String, Object> fields) {
@@ -123,6 +122,7 @@ public final class Main {
             String op = str(request, "op", "");
             switch (op) {
                 case "validate":
+                    prefetchSheets(request);
                     reply.put("validate", validate(request, output));
                     break;
                 case "html":
@@ -132,6 +132,7 @@ public final class Main {
                     render(request, false, true, reply, output);
                     break;
                 case "all":
+                    prefetchSheets(request);
                     reply.put("validate", validate(request, output));
                     render(request, true, true, reply, output);
                     break;
@@ -260,9 +261,14 @@ public final class Main {
         Path input = file(request);
         boolean ubl = bool(request, "ubl");
         Path xrFile = withSuffix(input, "-xr.xml");
-        byte[] xr;
+        Sheets s = sheets(request);
+        if (toHtml && !toPdf) {
+            // The PDF stage follows: its sheet compiles meanwhile.
+            s.prefetch(Sheets.PDF);
+        }
+        XdmNode xr;
         try {
-            xr = sheets(request).intermediate(input, ubl, xrFile);
+            xr = s.intermediate(input, ubl, xrFile);
         } catch (Exception e) {
             output.add("Fehler bei der Transformation: " + describe(e));
             if (toHtml) {
@@ -273,10 +279,9 @@ public final class Main {
             }
             return;
         }
-        Sheets s = sheets(request);
         if (toHtml) {
             try {
-                s.html(xr, xrFile, withSuffix(input, "-.html"));
+                s.html(xr, withSuffix(input, "-.html"));
                 reply.put("html", Boolean.TRUE);
             } catch (Exception e) {
                 output.add("Fehler bei der HTML-Darstellung: " + describe(e));
@@ -284,9 +289,10 @@ public final class Main {
             }
         }
         if (toPdf) {
+            // The PDF is the last stage that reads the intermediate document.
+            s.done(input);
             try {
-                byte[] fo = s.fo(xr, xrFile, withSuffix(input, "-.fo"));
-                writePdf(fo, withSuffix(input, "-.fo"), withSuffix(input, "-.pdf"));
+                writePdf(s, xr, withSuffix(input, "-.fo"), withSuffix(input, "-.pdf"));
                 reply.put("pdf", Boolean.TRUE);
             } catch (Exception e) {
                 output.add("Fehler bei der PDF-Darstellung: " + describe(e));
@@ -295,18 +301,28 @@ public final class Main {
         }
     }
 
-    private void writePdf(byte[] fo, Path foFile, Path pdfFile) throws Exception {
+    /** Starts compiling the sheets that the file's renderings will need while it is validated. */
+    private void prefetchSheets(Map<String, Object> request) {
+        if (str(request, "visualization", "").isEmpty()) {
+            return;
+        }
+        try {
+            String root = RootElement.namespace(file(request));
+            if (root != null) {
+                sheets(request).prefetchFor(root);
+            }
+        } catch (Exception e) {
+            // The rendering reports it.
+        }
+    }
+
+    private void writePdf(Sheets s, XdmNode xr, Path foFile, Path pdfFile) throws Exception {
         boolean done = false;
         try (OutputStream out = new BufferedOutputStream(Files.newOutputStream(pdfFile))) {
             FOUserAgent agent = fopFactory.newFOUserAgent();
             Fop fop = fopFactory.newFop(MimeConstants.MIME_PDF, agent, out);
-            // The runtime's own identity transformer, as the FOP command line gets it (its class
-            // path has no other); Saxon beside it here must not take its place.
-            Transformer identity = TransformerFactory
-                    .newInstance("com.sun.org.apache.xalan.internal.xsltc.trax.TransformerFactoryImpl", null)
-                    .newTransformer();
-            identity.transform(new StreamSource(new ByteArrayInputStream(fo), foFile.toUri().toString()),
-                    new SAXResult(fop.getDefaultHandler()));
+            // The FO document goes to the formatter as it is made, not serialised and read again.
+            s.fo(xr, foFile, fop.getDefaultHandler());
             done = true;
         } finally {
             if (!done) {

@@ -1,0 +1,56 @@
+#include "app/VerdictReason.h"
+
+#include "core/workflow/InvoiceProfile.h"
+#include "core/workflow/InvoiceTestRun.h"
+
+#include <QFile>
+
+namespace {
+
+QString Quoted(const QString& text) {
+    return QStringLiteral("„%1“").arg(text);
+}
+
+} // namespace
+
+VerdictReason ReasonFor(const ReportData& report, const VerdictFacts& facts) {
+    VerdictReason reason;
+    const bool pdf =
+        belegwart::workflow::HasExtension(QFile::encodeName(facts.chosenFile).toStdString(), ".pdf");
+    if (pdf && !facts.fromPdfAttachment) {
+        reason.impossible = QStringLiteral("keine Rechnung in der Datei");
+        reason.lines << QStringLiteral("Die PDF-Datei enthält keine XML-Rechnung als Anlage; es gibt nichts "
+                                       "zu prüfen.");
+        reason.lines << (facts.pdfAttachments.isEmpty()
+                             ? QStringLiteral("Die Datei hat keine Anlagen.")
+                             : QStringLiteral("Anlagen der Datei: %1.")
+                                   .arg(facts.pdfAttachments.join(QStringLiteral(", "))));
+        return reason;
+    }
+    const int errors = report.Count(QStringLiteral("error"));
+    const auto profile =
+        belegwart::workflow::DetectInvoiceProfile(QFile::encodeName(facts.invoiceFile).toStdString());
+    if (report.accepted) {
+        reason.lines << QStringLiteral(
+            "Grund: Die Rechnung erfüllt alle Regeln des Prüfszenarios (0 Fehler).");
+    } else if (report.scenario.isEmpty()) {
+        reason.lines << QStringLiteral(
+            "Grund: Kein Prüfszenario passt zu diesem Dokument. Es ist keine "
+            "XRechnung und keine Rechnung nach EN 16931, für die es Prüfregeln gibt.");
+    } else if (errors > 0) {
+        reason.lines << QStringLiteral("Grund: Die Rechnung verstößt gegen %1 %2 (siehe Befunde).")
+                            .arg(errors)
+                            .arg(errors == 1 ? QStringLiteral("Regel") : QStringLiteral("Regeln"));
+    } else {
+        reason.lines << QStringLiteral("Grund: Das Prüfszenario lehnt die Rechnung ab, ohne einen Fehler zu "
+                                       "nennen.");
+    }
+    if (profile != belegwart::workflow::InvoiceProfile::None) {
+        reason.lines << QString::fromStdString(belegwart::workflow::ProfileMessage(profile));
+    }
+    if (facts.fromPdfAttachment) {
+        reason.lines
+            << QStringLiteral("Geprüft wurde die Anlage %1 der PDF-Datei.").arg(Quoted(facts.attachmentName));
+    }
+    return reason;
+}

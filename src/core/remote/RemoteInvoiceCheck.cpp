@@ -1,0 +1,261 @@
+#include "core/remote/RemoteInvoiceCheck.h"
+
+#include "core/platform/ErrorText.h"
+#include "core/platform/Files.h"
+#include "core/workflow/CheckJson.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace belegwart::remote {
+
+namespace fs = std::filesystem;
+using workflow::CheckOutcome;
+using workflow::Json;
+
+namespace {
+
+std::string PercentEncoded(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+std::string Base64Decoded(const std::string& text) {
+    std::string out;
+    unsigned group = 0;
+    int bits = 0;
+    for (unsigned char c : text) {
+        int value = -1;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        if (value < 0)
+            continue;
+        group = (group << 6) | static_cast<unsigned>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((group >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string FirstLine(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    if (line.size() > 300)
+        line = line.substr(0, 300) + " …";
+    return line;
+}
+
+xml::TXRechnungVersion VersionFrom(const std::string& member) {
+    for (int v = 0;
+         v <= static_cast<int>(xml::TXRechnungVersion::XRechnungVersion_ReadingSupport_ZUGFeRDFacturX); ++v)
+        if (xml::ToString(static_cast<xml::TXRechnungVersion>(v)) == member)
+            return static_cast<xml::TXRechnungVersion>(v);
+    return xml::TXRechnungVersion::XRechnungVersion_Unknown;
+}
+
+workflow::InvoiceProfile ProfileFrom(const std::string& name) {
+    for (auto profile : {workflow::InvoiceProfile::Minimum, workflow::InvoiceProfile::BasicWl,
+                         workflow::InvoiceProfile::Zugferd1})
+        if (workflow::ProfileName(profile) == name)
+            return profile;
+    return workflow::InvoiceProfile::None;
+}
+
+report::FindingLevel LevelFrom(const std::string& key) {
+    if (key == "warning")
+        return report::FindingLevel::Warning;
+    if (key == "information")
+        return report::FindingLevel::Information;
+    return report::FindingLevel::Error;
+}
+
+std::string StringOr(const Json& json, const char* key) {
+    const auto it = json.find(key);
+    return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The answer's verdict and findings; false when the answer is no verdict of a check.
+bool ReadAnswer(const Json& json, int status, CheckOutcome& outcome) {
+    outcome.Version = VersionFrom(StringOr(json, "versionMember"));
+    outcome.VersionIndex = StringOr(json, "ruleset") == "2.3.1" ? workflow::RuleSet231 : workflow::RuleSet301;
+    outcome.Profile = ProfileFrom(StringOr(json, "profile"));
+    if (const auto problems = json.find("problems"); problems != json.end() && problems->is_array())
+        for (const auto& problem : *problems)
+            if (problem.is_string())
+                outcome.Errors.push_back(problem.get<std::string>());
+    const auto accepted = json.find("accepted");
+    if (accepted == json.end() || !accepted->is_boolean())
+        return false;
+    // A verdict must agree with the status it came with, or it is none.
+    if ((status == 200) != accepted->get<bool>() || (status != 200 && status != 406))
+        return false;
+    outcome.Report.verdict = accepted->get<bool>() ? report::Verdict::Accepted : report::Verdict::Rejected;
+    outcome.Report.errors = json.value("errors", 0);
+    outcome.Report.warnings = json.value("warnings", 0);
+    if (const auto findings = json.find("findings"); findings != json.end() && findings->is_array()) {
+        for (const auto& f : *findings) {
+            workflow::PlacedFinding placed;
+            placed.Finding.rule = StringOr(f, "rule");
+            placed.Finding.level = LevelFrom(StringOr(f, "level"));
+            placed.Finding.message = StringOr(f, "message");
+            placed.Finding.location = StringOr(f, "location");
+            placed.Place.path = placed.Finding.location;
+            placed.Place.term = StringOr(f, "field");
+            placed.Place.termName = StringOr(f, "fieldName");
+            if (const auto line = f.find("invoiceLine"); line != f.end() && line->is_number_integer())
+                placed.Place.invoiceLine = line->get<int>();
+            outcome.Findings.push_back(std::move(placed));
+        }
+    }
+    if (const auto renderings = json.find("renderings");
+        renderings != json.end() && renderings->is_object()) {
+        outcome.Rendered = true;
+        if (StringOr(*renderings, "html") != "ok")
+            outcome.HtmlFailure = StringOr(*renderings, "htmlReason");
+        if (StringOr(*renderings, "pdf") != "ok")
+            outcome.PdfFailure = StringOr(*renderings, "pdfReason");
+        if (StringOr(*renderings, "html") != "ok" && outcome.HtmlFailure.empty())
+            outcome.HtmlFailure = "fehlgeschlagen";
+        if (StringOr(*renderings, "pdf") != "ok" && outcome.PdfFailure.empty())
+            outcome.PdfFailure = "fehlgeschlagen";
+    }
+    return true;
+}
+
+void Keep(CheckOutcome& outcome, const Json& json, const fs::path& folder) {
+    fs::create_directories(folder);
+    outcome.KeptIn = folder;
+    const auto keep = [&](const char* name, const std::string& bytes) {
+        const fs::path file = folder / name;
+        fs::remove(file); // a file of an earlier run would pass for a result of this one
+        if (bytes.empty())
+            return;
+        platform::WriteFileAtomically(file, bytes);
+        outcome.Written.push_back(file.string());
+    };
+    keep("report.xml", StringOr(json, "reportXml"));
+    keep("report.html", StringOr(json, "reportHtml"));
+    keep("content2.html", StringOr(json, "renderedHtml"));
+    keep("content.pdf", Base64Decoded(StringOr(json, "renderedPdf")));
+}
+
+} // namespace
+
+CheckOutcome CheckInvoiceRemotely(const std::string& file, const workflow::CheckSettings& settings,
+                                  const std::string& outName, const RemoteSettings& remote) {
+    CheckOutcome outcome;
+    outcome.File = file;
+    outcome.VersionIndex = settings.ForcedVersionIndex.value_or(workflow::RuleSet301);
+    const platform::FileStatus status = platform::StatusOf(file);
+    if (status.kind != platform::FileKind::Regular) {
+        outcome.Errors.push_back(status.kind == platform::FileKind::Missing ? "Datei nicht gefunden"
+                                 : status.kind == platform::FileKind::Inaccessible
+                                     ? "Datei nicht lesbar: " + platform::SystemErrorText(status.errorNumber)
+                                     : "ist keine Datei");
+        return outcome;
+    }
+    if (status.size > workflow::MaxInvoiceFileBytes) {
+        outcome.Errors.push_back("Datei zu groß (" + std::to_string(status.size / (1024 * 1024)) +
+                                 " MB); geprüft werden Dateien bis " +
+                                 std::to_string(workflow::MaxInvoiceFileBytes / (1024 * 1024)) + " MB");
+        return outcome;
+    }
+    std::string body;
+    try {
+        body = platform::ReadWholeFile(file);
+    } catch (const std::exception& e) {
+        outcome.Errors.push_back(std::string("Datei nicht lesbar: ") + e.what());
+        return outcome;
+    }
+    std::string query;
+    if (!settings.ValidateOnly)
+        query = "darstellung=html,pdf";
+    if (!settings.OutFolder.empty())
+        query += query.empty() ? "darstellung=bericht" : ",bericht";
+    if (settings.ForcedVersionIndex)
+        query += std::string(query.empty() ? "" : "&") +
+                 "xrechnung=" + workflow::RuleSetName(*settings.ForcedVersionIndex);
+    const std::string target =
+        "/" + PercentEncoded(fs::path(file).filename().string()) + (query.empty() ? "" : "?" + query);
+    std::vector<std::pair<std::string, std::string>> headers = {{"Accept", "application/json"},
+                                                                {"Content-Type", "application/octet-stream"}};
+    if (!remote.token.empty())
+        headers.emplace_back("Authorization", "Bearer " + remote.token);
+
+    std::string failure;
+    auto pause = remote.pause;
+    for (int attempt = 1; attempt <= remote.attempts; ++attempt) {
+        if (attempt > 1) {
+            std::this_thread::sleep_for(pause);
+            pause = std::min<std::chrono::milliseconds>(pause * 2, std::chrono::seconds(2));
+        }
+        HttpAnswer answer;
+        try {
+            answer = HttpPost(remote.url, target, body, headers, remote.timeout);
+        } catch (const HttpTransportError& e) {
+            failure = e.what();
+            continue; // checking twice is harmless; losing the file is not
+        }
+        if (answer.status == 502 || answer.status == 503 || answer.status == 504) {
+            failure = "Server antwortet " + std::to_string(answer.status) + ": " + FirstLine(answer.body);
+            // A check that was cut short by its time limit would be cut short again.
+            if (answer.status == 503 && answer.retryAfter.empty() &&
+                answer.contentType.rfind("application/json", 0) == 0)
+                break;
+            continue;
+        }
+        if (answer.contentType.rfind("application/json", 0) != 0) {
+            failure = "Server antwortet " + std::to_string(answer.status) + ": " + FirstLine(answer.body);
+            break;
+        }
+        Json json;
+        try {
+            json = Json::parse(answer.body);
+        } catch (const std::exception&) {
+            failure = "Die Antwort des Servers ist kein JSON (Status " + std::to_string(answer.status) + ")";
+            break;
+        }
+        if (!ReadAnswer(json, answer.status, outcome)) {
+            outcome.Report = {};
+            outcome.Findings.clear();
+            if (outcome.Errors.empty())
+                outcome.Errors.push_back("Prüfung nicht möglich: Server antwortet " +
+                                         std::to_string(answer.status));
+            return outcome;
+        }
+        if (!settings.OutFolder.empty()) {
+            try {
+                Keep(outcome, json, settings.OutFolder / outName);
+            } catch (const std::exception& e) {
+                outcome.Errors.push_back(std::string("Ergebnisse nicht gespeichert: ") + e.what());
+            }
+        }
+        return outcome;
+    }
+    outcome.Errors.push_back("Prüfung nicht möglich: " + failure);
+    return outcome;
+}
+
+} // namespace belegwart::remote

@@ -1,0 +1,394 @@
+#include "server/ServerApp.h"
+
+#include "server/RemoteCheck.h"
+#include "server/WebPage.h"
+
+#include "core/platform/Cancellation.h"
+#include "core/platform/Files.h"
+#include "core/platform/ProcessResources.h"
+#include "core/runner/ToolEngine.h"
+#include "core/workflow/CheckJson.h"
+
+#include <condition_variable>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+namespace belegwart::server {
+
+using Clock = std::chrono::steady_clock;
+
+// Raises each check's cancel flag when its time is up.
+class Deadlines {
+public:
+    Deadlines() : m_thread([this](std::stop_token stop) { Watch(stop); }) {}
+    ~Deadlines() {
+        m_thread.request_stop();
+        m_wake.notify_all();
+    }
+    void Add(Clock::time_point when, platform::CancelFlag flag) {
+        std::lock_guard lock(m_mutex);
+        m_entries.emplace(when, std::move(flag));
+        m_wake.notify_all();
+    }
+
+private:
+    void Watch(std::stop_token stop) {
+        std::unique_lock lock(m_mutex);
+        while (!stop.stop_requested()) {
+            const auto now = Clock::now();
+            while (!m_entries.empty() && m_entries.begin()->first <= now) {
+                // A flag nobody else holds belongs to a check that has answered.
+                *m_entries.begin()->second = true;
+                m_entries.erase(m_entries.begin());
+            }
+            if (m_entries.empty())
+                m_wake.wait_for(lock, std::chrono::seconds(1));
+            else
+                m_wake.wait_until(lock, m_entries.begin()->first);
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::multimap<Clock::time_point, platform::CancelFlag> m_entries;
+    std::jthread m_thread; // last: started when the rest is ready
+};
+
+namespace {
+
+struct Query {
+    std::string path;
+    std::map<std::string, std::string> values;
+};
+
+Query SplitTarget(const std::string& target) {
+    Query query;
+    const auto mark = target.find('?');
+    query.path = target.substr(0, mark);
+    if (mark == std::string::npos)
+        return query;
+    const std::string rest = target.substr(mark + 1);
+    for (std::size_t start = 0; start <= rest.size();) {
+        auto end = rest.find('&', start);
+        if (end == std::string::npos)
+            end = rest.size();
+        const std::string pair = rest.substr(start, end - start);
+        const auto eq = pair.find('=');
+        if (!pair.empty())
+            query.values[pair.substr(0, eq)] = eq == std::string::npos ? "" : pair.substr(eq + 1);
+        start = end + 1;
+    }
+    return query;
+}
+
+std::string LastSegment(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+HttpResponse Text(int status, const std::string& text) {
+    HttpResponse response;
+    response.status = status;
+    response.body = text + "\n";
+    response.logNote = text;
+    return response;
+}
+
+// The rendering and the report shown on their own run no script and load nothing.
+constexpr const char* DocumentPolicy =
+    "sandbox; default-src 'none'; style-src 'unsafe-inline'; img-src data:; font-src data:";
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return text;
+}
+
+std::string NowText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+const char* OutcomeKey(int status) {
+    switch (status) {
+    case 200:
+        return "akzeptiert";
+    case 406:
+        return "abgelehnt";
+    case 422:
+        return "nicht_verarbeitbar";
+    case 500:
+        return "nicht_moeglich";
+    case 503:
+        return "ueberlastet_oder_zeitlimit";
+    default:
+        return "anfragefehler";
+    }
+}
+
+} // namespace
+
+bool TokenMatches(const std::string& authorization, const std::string& token) {
+    const std::string expected = "Bearer " + token;
+    // Every byte of the longer one is looked at, whatever the content.
+    const std::size_t n = std::max(authorization.size(), expected.size());
+    unsigned char difference = authorization.size() == expected.size() ? 0 : 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char a = i < authorization.size() ? static_cast<unsigned char>(authorization[i]) : 0;
+        const unsigned char b = i < expected.size() ? static_cast<unsigned char>(expected[i]) : 0;
+        difference |= static_cast<unsigned char>(a ^ b);
+    }
+    return difference == 0;
+}
+
+std::string Base64(const std::string& bytes) {
+    static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const auto byte = [&](std::size_t k) {
+            return k < bytes.size() ? static_cast<unsigned>(static_cast<unsigned char>(bytes[k])) : 0u;
+        };
+        const unsigned group = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+        out += Alphabet[group >> 18 & 63];
+        out += Alphabet[group >> 12 & 63];
+        out += i + 1 < bytes.size() ? Alphabet[group >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? Alphabet[group & 63] : '=';
+    }
+    return out;
+}
+
+ServerApp::ServerApp(const ServerOptions& options, workflow::CheckSettings settings,
+                     std::shared_future<runner::RunnerChoice> runner, std::string token, std::ostream& log)
+    : m_options(options), m_settings(std::move(settings)), m_runner(std::move(runner)),
+      m_token(std::move(token)), m_log(log), m_deadlines(std::make_unique<Deadlines>()),
+      m_queue(options.jobs, options.queue) {}
+
+ServerApp::~ServerApp() = default;
+
+int ServerApp::EngineRestarts() const {
+    if (m_runner.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return 0;
+    const auto& engine = m_runner.get().engine;
+    return engine ? std::max(0, engine->starts() - 1) : 0;
+}
+
+HttpResponse ServerApp::Health() const {
+    const bool ready = m_runner.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    HttpResponse response;
+    response.contentType = "application/xml; charset=utf-8";
+    response.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<health>\n  <status>UP</status>\n"
+                    "  <application>\n    <name>belegwart-server</name>\n    <version>" BELEGWART_VERSION
+                    "</version>\n  </application>\n  <memory>\n    <residentBytes>" +
+                    std::to_string(platform::ResidentMemoryBytes()) +
+                    "</residentBytes>\n    <physicalBytes>" +
+                    std::to_string(platform::PhysicalMemoryBytes()) +
+                    "</physicalBytes>\n  </memory>\n  <engine>" + (ready ? "bereit" : "startet") +
+                    "</engine>\n  <checks running=\"" + std::to_string(m_queue.Running()) + "\" waiting=\"" +
+                    std::to_string(m_queue.Waiting()) + "\"/>\n</health>\n";
+    response.logNote = "UP";
+    return response;
+}
+
+void ServerApp::Handle(HttpRequest request, Responder respond) {
+    const Query query = SplitTarget(request.target);
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    if (get && query.path == "/server/health")
+        return respond(Health());
+    // The page holds no data; the token is asked for by the page when a check needs it.
+    if (auto asset = get ? PageAsset(query.path) : std::nullopt) {
+        HttpResponse response;
+        response.contentType = asset->contentType;
+        response.body = asset->body;
+        response.headers.emplace_back("Content-Security-Policy", PagePolicy);
+        response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+        response.headers.emplace_back("Cache-Control", "no-cache");
+        return respond(std::move(response));
+    }
+    if (!m_token.empty() && !TokenMatches(request.authorization, m_token)) {
+        HttpResponse response = Text(401, "Anmeldung erforderlich (Authorization: Bearer …).");
+        response.headers.emplace_back("WWW-Authenticate", "Bearer");
+        return respond(std::move(response));
+    }
+    if (get && query.path == "/metrics") {
+        HttpResponse response;
+        response.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        response.body = m_metrics.Text(m_queue.Running(), m_queue.Waiting(), EngineRestarts());
+        return respond(std::move(response));
+    }
+    // As the KoSIT daemon: everything but POST is no check.
+    if (request.method != "POST") {
+        HttpResponse response = Text(405, "Nur POST prüft eine Rechnung.");
+        response.headers.emplace_back("Allow", "POST, GET");
+        m_metrics.Count(OutcomeKey(405));
+        return respond(std::move(response));
+    }
+    Check(std::move(request), std::move(respond));
+}
+
+void ServerApp::Check(HttpRequest request, Responder respond) {
+    const auto arrived = Clock::now();
+    const Query query = SplitTarget(request.target);
+    const auto fail = [&](int status, const std::string& text) {
+        m_metrics.Count(OutcomeKey(status));
+        respond(Text(status, text));
+    };
+    if (request.body.empty())
+        return fail(400, "Kein Inhalt: die Rechnung gehört als XML oder PDF in den Inhalt der Anfrage.");
+    auto check = std::make_shared<RemoteCheckRequest>();
+    check->name = LastSegment(query.path);
+    if (const auto it = query.values.find("xrechnung"); it != query.values.end()) {
+        if (it->second == "2.3.1")
+            check->forcedVersionIndex = workflow::RuleSet231;
+        else if (it->second == "3.0.1")
+            check->forcedVersionIndex = workflow::RuleSet301;
+        else
+            return fail(400, "xrechnung erwartet 2.3.1 oder 3.0.1, nicht „" + OneLine(it->second) + "“.");
+    }
+    if (const auto it = query.values.find("darstellung"); it != query.values.end()) {
+        std::string list = it->second;
+        for (auto at = list.find("%2"); at != std::string::npos; at = list.find("%2", at))
+            if (at + 2 < list.size() && (list[at + 2] == 'C' || list[at + 2] == 'c'))
+                list.replace(at, 3, ",");
+            else
+                ++at;
+        for (std::size_t start = 0; start <= list.size();) {
+            auto end = list.find(',', start);
+            if (end == std::string::npos)
+                end = list.size();
+            const std::string item = list.substr(start, end - start);
+            if (item == "html")
+                check->html = true;
+            else if (item == "pdf")
+                check->pdf = true;
+            else if (item == "bericht")
+                check->report = true;
+            else
+                return fail(400,
+                            "darstellung erwartet html, pdf oder bericht, nicht „" + OneLine(item) + "“.");
+            start = end + 1;
+        }
+    }
+    const bool json = request.accept.find("application/json") != std::string::npos;
+    const int documents = check->html + check->pdf + check->report;
+    if (!json && documents > 1)
+        return fail(400, "Mehrere Darstellungen auf einmal gibt es nur als JSON (Accept: application/json).");
+    check->body = std::move(request.body);
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_deadlines->Add(arrived + m_options.checkLimit, cancel);
+
+    auto task = [this, check, cancel, json, respond, arrived] {
+        RemoteCheckAnswer answer;
+        if (*cancel) {
+            answer.failure = RemoteFailure::TimeUp;
+        } else {
+            try {
+                workflow::CheckSettings settings = m_settings;
+                const auto& choice = m_runner.get();
+                settings.Runners = choice.factory;
+                settings.RunnerNote = choice.note;
+                answer = RunRemoteCheck(*check, settings, cancel);
+            } catch (const std::exception& e) {
+                // The private folder could not be made or written: no check took place.
+                answer = {};
+                answer.failure = RemoteFailure::Tools;
+                answer.outcome.Errors.push_back(std::string("Prüfung nicht möglich: ") + e.what());
+            }
+        }
+        m_metrics.CheckTook(Clock::now() - arrived);
+        const auto& outcome = answer.outcome;
+        HttpResponse response;
+        const std::string problems = [&] {
+            std::string text;
+            for (const auto& problem : outcome.Errors)
+                text += (text.empty() ? "" : "; ") + OneLine(problem);
+            return text;
+        }();
+        switch (answer.failure) {
+        case RemoteFailure::None:
+            response.status = outcome.Report.verdict == report::Verdict::Accepted ? 200 : 406;
+            response.logNote =
+                outcome.Report.verdict == report::Verdict::Accepted ? "akzeptiert" : "abgelehnt";
+            break;
+        case RemoteFailure::Input:
+            response = Text(422, "Nicht verarbeitbar: " + problems);
+            break;
+        case RemoteFailure::Tools:
+            response = Text(500, problems.rfind("Prüfung nicht möglich", 0) == 0
+                                     ? problems
+                                     : "Prüfung nicht möglich: " + problems);
+            break;
+        case RemoteFailure::TimeUp:
+            response = Text(503, "Prüfung nicht möglich: Zeitlimit von " +
+                                     std::to_string(m_options.checkLimit.count()) + " s überschritten.");
+            break;
+        }
+        const bool rendered = (!check->html || !answer.html.empty()) &&
+                              (!check->pdf || !answer.pdf.empty()) &&
+                              (!check->report || !answer.reportHtml.empty());
+        if (json) {
+            workflow::Json body = workflow::OutcomeJson(outcome);
+            body.erase("written");
+            if (!outcome.Errors.empty())
+                body["problems"] = outcome.Errors;
+            else if (answer.failure != RemoteFailure::None)
+                body["problems"] = {response.logNote};
+            if (!answer.html.empty())
+                body["renderedHtml"] = answer.html;
+            if (!answer.pdf.empty())
+                body["renderedPdf"] = Base64(answer.pdf);
+            if (!answer.reportHtml.empty())
+                body["reportHtml"] = answer.reportHtml;
+            if (!answer.reportXml.empty())
+                body["reportXml"] = answer.reportXml;
+            response.contentType = "application/json";
+            response.body = workflow::JsonText(body) + "\n";
+        } else if (answer.failure == RemoteFailure::None && !rendered) {
+            const std::string why = !outcome.HtmlFailure.empty() ? outcome.HtmlFailure : outcome.PdfFailure;
+            response =
+                Text(500, "Darstellung fehlgeschlagen: " + OneLine(why.empty() ? "kein Ergebnis" : why));
+        } else if (answer.failure == RemoteFailure::None) {
+            if (check->html || check->report) {
+                response.contentType = "text/html; charset=utf-8";
+                response.body = check->html ? answer.html : answer.reportHtml;
+                response.headers.emplace_back("Content-Security-Policy", DocumentPolicy);
+            } else if (check->pdf) {
+                response.contentType = "application/pdf";
+                response.body = answer.pdf;
+            } else {
+                response.contentType = "application/xml; charset=utf-8";
+                response.body = answer.reportXml;
+            }
+        }
+        response.logNote = outcome.File + " " + response.logNote;
+        m_metrics.Count(OutcomeKey(response.status));
+        respond(std::move(response));
+    };
+    if (!m_queue.TrySubmit(std::move(task))) {
+        HttpResponse response =
+            Text(503, "Überlastet: alle Prüfplätze sind belegt; bitte später erneut senden.");
+        response.headers.emplace_back("Retry-After", "2");
+        m_metrics.Count("ueberlastet");
+        return respond(std::move(response));
+    }
+}
+
+void ServerApp::Log(const HttpRequest& request, std::size_t bodySize, const HttpResponse& response,
+                    std::chrono::milliseconds took) {
+    const std::string what =
+        request.method == "POST" ? response.logNote : OneLine(SplitTarget(request.target).path);
+    const std::string line = NowText() + " " + OneLine(request.method) + " " + what + " " +
+                             std::to_string(bodySize) + " B " + std::to_string(response.status) +
+                             (request.method == "POST" ? "" : " " + OneLine(response.logNote)) + " " +
+                             std::to_string(took.count()) + " ms\n";
+    m_log << line << std::flush;
+}
+
+} // namespace belegwart::server

@@ -1,0 +1,38 @@
+#pragma once
+// The options of belegwart-server. Parsing is kept apart from running, as for the command line.
+
+#include <chrono>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace belegwart::server {
+
+// A command line that does not fit: one line on standard error and exit status 2.
+class ServerUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ServerOptions {
+    bool help = false;
+    std::string host = "127.0.0.1"; // --listen HOST:PORT; another address only when asked
+    unsigned short port = 8080;     // 0: a free port, said on standard error
+    std::string distribution;       // --distribution; empty: "Distribution" beside the program
+    int jobs = 2;                   // checks at once (the engine's threads)
+    int queue = 16;                 // checks waiting beyond those; more get 503
+    std::size_t bodyLimit = 20 * 1024 * 1024;
+    std::chrono::seconds headerTimeout{10}; // for the request line and headers
+    std::chrono::seconds bodyTimeout{60};   // for the whole body
+    std::chrono::seconds checkLimit{300};   // one check, from its start
+    std::string tokenFile;                  // --token-file: bearer token for all but /server/health
+    bool noEngine = false;
+};
+
+// `args` without the program name. Throws ServerUsageError.
+ServerOptions ParseServerOptions(const std::vector<std::string>& args);
+
+std::string ServerHelpText();
+
+} // namespace belegwart::server

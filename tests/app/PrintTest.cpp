@@ -1,0 +1,112 @@
+// Printing prints the invoice: the PDF tab its rendered document, every page with its text, the
+// HTML tab every part of the rendering. Printed into PDF files, read back with pdftotext.
+
+#include "app/TFM_Haupt.h"
+#include "core/workflow/FileUrl.h"
+
+#include "WindowFixture.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace windowtest;
+
+QString Q(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// The text of one page (1-based) of a PDF file, or of all pages with page 0.
+QString PdfText(const std::filesystem::path& pdf, int page = 0) {
+    QStringList arguments;
+    if (page > 0) {
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                  << QString::number(page);
+    }
+    arguments << Q(pdf) << QStringLiteral("-");
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Every print dialog answers "print into this PDF file".
+void PrintInto(Window& w, const std::filesystem::path& file) {
+    w->Hooks().printDialog = [&w, file](QWidget* browser, QPrinter& printer) {
+        w.printedBrowsers << browser->objectName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Q(file));
+        return true;
+    };
+}
+
+TEST(Print, ThePdfTabPrintsTheRenderedInvoiceEveryPageWithItsText) {
+    Window w;
+    w->show();
+    {
+        // A rendering of two pages, as FOP writes it: text, not pictures.
+        QPdfWriter writer(Q(w.work() / "content.pdf"));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        painter.drawText(600, 800, QStringLiteral("Rechnung R-77 Seite 1"));
+        writer.newPage();
+        painter.drawText(600, 800, QStringLiteral("Rechnung R-77 Seite 2"));
+    }
+    QSignalSpy loaded(w->EdgeBrowser3, &QWebEngineView::loadFinished);
+    w->Navigate(3, belegwart::workflow::FileUrlFromPath(w.work() / "content.pdf"));
+    ASSERT_TRUE(loaded.wait(20000));
+    PrintInto(w, w.dir / "gedruckt.pdf");
+    w->PageControl1->setCurrentIndex(2);
+    w->Button6->click();
+    EXPECT_EQ(w.printedBrowsers, QStringList{QStringLiteral("EdgeBrowser3")});
+    ASSERT_TRUE(std::filesystem::exists(w.dir / "gedruckt.pdf"));
+    EXPECT_TRUE(PdfText(w.dir / "gedruckt.pdf", 1).contains(QStringLiteral("Rechnung R-77 Seite 1")));
+    EXPECT_TRUE(PdfText(w.dir / "gedruckt.pdf", 2).contains(QStringLiteral("Rechnung R-77 Seite 2")));
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(Print, TheHtmlTabPrintsEveryPartOfTheRendering) {
+    Window w;
+    w->show();
+    // The visualisation's structure: part buttons, one part shown, the others hidden.
+    const QString page =
+        QStringLiteral("<html><head><style>.divHide { display: none; }</style></head><body>"
+                       "<div class=\"menue\"><button>Teilknopf</button></div>"
+                       "<div id=\"uebersicht\" class=\"divShow\">Uebersichtsteil</div>"
+                       "<div id=\"details\" class=\"divHide\">Detailteil</div>"
+                       "<div id=\"laufzettel\" class=\"divHide\" style=\"display: none\">Laufzettelteil</div>"
+                       "</body></html>");
+    QSignalSpy loaded(w->EdgeBrowser2, &QWebEngineView::loadFinished);
+    w->EdgeBrowser2->setHtml(page);
+    ASSERT_TRUE(loaded.wait(20000));
+    PrintInto(w, w.dir / "html.pdf");
+    w->PageControl1->setCurrentIndex(1);
+    w->Button5->click();
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(w.dir / "html.pdf"); }));
+    QString text;
+    ASSERT_TRUE(WaitUntil([&] {
+        text = PdfText(w.dir / "html.pdf");
+        return text.contains(QStringLiteral("Laufzettelteil"));
+    })) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Uebersichtsteil")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Detailteil")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Teilknopf")));
+    // On screen the rendering still shows one part.
+    auto display = std::make_shared<QString>();
+    w->EdgeBrowser2->page()->runJavaScript(
+        QStringLiteral("getComputedStyle(document.getElementById('details')).display"),
+        [display](const QVariant& value) { *display = value.toString(); });
+    ASSERT_TRUE(WaitUntil([&] { return !display->isEmpty(); }));
+    EXPECT_EQ(*display, QStringLiteral("none"));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// belegwart-server with the real tools, asked as a KoSIT daemon client asks (curl, POST, the XML
+// in the body): for every invoice of the KoSIT reference answers the same status code (200
+// accept, 406 reject) and a report with the same messages (code and level), the rule set chosen
+// from the detected version as the command line chooses it.
+
+#include "ServerRun.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <future>
+#include <iostream>
+#include <regex>
+#include <sstream>
+
+namespace belegwart::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Reference {
+    std::string path;
+    bool accept;
+    std::vector<std::string> messages; // "code:level", sorted
+};
+
+std::vector<Reference> References() {
+    std::vector<Reference> rows;
+    std::ifstream in(TestData() / "reference/kosit-validator-1.5.0.tsv");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::istringstream s(line);
+        for (std::string field; std::getline(s, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 3 || fields[0].size() < 4 || fields[0].substr(fields[0].size() - 4) != ".xml")
+            continue;
+        Reference row{fields[0], fields[2] == "accept", {}};
+        if (fields.size() > 4) {
+            std::istringstream list(fields[4]);
+            for (std::string item; list >> item;) // "code:level:effective level", blank-separated
+                row.messages.push_back(item.substr(0, item.rfind(':')));
+        }
+        std::sort(row.messages.begin(), row.messages.end());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> Messages(const std::string& report) {
+    std::vector<std::string> messages;
+    const std::regex message(R"(<rep:message\b[^>]*>)");
+    const std::regex code(R"(\bcode="([^"]*)\")"), level(R"(\blevel="([^"]*)\")");
+    for (std::sregex_iterator it(report.begin(), report.end(), message), end; it != end; ++it) {
+        const std::string tag = it->str();
+        std::smatch c, l;
+        std::regex_search(tag, c, code);
+        std::regex_search(tag, l, level);
+        messages.push_back(c[1].str() + ":" + l[1].str());
+    }
+    std::sort(messages.begin(), messages.end());
+    return messages;
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+TEST(ServerRealTools, AnswersAsTheKositDaemonForEveryReference) {
+    const fs::path distribution = ServerExecutable().parent_path() / "Distribution";
+    if (!fs::exists(distribution / "validator/validationtool-1.5.0-standalone.jar") || TestData().empty())
+        GTEST_SKIP() << "Werkzeug-Distribution oder Testdaten fehlen";
+    const auto references = References();
+    ASSERT_GT(references.size(), 100u);
+    TempDir temp;
+    RunningServer server({"--jobs", "2"}, temp.path());
+    ASSERT_NE(server.port(), 0) << server.log();
+    std::string wrong;
+    for (const auto& row : references) {
+        const fs::path file = TestData() / row.path;
+        const HttpResult r = PostFile(server.url() + "/" + file.filename().string(), file);
+        const int expected = row.accept ? 200 : 406;
+        if (r.status != expected)
+            wrong += row.path + ": Status " + std::to_string(r.status) + " statt " +
+                     std::to_string(expected) + " " + r.body.substr(0, 200) + "\n";
+        else if (const auto messages = Messages(r.body); messages != row.messages)
+            wrong += row.path + ": andere Meldungen: " + Joined(messages) + " statt " + Joined(row.messages) +
+                     "\n";
+    }
+    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(server.Stop(), 0);
+    EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+// The engine killed while the server works: a request it cuts gets no verdict and no document
+// but 500 ("Prüfung nicht möglich" or "Darstellung fehlgeschlagen"); the next one a fresh engine
+// and its verdict.
+TEST(ServerRealTools, AnEngineDeathGivesNoVerdict) {
+    const fs::path distribution = ServerExecutable().parent_path() / "Distribution";
+    if (!fs::exists(distribution / "engine/belegwart-engine.jar") || TestData().empty())
+        GTEST_SKIP() << "Werkzeug-Distribution oder Testdaten fehlen";
+    TempDir temp;
+    RunningServer server({"--jobs", "1"}, temp.path());
+    const fs::path invoice = TestData() / "xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml";
+    ASSERT_EQ(PostFile(server.url() + "/warm.xml", invoice).status, 200) << server.log();
+    auto engines = [&] {
+        std::vector<pid_t> found;
+        for (const pid_t pid : ProcessesNaming(distribution.string()))
+            if (ReadFile("/proc/" + std::to_string(pid) + "/cmdline").find("belegwart-engine.jar") !=
+                std::string::npos)
+                found.push_back(pid);
+        return found;
+    };
+    ASSERT_EQ(engines().size(), 1u);
+    // Killed at different moments of a whole check (validation, HTML, PDF): the answer is the
+    // check redone on a fresh engine or no verdict, never a wrong one or a missing document.
+    int cut = 0;
+    for (const int delay : {100, 400, 900, 1600}) {
+        SCOPED_TRACE(delay);
+        auto whole = std::async(std::launch::async,
+                                [&] { return PostFile(server.url() + "/r.xml?darstellung=pdf", invoice); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        for (const pid_t pid : engines())
+            ::kill(pid, SIGKILL);
+        const HttpResult r = whole.get();
+        if (r.status == 200) {
+            EXPECT_EQ(r.body.rfind("%PDF-", 0), 0u);
+        } else {
+            ++cut;
+            EXPECT_TRUE(r.status == 500 || r.status == 503) << r.status << " " << r.body;
+            EXPECT_TRUE(r.body.find("Prüfung nicht möglich") != std::string::npos ||
+                        r.body.find("Darstellung fehlgeschlagen") != std::string::npos)
+                << r.body;
+        }
+        // The death is noticed when the engine's output closes; a request sent just before may
+        // still fail. A second one a moment later gets the fresh engine.
+        int after = 0;
+        for (int attempt = 0; attempt < 3 && after != 200; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            after = PostFile(server.url() + "/danach.xml", invoice).status;
+            EXPECT_TRUE(after == 200 || after == 500) << after;
+        }
+        EXPECT_EQ(after, 200) << server.log();
+    }
+    std::cout << cut << " of 4 checks were cut by the engine's death\n";
+    EXPECT_NE(Curl({server.url() + "/metrics"}).body.find("belegwart_engine_restarts_total 4"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace belegwart::test

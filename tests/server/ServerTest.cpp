@@ -1,0 +1,285 @@
+// belegwart-server as started, with the stand-in tools: the KoSIT daemon's status codes, JSON
+// equal to the command line's, the limits (body, header time, queue, check time), many idle
+// connections, the token, the graceful stop, the log line; and belegwart-cli --server as its
+// client, with the same lines as a local run and no verdict where none came back.
+
+#include "ServerRun.h"
+#include "cli/CliRun.h"
+#include "support/StandinDistribution.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <future>
+#include <sys/resource.h>
+
+namespace belegwart::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Server : public ::testing::Test {
+protected:
+    Server() : dist(base.path()) {
+        fs::create_directories(work);
+        fs::create_directories(temp);
+        WriteFile(work / "gut.xml", Ubl30(""));
+        WriteFile(work / "schlecht.xml", Ubl30("STANDIN-REJECT"));
+        WriteFile(work / "langsam.xml", Ubl30("STANDIN-SLOW"));
+    }
+    std::vector<std::string> Options(std::vector<std::string> more = {}) const {
+        more.insert(more.begin(), {"--distribution", dist.root().string(), "--no-engine"});
+        return more;
+    }
+    // Until the stand-in validator has started: the request is under way on the server.
+    void WaitForAToolCall() {
+        for (int i = 0; i < 600 && dist.calls().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    CliResult Cli(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--distribution", dist.root().string(), "--no-engine"});
+        return RunCli(args, work, temp);
+    }
+
+    TempDir base;
+    StandinDistribution dist;
+    fs::path work = base / "work";
+    fs::path temp = base / "tmp";
+};
+
+struct StatusCase {
+    const char* name;
+    std::vector<std::string> curl; // after the URL
+    std::string path;
+    int status;
+    std::string bodyHas;
+};
+
+TEST_F(Server, AnswersAsTheKositDaemon) {
+    RunningServer server(Options(), temp);
+    ASSERT_NE(server.port(), 0) << server.log();
+    const std::string garbage = (work / "kaputt.pdf").string();
+    WriteFile(garbage, "%PDF-1.4\nkein PDF \x01\x02");
+    const std::vector<StatusCase> cases = {
+        {"Accepted", {"--data-binary", "@" + (work / "gut.xml").string()}, "/gut.xml", 200, "<rep:report"},
+        {"Rejected",
+         {"--data-binary", "@" + (work / "schlecht.xml").string()},
+         "/a/b/schlecht.xml",
+         406,
+         "<rep:report"},
+        {"NameOnlyALabel",
+         {"--data-binary", "@" + (work / "gut.xml").string()},
+         "/..%2F..%2Fetc%2Fpasswd",
+         200,
+         ""},
+        {"NoContent", {"--data-binary", ""}, "/", 400, "Kein Inhalt"},
+        {"Get", {"--request", "GET"}, "/gut.xml", 405, ""},
+        {"Put", {"--request", "PUT", "--data-binary", "x"}, "/", 405, ""},
+        {"Health", {}, "/server/health", 200, "<status>UP</status>"},
+        {"UnknownRuleSet",
+         {"--data-binary", "@" + (work / "gut.xml").string()},
+         "/?xrechnung=9",
+         400,
+         "xrechnung"},
+        {"NotProcessable", {"--data-binary", "@" + garbage}, "/kaputt.pdf", 422, "Nicht verarbeitbar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {server.url() + c.path, "--header", "Content-Type: application/xml"};
+        args.insert(args.end(), c.curl.begin(), c.curl.end());
+        const HttpResult r = Curl(args);
+        EXPECT_EQ(r.status, c.status) << r.body;
+        EXPECT_NE(r.body.find(c.bodyHas), std::string::npos) << r.body;
+    }
+    // The label never became a path: nothing was written outside the server's private folders.
+    EXPECT_FALSE(fs::exists(work / "etc"));
+    // One line per request: time, name, size, status, milliseconds.
+    EXPECT_NE(server.log().find(" POST schlecht.xml abgelehnt "), std::string::npos) << server.log();
+    EXPECT_NE(server.log().find(" B 406 "), std::string::npos) << server.log();
+    EXPECT_EQ(server.Stop(), 0);
+    EXPECT_TRUE(fs::is_empty(temp)) << "the server left files in TMPDIR";
+}
+
+// The report of a check is the one the command line keeps, and the JSON object is the command
+// line's (but for the file name and the kept files).
+TEST_F(Server, ReportAndJsonEqualTheCommandLines) {
+    RunningServer server(Options(), temp);
+    const HttpResult xml = PostFile(server.url() + "/schlecht.xml", work / "schlecht.xml");
+    const HttpResult json = PostFile(server.url() + "/schlecht.xml", work / "schlecht.xml",
+                                     {"--header", "Accept: application/json"});
+    const CliResult local = Cli({"--validate-only", "--json", "--out", "aus", "schlecht.xml"});
+    EXPECT_EQ(xml.body, ReadFile(work / "aus/schlecht.xml/report.xml"));
+    auto remote = nlohmann::json::parse(json.body);
+    auto here = nlohmann::json::parse(local.out);
+    EXPECT_EQ(remote["reportXml"], xml.body);
+    for (auto* object : {&remote, &here})
+        for (const char* key : {"file", "written", "reportXml"})
+            object->erase(key);
+    EXPECT_EQ(remote, here);
+}
+
+TEST_F(Server, Limits) {
+    RunningServer server(Options({"--body-limit", "1", "--header-timeout", "1", "--jobs", "1", "--queue", "0",
+                                  "--check-limit", "2"}),
+                         temp);
+    {
+        SCOPED_TRACE("a body over the limit is refused from its announced length, before it is sent");
+        RawConnection raw(server.port());
+        raw.Send("POST /r.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 5000000\r\n\r\n");
+        EXPECT_EQ(raw.ReadAll(5).rfind("HTTP/1.1 413", 0), 0u);
+    }
+    {
+        SCOPED_TRACE("a chunked body over the limit");
+        WriteFile(work / "gross.xml", std::string(2 * 1024 * 1024, 'x'));
+        const HttpResult r = PostFile(server.url() + "/gross.xml", work / "gross.xml",
+                                      {"--header", "Transfer-Encoding: chunked"});
+        EXPECT_EQ(r.status, 413) << r.body;
+    }
+    {
+        SCOPED_TRACE("malformed HTTP");
+        RawConnection raw(server.port());
+        raw.Send("KAPUTT\x01 / HTTP/9\r\n\r\n");
+        EXPECT_EQ(raw.ReadAll(5).rfind("HTTP/1.1 400", 0), 0u);
+    }
+    {
+        SCOPED_TRACE("a slow client is let go after the header time");
+        RawConnection raw(server.port());
+        raw.Send("POST /r.xml HTTP/1.1\r\nHo");
+        const auto start = std::chrono::steady_clock::now();
+        raw.ReadAll(10);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+    {
+        SCOPED_TRACE("a full queue answers 503 with Retry-After; a check past its time 503 without verdict");
+        auto slow = std::async(std::launch::async,
+                               [&] { return PostFile(server.url() + "/langsam.xml", work / "langsam.xml"); });
+        WaitForAToolCall();
+        const HttpResult busy = PostFile(server.url() + "/gut.xml", work / "gut.xml");
+        EXPECT_EQ(busy.status, 503) << busy.body;
+        EXPECT_NE(busy.headers.find("Retry-After: "), std::string::npos) << busy.headers;
+        const HttpResult late = slow.get();
+        EXPECT_EQ(late.status, 503) << late.body;
+        EXPECT_NE(late.body.find("Zeitlimit"), std::string::npos) << late.body;
+    }
+    const HttpResult metrics = Curl({server.url() + "/metrics"});
+    EXPECT_NE(metrics.body.find("belegwart_requests_total{outcome=\"ueberlastet\"} 1"), std::string::npos)
+        << metrics.body;
+    EXPECT_NE(metrics.body.find("belegwart_check_duration_seconds_count"), std::string::npos);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST_F(Server, HealthAnswersBesideAThousandIdleConnections) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_max < 2100)
+        GTEST_SKIP() << "too few open files allowed";
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    RunningServer server(Options(), temp);
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 1000; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(idle.back()->connected()) << i;
+    }
+    const HttpResult health = Curl({"--max-time", "5", server.url() + "/server/health"});
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(PostFile(server.url() + "/gut.xml", work / "gut.xml", {"--max-time", "20"}).status, 200);
+}
+
+TEST_F(Server, BearerToken) {
+    WriteFile(work / "token", "geheim-123\n");
+    RunningServer server(Options({"--token-file", (work / "token").string()}), temp);
+    const std::string gut = "@" + (work / "gut.xml").string();
+    EXPECT_EQ(Curl({server.url() + "/server/health"}).status, 200);
+    EXPECT_EQ(Curl({server.url() + "/"}).status, 200); // the page holds no data
+    EXPECT_EQ(Curl({server.url() + "/gut.xml", "--data-binary", gut}).status, 401);
+    EXPECT_EQ(Curl({server.url() + "/gut.xml", "--data-binary", gut, "-H", "Authorization: Bearer geheim-12"})
+                  .status,
+              401);
+    EXPECT_EQ(Curl({server.url() + "/metrics", "-H", "Authorization: Bearer falsch"}).status, 401);
+    EXPECT_EQ(
+        Curl({server.url() + "/gut.xml", "--data-binary", gut, "-H", "Authorization: Bearer geheim-123"})
+            .status,
+        200);
+    const CliResult cli =
+        Cli({"--validate-only", "--server", server.url(), "--token-file", "token", "gut.xml"});
+    EXPECT_EQ(cli.status, 0) << cli.out << cli.err;
+}
+
+// SIGTERM: the check under way is answered, then the server ends with 0 and takes no more.
+TEST_F(Server, GracefulStop) {
+    RunningServer server(Options(), temp);
+    auto slow = std::async(std::launch::async,
+                           [&] { return PostFile(server.url() + "/langsam.xml", work / "langsam.xml"); });
+    WaitForAToolCall();
+    const int port = server.port();
+    EXPECT_EQ(server.Stop(), 0);
+    const HttpResult answered = slow.get();
+    EXPECT_EQ(answered.status, 200) << answered.body << server.log();
+    EXPECT_FALSE(RawConnection(port).connected());
+}
+
+TEST_F(Server, CommandLineAsClientPrintsWhatALocalRunPrints) {
+    RunningServer server(Options(), temp);
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"--validate-only"}, std::vector<std::string>{"--validate-only", "--json"},
+          std::vector<std::string>{}}) {
+        std::vector<std::string> local = mode, remote = mode;
+        local.insert(local.end(), {"--out", "hier", "gut.xml", "schlecht.xml"});
+        remote.insert(remote.end(), {"--out", "dort", "--server", server.url(), "gut.xml", "schlecht.xml"});
+        const CliResult here = Cli(local);
+        const CliResult there = Cli(remote);
+        EXPECT_EQ(there.status, here.status);
+        if (mode.size() == 2) { // JSON: the kept files differ in their folder, and a local run keeps more
+            auto withoutWritten = [](const std::string& out) {
+                std::vector<nlohmann::json> objects;
+                for (const auto& line : Lines(out)) {
+                    objects.push_back(nlohmann::json::parse(line));
+                    objects.back().erase("written");
+                }
+                return objects;
+            };
+            EXPECT_EQ(withoutWritten(there.out), withoutWritten(here.out)) << there.err;
+        } else {
+            EXPECT_EQ(there.out, here.out) << there.err;
+        }
+        for (const char* kept : {"report.xml", "content2.html", "content.pdf"})
+            EXPECT_EQ(fs::exists(work / "dort/schlecht.xml" / kept),
+                      fs::exists(work / "hier/schlecht.xml" / kept))
+                << kept;
+    }
+}
+
+// A server that is not (yet) there: the connection is tried again; no verdict, no "checked".
+TEST_F(Server, CommandLineWithoutAServer) {
+    int port = 0;
+    {
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::acceptor probe(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+        port = probe.local_endpoint().port();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    const CliResult none = Cli({"--validate-only", "--server", url, "gut.xml"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.out.find("\tPrüfung nicht möglich\t"), std::string::npos) << none.out;
+    EXPECT_NE(none.err.find("Keine Verbindung"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find("0 akzeptiert, 0 abgelehnt, 1 Prüfung nicht möglich"), std::string::npos)
+        << none.err;
+
+    // Started while the command line waits: the file gets its verdict.
+    auto late = std::async(std::launch::async, [&] {
+        return Cli({"--validate-only", "--server", url, "gut.xml"});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    TempDir capture;
+    auto args = Options({"--listen", "127.0.0.1:" + std::to_string(port)});
+    StartedProgram server(ServerExecutable(), args, {}, temp, capture.path());
+    const CliResult r = late.get();
+    ::kill(server.pid(), SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\takzeptiert\t"), std::string::npos) << r.out;
+}
+
+} // namespace
+} // namespace belegwart::test
