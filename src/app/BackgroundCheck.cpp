@@ -1,7 +1,5 @@
 #include "app/BackgroundCheck.h"
 
-#include "core/workflow/OwnProfileCheck.h"
-
 #include "core/Error.h"
 #include "core/platform/Cancellation.h"
 #include "core/xml/TXRechnungValidationHelper.h"

@@ -23,7 +23,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 struct RuleSetDecision {
     int chosenIndex = 0; // the window's version choice when the check started

@@ -178,7 +178,7 @@ TEST_F(CliFault, RenderingThatCannotBeWrittenIsSaid) {
     dist.set(StandinTool::Fop, StandinToolBehaviour().withBlocked("../content.pdf"));
     const CliResult json = Run({"--json", "r.xml"});
     EXPECT_EQ(json.status, 1);
-    EXPECT_NE(json.out.find("\"renderings\":{\"html\":\"ok\",\"pdf\":\"fehlgeschlagen\",\"pdf_reason\":"
+    EXPECT_NE(json.out.find("\"renderings\":{\"html\":\"ok\",\"pdf\":\"fehlgeschlagen\",\"pdfReason\":"
                             "\"Datei „<temporärer Ordner>/content.pdf“ kann nicht geschrieben werden"),
               std::string::npos)
         << json.out;

@@ -316,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
             "(UBL)\",\"versionMember\":\"XRechnungVersion_30x_UBL\","
             "\"ruleset\":\"3.0.1\",\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":"
             "\"BR-DE-1\",\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
-            "\"field\":null,\"fieldName\":null}],\"written\":[],\"renderings\":{\"html\":\"ok\",\"pdf\":"
+            "\"field\":null,\"fieldName\":null,\"invoiceLine\":null,\"place\":\"\"}],\"written\":[],"
+            "\"renderings\":{\"html\":\"ok\",\"pdf\":"
             "\"ok\"}}",
             1},
         ExitCase{"JsonNoReport",
@@ -374,7 +375,7 @@ TEST_F(CliTest, JobsKeepSameNamedFilesApart) {
                     "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n{\"file\":\"b/r.xml\"," + ubl +
                     "\"accepted\":false,\"errors\":1,\"warnings\":0,\"findings\":[{\"rule\":\"BR-DE-1\","
                     "\"level\":\"error\",\"message\":\"Fehler 1 der Stand-in-Prüfung\",\"location\":\"\","
-                    "\"field\":null,\"fieldName\":null}],\"written\":[" +
+                    "\"field\":null,\"fieldName\":null,\"invoiceLine\":null,\"place\":\"\"}],\"written\":[" +
                     written("r.xml (2)") +
                     "],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}\n"
                     "{\"file\":\"c/r.xml\",\"version\":\"XRechnung 2.3 (CII)\",\"versionMember\":"

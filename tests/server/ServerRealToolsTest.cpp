@@ -110,11 +110,13 @@ TEST(ServerRealTools, AnEngineDeathGivesNoVerdict) {
     RunningServer server({"--jobs", "1"}, temp.path());
     const fs::path invoice = TestData() / "xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml";
     ASSERT_EQ(PostFile(server.url() + "/warm.xml", invoice).status, 200) << server.log();
+    // This server's engine only: other tests may run engines of the same distribution meanwhile.
     auto engines = [&] {
         std::vector<pid_t> found;
         for (const pid_t pid : ProcessesNaming(distribution.string()))
-            if (ReadFile("/proc/" + std::to_string(pid) + "/cmdline").find("belegwart-engine.jar") !=
-                std::string::npos)
+            if (DescendsFrom(pid, server.pid()) &&
+                ReadFile("/proc/" + std::to_string(pid) + "/cmdline").find("belegwart-engine.jar") !=
+                    std::string::npos)
                 found.push_back(pid);
         return found;
     };

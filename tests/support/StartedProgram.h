@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -87,6 +88,25 @@ inline std::vector<pid_t> ProcessesNaming(const std::string& folder) {
             found.push_back(static_cast<pid_t>(std::atoi(name.c_str())));
     }
     return found;
+}
+
+// Whether `pid` is `ancestor` or one of its descendants (read from /proc/PID/stat).
+inline bool DescendsFrom(pid_t pid, pid_t ancestor) {
+    for (int depth = 0; pid > 1 && depth < 64; ++depth) {
+        if (pid == ancestor)
+            return true;
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        // The parent id is the second field after the name, which ends with the last ')'.
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos)
+            return false;
+        int parent = 0;
+        char state = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2)
+            return false;
+        pid = static_cast<pid_t>(parent);
+    }
+    return false;
 }
 
 inline void KillProcessesNaming(const std::string& folder) {
