@@ -3,7 +3,8 @@
 # (both versions, both syntaxes, the XML of two ZUGFeRD PDFs): seconds per invoice for the
 # validation alone and the whole check (validation, HTML, PDF), the engine's start-up, its peak
 # memory with both rule sets and all sheets loaded, --jobs 1 against --jobs 2, and a soak of
-# 500 whole checks with the engine's memory at its start and end.
+# 500 whole checks with the engine's memory at its start and end; then the ZUGFeRD/Factur-X
+# profile check of four profiles, cold and warm.
 #
 #   bench/engine.sh [SCRIPT_SAMPLE]   SCRIPT_SAMPLE: invoices run through the script runner
 #                                     (default 3; each costs about 15 s on two cores)
@@ -17,4 +18,5 @@ DIST=${BELEGWART_DISTRIBUTION:-$BUILD/bin/Distribution}
 DATA=${BELEGWART_TESTDATA:-../shared/testdata}
 [ -x "$CLI" ] || { echo "belegwart-cli fehlt: $CLI" >&2; exit 2; }
 [ -f "$DIST/engine/belegwart-engine.jar" ] || { echo "Engine fehlt in $DIST (installtools.sh)" >&2; exit 2; }
-exec python3 bench/engine_driver.py "$CLI" "$(cd "$DIST" && pwd)" "$(cd "$DATA" && pwd)" "${1:-3}" "${BELEGWART_SOAK:-500}"
+python3 bench/engine_driver.py "$CLI" "$(cd "$DIST" && pwd)" "$(cd "$DATA" && pwd)" "${1:-3}" "${BELEGWART_SOAK:-500}"
+exec python3 bench/engine_profile_driver.py "$(cd "$DIST" && pwd)" "$(cd "$DATA" && pwd)"

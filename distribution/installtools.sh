@@ -26,7 +26,7 @@ fi
 LOG=$DIST/install.log
 
 # Folders of the distribution that this script owns; everything else in $DIST is left alone.
-ITEMS="java validator validator-configuration23x validator-configuration30x visualization23x visualization30x apache-fop engine"
+ITEMS="java validator validator-configuration23x validator-configuration30x visualization23x visualization30x apache-fop engine profile-rules verapdf"
 # The files whose presence makes an installation complete.
 REQUIRED="java/bin/java
 validator/validationtool-1.5.0-java8-standalone.jar
@@ -56,6 +56,9 @@ apache-fop/fop/lib/xml-apis-1.4.01.jar
 apache-fop/fop/lib/xml-apis-ext-1.3.04.jar
 apache-fop/fop/lib/xmlgraphics-commons-2.8.jar
 engine/belegwart-engine.jar
+profile-rules/schema/ZF_232/EN16931/FACTUR-X_EN16931.xsd
+profile-rules/xslt/ZF_232/FACTUR-X_EN16931.xslt
+verapdf/validation-model-1.26.2.jar
 engine/lib/jackson-databind-2.17.2.jar
 engine/lib/jackson-core-2.17.2.jar
 engine/lib/jackson-annotations-2.17.2.jar"
@@ -75,7 +78,7 @@ fail() {
 # sources, the scenario sources and the Java runtime. A changed recipe means a new installation.
 recipe() {
     {
-        find installtools.sh pom.xml checksums.sha256 visualization.sha256 validationtool/pom.xml validationtool/src \
+        find installtools.sh pom.xml checksums.sha256 visualization.sha256 profile-rules.sha256 validationtool/pom.xml validationtool/src \
             toolengine/pom.xml toolengine/src \
             sheets scenarios -type f ! -name '*~' ! -name README.md 2>/dev/null | LC_ALL=C sort | while IFS= read -r f; do
             sha256sum "$f"
@@ -208,8 +211,9 @@ install() {
     mkdir -p "$TREE"
 
     say "Lade die Werkzeuge von Maven Central ..."
-    mvn_run -f "$DIST/pom.xml" dependency:copy@fetch dependency:unpack@stylesheets \
-        -Dtools.artifacts="$STAGE/artifacts" -Dtools.stylesheets="$STAGE/xsl" -Dtools.build="$STAGE/mvn-target" ||
+    mvn_run -f "$DIST/pom.xml" dependency:copy@fetch dependency:unpack@stylesheets dependency:unpack@profilerules \
+        -Dtools.artifacts="$STAGE/artifacts" -Dtools.stylesheets="$STAGE/xsl" -Dtools.profilerules="$STAGE/profile-rules" \
+        -Dtools.build="$STAGE/mvn-target" ||
         fail "Download der Werkzeuge fehlgeschlagen (Netzwerk? Maven Central erreichbar?)."
     verify "$STAGE/artifacts" "$DIST/checksums.sha256" "die Werkzeuge"
 
@@ -249,6 +253,12 @@ install() {
         serializer-2.7.2.jar xml-apis-1.4.01.jar xml-apis-ext-1.3.04.jar xmlgraphics-commons-2.8.jar; do
         cp "$A/$j" "$TREE/apache-fop/fop/lib/" || ok=0
     done
+    # veraPDF and what it needs, for the engine's PDF/A check (its manifest names them).
+    mkdir -p "$TREE/verapdf" || ok=0
+    for j in jaxb-api-2.4.0-b180830.0359.jar rhino-1.7.13.jar metadata-fixer-1.26.2.jar pdf-model-1.26.1.jar parser-1.26.1.jar core-1.26.2.jar \
+        javax.activation-api-1.2.0.jar feature-reporting-1.26.2.jar stax-utils-20070216.jar jaxb-core-2.3.0.1.jar jaxb-impl-2.3.2.jar verapdf-xmp-core-1.26.2.jar validation-model-1.26.2.jar; do
+        cp "$A/$j" "$TREE/verapdf/" || ok=0
+    done
     [ $ok = 1 ] || fail "Kopieren der Werkzeuge fehlgeschlagen."
 
     # Visualisation: the style sheets folder of the pinned jar, with three changes (see README.md),
@@ -284,6 +294,9 @@ install() {
     mv "$STAGE/xsl/xrechnung-viewer.css" "$STAGE/xsl/xrechnung-viewer.js" "$X/" ||
         fail "Style und Skript der HTML-Ansicht fehlen im Visualisierungspaket."
     verify "$X" "$DIST/visualization.sha256" "die Visualisierungs-Stylesheets"
+    # The ZUGFeRD/Factur-X profile rules: data files only, each pinned.
+    verify "$STAGE/profile-rules" "$DIST/profile-rules.sha256" "die ZUGFeRD/Factur-X-Profilregeln"
+    cp -R "$STAGE/profile-rules" "$TREE/profile-rules" || fail "Kopieren der Profilregeln fehlgeschlagen."
     for v in 23x 30x; do
         mkdir -p "$TREE/visualization$v" && cp -R "$X" "$TREE/visualization$v/xsl" ||
             fail "Kopieren der Stylesheets fehlgeschlagen."

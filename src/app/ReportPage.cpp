@@ -216,6 +216,9 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
     if (!context.ruleSetLine.isEmpty()) {
         html += QStringLiteral("<p class=\"ruleset\">%1</p>\n").arg(Esc(context.ruleSetLine));
     }
+    for (const QString& line : context.verdictLines) {
+        html += QStringLiteral("<p class=\"verdict\"><b>%1</b></p>\n").arg(Esc(line));
+    }
     if (!context.ruleSetDisagreement.isEmpty()) {
         html += QStringLiteral("<p class=\"disagree\">%1</p>\n").arg(Esc(context.ruleSetDisagreement));
     }

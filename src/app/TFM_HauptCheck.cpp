@@ -11,6 +11,7 @@
 #include "core/report/FieldValue.h"
 #include "core/report/ReadablePlace.h"
 #include "core/text/StringList.h"
+#include "core/workflow/OwnProfileCheck.h"
 #include "core/xml/XmlDocument.h"
 
 #include <QApplication>
@@ -213,6 +214,9 @@ void TFM_Haupt::ShowReport(const std::string& url, const workflow::InvoiceTestRu
         context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
         context.impossible = reason.impossible;
         context.reasons = reason.lines;
+        for (const auto& line : workflow::VerdictLines(result)) {
+            context.verdictLines << Q(line);
+        }
         context.readablePlace = [this](const ReportFinding& finding) { return ReadablePlaceOf(finding); };
         text::StringList page;
         page.setText(S(ReportPageHtml(report, context)));

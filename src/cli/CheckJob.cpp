@@ -8,6 +8,7 @@
 #include "cli/OutputError.h"
 #include "cli/OutputTargets.h"
 #include "cli/SummaryFile.h"
+#include "cli/VerdictOutput.h"
 #include "core/platform/Files.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/Terminal.h"
@@ -308,14 +309,16 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         if (options.json)
             out << FormatJsonLine(outcome) << "\n";
         else
-            out << FormatTextLine(outcome) << "\n" << FormatFindingLines(outcome, options.details);
+            out << FormatTextLine(outcome) << "\n"
+                << FormatFindingLines(outcome, options.details)
+                << ProfileFindingLines(outcome, options.details);
         out.flush();
         if (!out) {
             const int error = errno;
             next = files.size(); // the workers take no further file
             throw OutputError(error);
         }
-        if (!outcome.Passed())
+        if (!PassedAsAsked(outcome, options.judge))
             status = ExitSomeNotAccepted;
         tally.Add(outcome);
         if (!settings.OutFolder.empty() || !options.htmlFile.empty())

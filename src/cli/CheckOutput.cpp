@@ -1,5 +1,6 @@
 #include "cli/CheckOutput.h"
 
+#include "cli/VerdictOutput.h"
 #include "core/text/PrintableText.h"
 #include "core/workflow/CheckJson.h"
 
@@ -96,11 +97,12 @@ std::string FormatJsonFinding(const workflow::PlacedFinding& placed) {
 }
 
 std::string FormatTextLine(const workflow::CheckOutcome& outcome) {
-    return OneLine(outcome.File) + "\t" + xml::ReadableName(outcome.Version) + "\tRegelwerk " +
+    return OneLine(outcome.File) + "\t" + workflow::DocumentColumn(outcome) + "\tRegelwerk " +
            workflow::RuleSetName(outcome.VersionIndex) + "\t" + VerdictText(outcome.Report.verdict) + "\t" +
            Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
-           Counted(outcome.Report.warnings, "Warnung", "Warnungen") + ProfileField(outcome, "\t") +
-           RenderingFields(outcome) + ReasonField(outcome);
+           Counted(outcome.Report.warnings, "Warnung", "Warnungen") +
+           (outcome.RejectionReason.empty() ? ProfileField(outcome, "\t") : "") + ReasonFields(outcome) +
+           ProfileVerdictField(outcome) + RenderingFields(outcome) + ReasonField(outcome);
 }
 
 std::string JsonString(std::string_view text) {

@@ -111,6 +111,18 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--jobs") {
             options.jobs = ParseJobs(takeValue());
             checkOption = true;
+        } else if (name == "--pruefe") {
+            const std::string v = takeValue();
+            if (v == "xrechnung")
+                options.judge = CliOptions::Judge::XRechnung;
+            else if (v == "profil")
+                options.judge = CliOptions::Judge::Profile;
+            else if (v == "beide")
+                options.judge = CliOptions::Judge::Both;
+            else
+                throw UsageError("Die Option „--pruefe“ erwartet xrechnung, profil oder beide, nicht „" + v +
+                                 "“.");
+            checkOption = true;
         } else if (name == "--server") {
             options.server = takeValue();
             if (!remote::ParseHttpUrl(options.server))

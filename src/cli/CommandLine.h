@@ -39,6 +39,10 @@ struct CliOptions {
     bool nullSeparated = false;
     std::string server;    // --server: a running belegwart-server does the checks
     std::string tokenFile; // --token-file: its bearer token
+    // --pruefe: which verdict the exit status follows; Default: XRechnung's for XRechnung files,
+    // both for invoices with a ZUGFeRD/Factur-X profile of their own.
+    enum class Judge { Default, XRechnung, Profile, Both };
+    Judge judge = Judge::Default;
 };
 
 class CommandLine {

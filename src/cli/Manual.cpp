@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kSynopsis[] = {
     "[--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--html DATEI] [--json] [--details] "
     "[--recursive] [--files-from DATEI] [--null] [--jobs N] [--validate-only] [--no-engine] [--server URL "
-    "[--token-file DATEI]] DATEI|ORDNER|-...",
+    "[--token-file DATEI]] [--pruefe xrechnung|profil|beide] DATEI|ORDNER|-...",
     "--only-version DATEI...",
     "--help",
 };
@@ -62,6 +62,14 @@ std::vector<OptionDoc> MakeOptions() {
          "Regelwerk fest vorgeben. Ohne die Option wird eine als XRechnung 2.3 erkannte Rechnung mit 2.3.1 "
          "geprüft, jede andere mit 3.0.1. Die XML-Anlage eines PDFs wird wie im Fenster mit 2.3.1 geprüft.",
          "2.3.1 3.0.1"},
+        {{"--pruefe"},
+         "xrechnung|profil|beide",
+         "Welches Urteil den Exit-Status bestimmt. Eine ZUGFeRD-/Factur-X-Rechnung erhält zwei Urteile: das "
+         "ihres eigenen Profils (Schema und Regeln des Profils, bei EN16931 und BASIC auch die Regeln der "
+         "EN 16931) und das der XRechnung-Regeln, die nur für Rechnungen an öffentliche Auftraggeber gelten. "
+         "Ohne die Option zählt bei ihr beides, bei einer XRechnung das XRechnung-Urteil. „profil“ nimmt "
+         "bei Dateien ohne eigenes Profil das XRechnung-Urteil.",
+         "xrechnung profil beide"},
         {{"--distribution"},
          "ORDNER",
          "Ordner der Werkzeug-Distribution (sonst „Distribution“ neben dem Programm).",

@@ -2,6 +2,7 @@
 // trip over.
 
 #include "cli/CheckOutput.h"
+#include "cli/VerdictOutput.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -113,6 +114,42 @@ TEST(CheckOutput, AProfileThatIsNoInvoiceIsSaid) {
               "\"ruleset\":\"2.3.1\",\"accepted\":false,\"errors\":1,\"warnings\":0,\"profile\":"
               "\"MINIMUM\",\"profileMessage\":\"" +
                   message + "\",\"findings\":[],\"written\":[]}");
+}
+
+// A ZUGFeRD invoice: what it is, both verdicts on the line and in JSON, and the exit status
+// following the verdict asked for.
+TEST(CheckOutput, TwoVerdictsOfAZugferdInvoice) {
+    workflow::CheckOutcome outcome;
+    outcome.File = "r.pdf";
+    outcome.VersionIndex = workflow::RuleSet231;
+    outcome.FromPdf = true;
+    outcome.Document = workflow::ClassifyDocument(
+        "CrossIndustryInvoice", "urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100",
+        "urn:cen.eu:en16931:2017#compliant#urn:factur-x.eu:1p0:basic");
+    outcome.Report = {report::Verdict::Rejected, 2, 0};
+    outcome.ProfileCheck = workflow::PrepareProfileVerdict(outcome.Document);
+    outcome.ProfileCheck.Result.Checked = true;
+    outcome.ProfileCheck.Result.Valid = true;
+    EXPECT_EQ(FormatTextLine(outcome), "r.pdf\tFactur-X BASIC (PDF)\tRegelwerk 2.3.1\tabgelehnt\t2 Fehler\t0 "
+                                       "Warnungen\tZUGFeRD-Profil BASIC: gültig");
+    const std::string json = FormatJsonLine(outcome);
+    EXPECT_NE(json.find("\"verdicts\":[{\"standard\":\"XRechnung\",\"ruleset\":\"2.3.1\",\"accepted\":false,"
+                        "\"errors\":2,\"warnings\":0,\"findings\":[]},{\"standard\":\"ZUGFeRD-Profil BASIC\","
+                        "\"profile\":\"BASIC\",\"valid\":true,\"errors\":0,\"warnings\":0,\"findings\":[]}]"),
+              std::string::npos)
+        << json;
+    using Judge = CliOptions::Judge;
+    EXPECT_FALSE(PassedAsAsked(outcome, Judge::Default));
+    EXPECT_FALSE(PassedAsAsked(outcome, Judge::XRechnung));
+    EXPECT_TRUE(PassedAsAsked(outcome, Judge::Profile));
+    EXPECT_FALSE(PassedAsAsked(outcome, Judge::Both));
+
+    // Rejected without a finding: the reason is on the line and in JSON.
+    outcome.Report = {report::Verdict::Rejected, 0, 0};
+    outcome.RejectionReason = "Kein Prüfszenario";
+    EXPECT_NE(FormatTextLine(outcome).find("\t0 Warnungen\tGrund: Kein Prüfszenario\tZUGFeRD-Profil"),
+              std::string::npos);
+    EXPECT_NE(FormatJsonLine(outcome).find("\"reason\":\"Kein Prüfszenario\""), std::string::npos);
 }
 
 // Names and invoice texts outside the Basic Multilingual Plane and with control characters come

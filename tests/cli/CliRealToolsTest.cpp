@@ -233,7 +233,7 @@ TEST(CliRealTools, FolderWithFindingsKeptReportsAndPage) {
                          "SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem)"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("eingang/zugferd_2p1_BASIC_Taxifahrt.pdf\tXRechnung 2.3 (CII)\tRegelwerk 2.3.1\t"),
+    EXPECT_NE(r.out.find("eingang/zugferd_2p1_BASIC_Taxifahrt.pdf\tFactur-X BASIC (PDF)\tRegelwerk 2.3.1\t"),
               std::string::npos)
         << r.out;
     const auto err = Lines(r.err);

@@ -437,8 +437,11 @@ TEST_F(CliTest, OutFolderLayout) {
     EXPECT_EQ(log.find('\r'), std::string::npos);
 
     if (withPdf) {
-        EXPECT_EQ(lines[1], "taxi.pdf\tXRechnung 2.3 (CII)\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 "
-                            "Warnungen");
+        // The stand-in has no engine: the profile's verdict and PDF/A are not given, said so.
+        EXPECT_EQ(lines[1],
+                  "taxi.pdf\tFactur-X BASIC (PDF)\tRegelwerk 2.3.1\takzeptiert\t0 Fehler\t0 "
+                  "Warnungen\tZUGFeRD-Profil BASIC: nicht geprüft (Profilprüfung nur mit der Engine "
+                  "möglich) (PDF/A nicht geprüft: PDF/A-Prüfung nur mit der Engine möglich)");
         const fs::path pdfOut = work / "aus/taxi.pdf";
         EXPECT_EQ(Entries(pdfOut),
                   (std::set<std::string>{"report.xml", "report.html", "content.html", "content2.html",

@@ -29,8 +29,10 @@ struct FixtureAttachment {
 
 // Writes a one-page PDF whose EmbeddedFiles name tree lists the attachments in the given
 // order (keys "a0", "a1", …). Streams are written as given, never decoded or recompressed.
+// A non-empty xmp becomes the catalog's /Metadata stream.
 inline void WritePdfWithAttachments(const std::filesystem::path& file,
-                                    const std::vector<FixtureAttachment>& attachments) {
+                                    const std::vector<FixtureAttachment>& attachments,
+                                    const std::string& xmp = {}) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFObjectHandle page = pdf.makeIndirectObject(
@@ -66,6 +68,12 @@ inline void WritePdfWithAttachments(const std::filesystem::path& file,
     pdf.getRoot().replaceKey("/Names", nameDict);
     if (af.getArrayNItems() > 0) {
         pdf.getRoot().replaceKey("/AF", af);
+    }
+    if (!xmp.empty()) {
+        QPDFObjectHandle metadata = QPDFObjectHandle::newStream(&pdf, xmp);
+        metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+        metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+        pdf.getRoot().replaceKey("/Metadata", metadata);
     }
 
     QPDFWriter writer(pdf, file.c_str());

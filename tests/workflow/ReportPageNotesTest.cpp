@@ -16,16 +16,16 @@ TEST(ReportPageNotes, NamesAndNotes) {
         std::string out;
     };
     const Case cases[] = {
-        {"nothing to do", "<td>zugfred.xml</td>", {"zugfred.xml", "", {}}, "<td>zugfred.xml</td>"},
+        {"nothing to do", "<td>zugfred.xml</td>", {"zugfred.xml", "", {}, {}}, "<td>zugfred.xml</td>"},
         {"whole text and last word, escaped; not a longer name, not a path",
          "<td>zugfred.xml</td><title>Bericht "
          "zugfred.xml</title><td>alt-zugfred.xml</td><td>/t/zugfred.xml</td>",
-         {"zugfred.xml", "a<b>.pdf", {}},
+         {"zugfred.xml", "a<b>.pdf", {}, {}},
          "<td>a&lt;b&gt;.pdf</td><title>Bericht "
          "a&lt;b&gt;.pdf</title><td>alt-zugfred.xml</td><td>/t/zugfred.xml</td>"},
         {"the fallback page has no heading: after the body tag",
          "<html><BODY class=\"x\">Validation nicht erfolgreich.</body></html>",
-         {"", "", {"A & B"}},
+         {"", "", {"A & B"}, {}},
          "<html><BODY class=\"x\">" + note + "Validation nicht erfolgreich.</body></html>"},
     };
     for (const auto& c : cases) {

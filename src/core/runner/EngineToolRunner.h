@@ -23,6 +23,10 @@ class EngineToolRunner : public ToolRunnerBase {
 public:
     explicit EngineToolRunner(std::shared_ptr<ToolEngine> engine);
 
+    // In EngineProfileCheck.cpp.
+    ProfileCheckResult CheckProfile(const std::string& invoiceFilename, const ProfileRules& rules) override;
+    PdfaCheckResult CheckPdfa(const std::string& pdfFilename, bool declared) override;
+
 private:
     // The script runner's test of the tool files, less the Java runtime: a running engine has
     // it loaded, and a start without it says so (ToolEngine). A missing file is named.

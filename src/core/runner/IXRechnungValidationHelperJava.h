@@ -6,6 +6,7 @@
 // emptied on entry; the Boolean result says whether the tool script ended with exit code 0
 // (see each operation). Callers judge a run by its outputs.
 
+#include "core/runner/ProfileCheckResult.h"
 #include "core/text/ByteBuffer.h"
 
 #include <memory>
@@ -43,6 +44,24 @@ public:
     virtual bool VisualizeFileAsPdf(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
                                     std::string& _CmdOutput,
                                     std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) = 0;
+
+    // The ZUGFeRD/Factur-X profile check; only the resident engine has it.
+    virtual ProfileCheckResult CheckProfile(const std::string& invoiceFilename, const ProfileRules& rules) {
+        (void)invoiceFilename;
+        (void)rules;
+        ProfileCheckResult result;
+        result.Failure = "Profilprüfung nur mit der Engine möglich";
+        return result;
+    }
+    // PDF/A conformance of a PDF; only the resident engine has it.
+    // declared: the PDF's metadata identifies a PDF/A part; else it is checked as PDF/A-3B.
+    virtual PdfaCheckResult CheckPdfa(const std::string& pdfFilename, bool declared) {
+        (void)pdfFilename;
+        (void)declared;
+        PdfaCheckResult result;
+        result.Failure = "PDF/A-Prüfung nur mit der Engine möglich";
+        return result;
+    }
 };
 
 // A new runner with the POSIX conventions and the default time limit.

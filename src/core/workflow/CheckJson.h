@@ -18,8 +18,13 @@ using Json = nlohmann::ordered_json;
 
 // {"file":…,"version":"XRechnung 3.0 (UBL)","versionMember":"XRechnungVersion_30x_UBL","ruleset":…,
 //  "accepted":true|false|null,"errors":…,"warnings":…,["profile","profileMessage",]"findings":[…],
-//  "written":[…][,"renderings":{…}]}
+//  ["reason",]["versionNote",]"findings":[…][,"verdicts":[{XRechnung},{profile}]],"written":[…]
+//  [,"renderings":{…}]}
 Json OutcomeJson(const CheckOutcome& outcome);
+
+// What the file is ("ZUGFeRD 2.x EN16931 (PDF)", "XRechnung 3.0 (UBL)"); the version
+// detection's name when the document is of no known kind.
+std::string DocumentColumn(const CheckOutcome& outcome);
 
 // {"rule":…,"level":"error","message":…,"location":"Invoice/…","field":"BT-131"|null,"fieldName":…|null,
 //  "invoiceLine":2|null,"place":"Rechnungsposition 2 › Gesamtpreis (netto) (BT-131)"} (the readable

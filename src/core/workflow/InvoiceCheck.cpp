@@ -288,11 +288,17 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
             outcome.Findings.push_back({std::move(finding), std::move(place)});
         }
         outcome.Profile = result.Profile;
+        outcome.Document = result.Document;
+        outcome.FromPdf = result.ExtractedFromPdf;
+        outcome.RejectionReason = result.RejectionReason;
+        outcome.VersionNote = result.VersionNote;
+        outcome.ProfileCheck = result.ProfileCheck;
         // An exception of the run has said its reason already.
         if (completed) {
             if (auto why = ValidationImpossible(result, outcome.Report)) {
                 outcome.Report = {};
                 outcome.Findings.clear();
+                outcome.RejectionReason.clear();
                 outcome.Errors.push_back("Prüfung nicht möglich: " + names.text(*why));
                 outcome.ToolFailure = true;
             }

@@ -9,9 +9,11 @@
 #include "core/report/ReadablePlace.h"
 #include "core/report/ValidationReport.h"
 #include "core/workflow/CheckStage.h"
+#include "core/workflow/DocumentKind.h"
 #include "core/workflow/FolderLayout.h"
 #include "core/workflow/InvoiceProfile.h"
 #include "core/workflow/InvoiceTestRun.h"
+#include "core/workflow/ProfileVerdict.h"
 #include "core/xml/XRechnungVersion.h"
 
 #include <filesystem>
@@ -53,6 +55,11 @@ struct CheckOutcome {
     report::ReportSummary Report;
     std::vector<PlacedFinding> Findings;           // every message of the report, in its order
     InvoiceProfile Profile = InvoiceProfile::None; // one that is no EN 16931 invoice
+    DocumentKind Document;                         // what the invoice is, before any rewrite
+    bool FromPdf = false;                          // the invoice was a PDF's attachment
+    std::string RejectionReason;                   // why rejected without findings; empty: none
+    std::string VersionNote;                       // an XRechnung version without installed rules
+    ProfileVerdict ProfileCheck;                   // by the invoice's own ZUGFeRD/Factur-X profile
     std::vector<std::string> Written;              // paths below the out folder
     std::filesystem::path KeptIn;                  // the file's folder below the out folder; empty: none
     std::vector<std::string> Errors;               // German, one entry per problem, for standard error

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/pdf/InvoiceAttachment.h"
 #include "core/pdf/PdfAttachments.h"
+#include "core/pdf/PdfMetadata.h"
 #include "core/platform/Files.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/runner/JavaOptions.h"
@@ -12,7 +13,10 @@
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/GuidelineRewrite.h"
+#include "core/workflow/HybridRules.h"
+#include "core/workflow/OwnProfileCheck.h"
 #include "core/workflow/PagePolicy.h"
+#include "core/workflow/RejectionReason.h"
 #include "core/workflow/ReportPageNotes.h"
 #include "core/workflow/StringHelpers.h"
 #include "core/xml/InvoiceSyntax.h"
@@ -85,13 +89,19 @@ std::string Quoted(const std::string& text) {
 // The chosen PDF named where the report page names the extracted file; the profile on top.
 ReportPageNotes ReportNotes(const InvoiceTestRunResult& result) {
     ReportPageNotes notes;
+    AddVerdictLines(notes, result, result.RuleSetName);
     if (result.ExtractedFromPdf) {
         notes.ValidatedName = ExtractedInvoiceName;
         notes.ShownName = std::filesystem::path(result.ChosenFilename).filename().string() + " (Anlage " +
                           Quoted(result.PdfInvoiceAttachment) + ")";
     }
-    if (result.Profile != InvoiceProfile::None) {
+    if (!result.RejectionReason.empty()) {
+        notes.Lines.push_back("Abgelehnt, weil: " + result.RejectionReason);
+    } else if (result.Profile != InvoiceProfile::None) {
         notes.Lines.push_back(ProfileMessage(result.Profile));
+    }
+    if (!result.VersionNote.empty() && result.RejectionReason.find(result.VersionNote) == std::string::npos) {
+        notes.Lines.push_back(result.VersionNote);
     }
     return notes;
 }
@@ -116,6 +126,14 @@ private:
     IInvoiceTestRunView& m_view;
     bool& m_running;
 };
+
+std::optional<std::string> XmpOf(const std::string& pdfFile) {
+    try {
+        return pdf::ReadXmpMetadata(pdfFile);
+    } catch (const Error&) {
+        return std::nullopt; // the attachments were read; metadata that cannot be is none
+    }
+}
 
 std::string NoInvoiceFormatLine(const xml::RootElement& root) {
     std::string line = "Kein Rechnungsformat erkannt: Wurzelelement „" + root.QualifiedName + "“";
@@ -295,6 +313,14 @@ void InvoiceTestRun::TakeInvoiceFromPdf(const std::string& pdfFile, std::string&
     const std::string extracted = WithTrailingBackslash(m_layout.TempPath) + ExtractedInvoiceName;
     WriteBytes(extracted, bytes);
     m_result.FilesWritten.push_back(extracted);
+    // What the attachment is, read before its identifier is rewritten for the XRechnung rules.
+    m_result.Document = ReadDocumentKind(extracted);
+    const auto xmp = XmpOf(pdfFile);
+    m_result.HybridFindings = JudgeHybridRules(xmp, attachments, choice->Index, m_result.Document);
+    m_result.PdfaDeclared = xmp && xmp->find("http://www.aiim.org/pdfa/ns/id/") != std::string::npos;
+    const std::string original = WithTrailingBackslash(m_layout.TempPath) + OriginalAttachmentName;
+    WriteBytes(original, bytes);
+    m_result.FilesWritten.push_back(original);
     invoice = extracted;
     m_result.ExtractedFromPdf = true;
     m_result.PdfInvoiceAttachment = attachment.FileName;
@@ -319,6 +345,13 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_view.AppendInfoLog(ProfileMessage(m_result.Profile));
     }
     m_result.InvoiceFilename = invoice;
+    if (!m_result.ExtractedFromPdf) {
+        m_result.Document = ReadDocumentKind(invoice);
+    }
+    m_result.VersionNote = VersionNote(m_result.Document);
+    if (!m_result.VersionNote.empty()) {
+        m_view.AppendInfoLog(m_result.VersionNote);
+    }
     // Goes with its copy when the run ends, however it ends.
     std::optional<platform::PrivateFolder> toolFolder;
     std::string toolInput = invoice;
@@ -334,7 +367,10 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         platform::CopyFileAtomically(invoice, toolInput);
     }
 
-    RecomposeForRun(m_layout, m_view.VersionIndex());
+    // The view's version is read once: a window's view logs the decision when asked.
+    const int versionIndex = m_view.VersionIndex();
+    m_result.RuleSetName = versionIndex == 0 ? "2.3.1" : "3.0.1";
+    RecomposeForRun(m_layout, versionIndex);
 
     m_view.SetBusyCursor(true);
     m_view.SetProgressPosition(5);
@@ -355,6 +391,12 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         m_result.ValidateOutput = output;
         AppendSection("Validate", output);
         m_result.ValidationFallback = html.empty();
+        m_result.RejectionReason =
+            RejectionReason(m_result.Document, report::ValidationReport::Read(m_result.ValidationResultAsXML),
+                            m_result.RuleSetName);
+        CheckOwnProfile(m_result.ExtractedFromPdf
+                            ? WithTrailingBackslash(m_layout.TempPath) + OriginalAttachmentName
+                            : toolInput);
         WriteContentPage(WithPolicy(AddReportPageNotes(html.empty() ? ValidationFallbackPage : html,
                                                        ReportNotes(m_result)),
                                     StaticPagePolicy),

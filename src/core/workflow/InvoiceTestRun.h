@@ -7,9 +7,11 @@
 // written, an invoice that is not XML) end the run after its closing steps and propagate.
 
 #include "core/runner/IXRechnungValidationHelperJava.h"
+#include "core/workflow/DocumentKind.h"
 #include "core/workflow/FolderLayout.h"
 #include "core/workflow/IInvoiceTestRunView.h"
 #include "core/workflow/InvoiceProfile.h"
+#include "core/workflow/ProfileVerdict.h"
 #include "core/xml/InvoiceSyntax.h"
 
 #include <cstdint>
@@ -23,6 +25,8 @@ namespace belegwart::workflow {
 inline constexpr const char* InvoiceFileFilter = "E-Rechnung (*.xml)|*.xml|ZugFred-PDF (*.pdf)|*.pdf";
 inline constexpr const char* InvoiceInitialFileName = "*.pdf;*.xml";
 inline constexpr const char* ExtractedInvoiceName = "zugfred.xml";
+// The attachment as it came, for the profile check (the other copy gets its identifier rewritten).
+inline constexpr const char* OriginalAttachmentName = "zugferd-anlage.xml";
 inline constexpr const char* DebugSwitchName = "debug.txt";
 inline constexpr const char* ValidationFallbackPage =
     "<html><body>Validation nicht erfolgreich. Siehe Verzeichnis ./Distribution/Read.Me</body></html>";
@@ -45,6 +49,16 @@ struct InvoiceTestRunResult {
     std::string PdfInvoiceAttachment;            // the attachment taken as the invoice, when one was
     // A ZUGFeRD/Factur-X profile that is no invoice under EN 16931 (ProfileMessage words it).
     InvoiceProfile Profile = InvoiceProfile::None;
+    DocumentKind Document; // of the invoice as chosen or attached, before any rewrite
+    // Why the XRechnung check rejected without a finding (no scenario took the document); and a
+    // note on an XRechnung version whose rules are not installed. Empty when there is none.
+    std::string RejectionReason;
+    std::string VersionNote;
+    ProfileVerdict ProfileCheck; // by the invoice's own ZUGFeRD/Factur-X profile, where it has one
+    // The PDF's ties to its XML (XMP, attachment name and relationship); part of ProfileCheck.
+    std::vector<runner::ProfileFinding> HybridFindings;
+    bool PdfaDeclared = false;         // the PDF's metadata identifies a PDF/A part
+    std::string RuleSetName;           // "2.3.1" or "3.0.1", as the validation ran
     std::string ValidationResultAsXML; // the validator's XML report, when it wrote one
     std::string ValidateOutput;
     std::string ToHtmlOutput;
@@ -103,6 +117,8 @@ private:
     // The PDF branch: shows the PDF, takes out its invoice attachment (invoice then names it),
     // sets the version choice for it and logs which attachment and which rule set.
     void TakeInvoiceFromPdf(const std::string& pdfFile, std::string& invoice);
+    // The verdict by the invoice's own profile (OwnProfileCheck.cpp).
+    void CheckOwnProfile(const std::string& invoice);
     void AppendSection(const std::string& title, const std::string& output);
     void WriteContentPage(const std::string& html, const std::string& file);
     void CopyViewerFiles();

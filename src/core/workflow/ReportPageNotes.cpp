@@ -45,11 +45,22 @@ std::size_t NotesPosition(const std::string& html) {
     return 0;
 }
 
+std::string DetailList(const std::vector<std::string>& details) {
+    if (details.empty()) {
+        return {};
+    }
+    std::string list = "<ul class=\"belegwart-details\">";
+    for (const auto& line : details) {
+        list += "<li>" + text::HtmlEscaped(line) + "</li>";
+    }
+    return list + "</ul>";
+}
+
 } // namespace
 
 std::string AddReportPageNotes(const std::string& html, const ReportPageNotes& notes) {
     std::string page = ReplaceShownName(html, notes.ValidatedName, notes.ShownName);
-    if (notes.Lines.empty()) {
+    if (notes.Lines.empty() && notes.Details.empty()) {
         return page;
     }
     std::string block;
@@ -58,6 +69,7 @@ std::string AddReportPageNotes(const std::string& html, const ReportPageNotes& n
                  "padding:0.5em 0.8em;font-weight:bold\">" +
                  text::HtmlEscaped(line) + "</p>";
     }
+    block += DetailList(notes.Details);
     page.insert(NotesPosition(page), block);
     return page;
 }

@@ -13,7 +13,8 @@ struct ReportPageNotes {
     // ("…/zugfred.xml") is left alone.
     std::string ValidatedName;
     std::string ShownName;
-    std::vector<std::string> Lines; // plain text, one paragraph each, after the first heading
+    std::vector<std::string> Lines;   // plain text, one paragraph each, after the first heading
+    std::vector<std::string> Details; // plain text, a list after the paragraphs
 };
 
 // The page with the notes applied; the page as it is when there is nothing to apply.

@@ -46,6 +46,8 @@ public final class Main {
     private final Map<String, FutureTask<ResidentValidator>> ruleSets = new ConcurrentHashMap<>();
     private final Map<String, FutureTask<Sheets>> sheetSets = new ConcurrentHashMap<>();
     private final PrintStream protocol;
+    private final ProfileCheck profiles = new ProfileCheck(processor);
+    private final PdfaCheck pdfa = new PdfaCheck();
 
     private Main(PrintStream protocol) {
         this.protocol = protocol;
@@ -134,7 +136,16 @@ public final class Main {
                     reply.put("validate", validate(request, output));
                     render(request, true, true, reply, output);
                     break;
+                case "profile":
+                    profiles.check(request, file(request), reply);
+                    break;
+                case "pdfa":
+                    pdfa.check(file(request).toFile(), bool(request, "undeclared"), reply);
+                    break;
                 case "preload":
+                    if (!str(request, "profile", "").isEmpty()) {
+                        profiles.preload(request);
+                    }
                     if (!str(request, "scenarios", "").isEmpty()) {
                         ruleSet(request).preload();
                     }

@@ -1,0 +1,254 @@
+package belegwart.engine;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.LinkedHashSet;
+import java.util.List;
+import java.util.Locale;
+import java.util.Map;
+import java.util.Set;
+import java.util.concurrent.ConcurrentHashMap;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.FutureTask;
+
+import javax.xml.transform.sax.SAXSource;
+import javax.xml.transform.stream.StreamSource;
+import javax.xml.validation.Schema;
+import javax.xml.validation.SchemaFactory;
+import javax.xml.validation.Validator;
+
+import org.xml.sax.ErrorHandler;
+import org.xml.sax.SAXParseException;
+
+import belegwart.validator.ResidentValidator;
+import net.sf.saxon.s9api.Processor;
+import net.sf.saxon.s9api.QName;
+import net.sf.saxon.s9api.XdmDestination;
+import net.sf.saxon.s9api.XdmNode;
+import net.sf.saxon.s9api.XdmNodeKind;
+import net.sf.saxon.s9api.XsltExecutable;
+import net.sf.saxon.s9api.Xslt30Transformer;
+
+/**
+ * A ZUGFeRD 2.x / Factur-X invoice (or a ZUGFeRD 1.0 one) judged by its own profile: the
+ * profile's XML Schema, its compiled Schematron and, for EN16931 and BASIC, the CEN rules of
+ * EN 16931. Each profile's rules are compiled on first use and then shared by the threads.
+ * Answers "profileValid", "profileErrors", "profileWarnings" and "profileFindings", one
+ * "level TAB rule TAB location TAB message" per finding, in the order found.
+ */
+final class ProfileCheck {
+    private static final String SVRL = "http://purl.oclc.org/dsdl/svrl";
+    private static final int MAX_FINDINGS = 500;
+
+    private final Processor processor;
+    private final Map<String, FutureTask<Rules>> rules = new ConcurrentHashMap<>();
+
+    ProfileCheck(Processor processor) {
+        this.processor = processor;
+    }
+
+    private static final class Rules {
+        Schema schema;
+        final List<XsltExecutable> schematrons = new ArrayList<>();
+    }
+
+    /** The files of a profile below the rules folder, in the layout of their published package. */
+    private static Path[] files(Path folder, String profile) {
+        switch (profile) {
+            case "MINIMUM":
+            case "BASIC-WL":
+            case "BASIC":
+            case "EN16931":
+            case "EXTENDED":
+                return new Path[] {folder.resolve("schema/ZF_232/" + profile + "/FACTUR-X_" + profile + ".xsd"),
+                        folder.resolve("xslt/ZF_232/FACTUR-X_" + profile + ".xslt")};
+            case "ZUGFERD1":
+                return new Path[] {folder.resolve("schema/ZF_10/ZUGFeRD1p0.xsd"),
+                        folder.resolve("xslt/ZUGFeRD_1p0.xslt")};
+            default:
+                throw new IllegalArgumentException("Unbekanntes Profil: " + profile);
+        }
+    }
+
+    private Rules load(Path folder, String profile, String cen) throws Exception {
+        Path[] f = files(folder, profile);
+        for (Path p : f) {
+            if (!Files.isRegularFile(p)) {
+                throw new IllegalStateException("Profilregeln nicht installiert: " + p);
+            }
+        }
+        Rules r = new Rules();
+        // The names of XMLConstants' properties, spelt out: the validator's jar on the compile
+        // path carries an older javax.xml without them.
+        SchemaFactory factory = SchemaFactory.newInstance("http://www.w3.org/2001/XMLSchema");
+        factory.setProperty("http://javax.xml.XMLConstants/property/accessExternalDTD", "");
+        factory.setProperty("http://javax.xml.XMLConstants/property/accessExternalSchema", "file");
+        r.schema = factory.newSchema(f[0].toFile());
+        r.schematrons.add(processor.newXsltCompiler().compile(new StreamSource(f[1].toUri().toString())));
+        if (!cen.isEmpty() && (profile.equals("EN16931") || profile.equals("BASIC"))) {
+            Path c = Paths.get(cen).toAbsolutePath();
+            r.schematrons.add(processor.newXsltCompiler().compile(new StreamSource(c.toUri().toString())));
+        }
+        return r;
+    }
+
+    private Rules rules(Path folder, String profile, String cen) throws Exception {
+        String key = folder + "\n" + profile + "\n" + cen;
+        FutureTask<Rules> task = new FutureTask<>(() -> load(folder, profile, cen));
+        FutureTask<Rules> existing = rules.putIfAbsent(key, task);
+        if (existing == null) {
+            task.run();
+            existing = task;
+        }
+        try {
+            return existing.get();
+        } catch (ExecutionException e) {
+            rules.remove(key, existing);
+            Throwable cause = e.getCause();
+            throw cause instanceof Exception ? (Exception) cause : new RuntimeException(cause);
+        }
+    }
+
+    /** Compiles the profile's rules now. */
+    void preload(Map<String, Object> request) throws Exception {
+        rules(folder(request), text(request, "profile"), text(request, "cen"));
+    }
+
+    private static String text(Map<String, Object> request, String key) {
+        Object v = request.get(key);
+        return v instanceof String ? (String) v : "";
+    }
+
+    private static Path folder(Map<String, Object> request) {
+        return Paths.get(text(request, "rules")).toAbsolutePath();
+    }
+
+    void check(Map<String, Object> request, Path input, Map<String, Object> reply) throws Exception {
+        Rules r = rules(folder(request), text(request, "profile"), text(request, "cen"));
+        List<String> findings = new ArrayList<>();
+        int[] counts = new int[2];
+        schemaCheck(r.schema, input, findings, counts);
+        if (counts[0] == 0) {
+            // Schematron on a document the schema took; duplicates of the CEN rules in the
+            // profile's own rules are told once.
+            Set<String> seen = new LinkedHashSet<>();
+            SAXSource source = ResidentValidator.secureSource(input);
+            source.getXMLReader().setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
+            XdmNode doc = processor.newDocumentBuilder().build(source);
+            for (XsltExecutable sch : r.schematrons) {
+                XdmDestination svrl = new XdmDestination();
+                Xslt30Transformer t = sch.load30();
+                t.setGlobalContextItem(doc);
+                t.applyTemplates(doc, svrl);
+                collect(svrl.getXdmNode(), findings, counts, seen);
+            }
+        }
+        reply.put("profileValid", counts[0] == 0);
+        reply.put("profileErrors", counts[0]);
+        reply.put("profileWarnings", counts[1]);
+        reply.put("profileFindings", findings.size() > MAX_FINDINGS ? findings.subList(0, MAX_FINDINGS) : findings);
+    }
+
+    private static void schemaCheck(Schema schema, Path input, List<String> findings, int[] counts)
+            throws Exception {
+        Validator v = schema.newValidator();
+        try {
+            v.setProperty("http://apache.org/xml/properties/locale", Locale.GERMAN);
+        } catch (Exception e) {
+            // Messages stay in the runtime's language.
+        }
+        v.setErrorHandler(new ErrorHandler() {
+            @Override
+            public void warning(SAXParseException e) {
+                counts[1]++;
+                findings.add(line("warning", "XSD", e));
+            }
+
+            @Override
+            public void error(SAXParseException e) {
+                counts[0]++;
+                findings.add(line("error", "XSD", e));
+            }
+
+            @Override
+            public void fatalError(SAXParseException e) throws SAXParseException {
+                counts[0]++;
+                findings.add(line("error", "XSD", e));
+                throw e;
+            }
+        });
+        SAXSource source = ResidentValidator.secureSource(input);
+        source.getXMLReader().setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
+        try {
+            v.validate(source);
+        } catch (SAXParseException e) {
+            // Counted by the handler; a document that is not well-formed ends the check here.
+        }
+    }
+
+    private static String line(String level, String rule, SAXParseException e) {
+        return level + "\t" + rule + "\tZeile " + e.getLineNumber() + ", Spalte " + e.getColumnNumber() + "\t"
+                + oneLine(e.getMessage());
+    }
+
+    private static String oneLine(String text) {
+        return text == null ? "" : text.replaceAll("\\s+", " ").trim();
+    }
+
+    private static void collect(XdmNode node, List<String> findings, int[] counts, Set<String> seen) {
+        for (XdmNode child : node.children()) {
+            if (child.getNodeKind() == XdmNodeKind.DOCUMENT || child.getNodeKind() == XdmNodeKind.ELEMENT) {
+                QName name = child.getNodeName();
+                if (name != null && SVRL.equals(name.getNamespaceURI())
+                        && ("failed-assert".equals(name.getLocalName())
+                                || "successful-report".equals(name.getLocalName()))) {
+                    finding(child, findings, counts, seen);
+                } else {
+                    collect(child, findings, counts, seen);
+                }
+            }
+        }
+    }
+
+    /** "/*:A[namespace-uri()='…'][1]/*:B[…][2]" as "/A[1]/B[2]". */
+    static String readablePath(String location) {
+        if (location == null) {
+            return "";
+        }
+        return location.replaceAll("\\[namespace-uri\\(\\)='[^']*'\\]", "").replace("*:", "");
+    }
+
+    private static void finding(XdmNode n, List<String> findings, int[] counts, Set<String> seen) {
+        String flag = n.getAttributeValue(new QName("flag"));
+        String id = n.getAttributeValue(new QName("id"));
+        String location = readablePath(n.getAttributeValue(new QName("location")));
+        String message = "";
+        for (XdmNode c : n.children()) {
+            if (c.getNodeKind() == XdmNodeKind.ELEMENT && "text".equals(c.getNodeName().getLocalName())) {
+                message = oneLine(c.getStringValue());
+            }
+        }
+        // The Factur-X rules name the EN 16931 rule in front of their text: "[BR-52]-Each …".
+        String rule = id == null ? "Profilregel" : id;
+        if (message.startsWith("[")) {
+            int close = message.indexOf(']');
+            if (close > 1) {
+                rule = message.substring(1, close);
+                message = message.substring(close + 1).replaceFirst("^[-\\s]+", "");
+            }
+        }
+        String level = "warning".equals(flag) ? "warning"
+                : "information".equals(flag) || "info".equals(flag) ? "information" : "error";
+        if (!seen.add(rule + "\n" + location + "\n" + level)) {
+            return;
+        }
+        if (level.equals("error")) {
+            counts[0]++;
+        } else if (level.equals("warning")) {
+            counts[1]++;
+        }
+        findings.add(level + "\t" + rule + "\t" + (location == null ? "" : location) + "\t" + message);
+    }
+}

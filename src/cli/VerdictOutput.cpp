@@ -1,0 +1,63 @@
+#include "cli/VerdictOutput.h"
+
+#include "cli/CheckOutput.h"
+
+namespace belegwart::cli {
+
+namespace {
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
+} // namespace
+
+std::string ReasonFields(const workflow::CheckOutcome& outcome) {
+    std::string fields;
+    if (!outcome.RejectionReason.empty())
+        fields += "\tGrund: " + OneLine(outcome.RejectionReason);
+    else if (!outcome.VersionNote.empty())
+        fields += "\t" + OneLine(outcome.VersionNote);
+    return fields;
+}
+
+std::string ProfileVerdictField(const workflow::CheckOutcome& outcome) {
+    const std::string line = workflow::ProfileVerdictLine(outcome.ProfileCheck);
+    return line.empty() ? std::string() : "\t" + OneLine(line);
+}
+
+std::string ProfileFindingLines(const workflow::CheckOutcome& outcome, bool details) {
+    std::string lines;
+    for (const auto& finding : outcome.ProfileCheck.Result.Findings) {
+        const char* level = finding.Level == "error"     ? "Fehler"
+                            : finding.Level == "warning" ? "Warnung"
+                                                         : "Information";
+        if (finding.Level != "error" && finding.Level != "warning" && !details)
+            continue;
+        std::string line = std::string("  Profil ") + level + " " + finding.Rule + ": " + finding.Message;
+        if (!finding.Location.empty())
+            line += " (Ort: " + finding.Location + ")";
+        lines += OneLine(line) + "\n";
+    }
+    return lines;
+}
+
+bool PassedAsAsked(const workflow::CheckOutcome& outcome, CliOptions::Judge judge) {
+    const bool xrechnung = outcome.Passed();
+    const auto& verdict = outcome.ProfileCheck;
+    if (!verdict.Applies || judge == CliOptions::Judge::XRechnung)
+        return xrechnung;
+    const bool profile = verdict.Result.Checked && verdict.Result.Valid && outcome.Errors.empty() &&
+                         outcome.HtmlFailure.empty() && outcome.PdfFailure.empty();
+    if (judge == CliOptions::Judge::Profile)
+        return profile;
+    // By default a profile verdict that could not be given (no engine) leaves the XRechnung one.
+    if (judge == CliOptions::Judge::Default && !verdict.Result.Checked)
+        return xrechnung;
+    return profile && xrechnung;
+}
+
+} // namespace belegwart::cli

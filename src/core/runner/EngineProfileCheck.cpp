@@ -1,0 +1,88 @@
+// The engine runner's profile check: one "profile" request to the resident engine.
+#include "core/platform/Files.h"
+#include "core/runner/EngineToolRunner.h"
+#include "core/runner/ToolEngine.h"
+
+#include <filesystem>
+
+namespace belegwart::runner {
+
+ProfileFinding ParseProfileFinding(const std::string& line) {
+    ProfileFinding finding;
+    std::string* fields[] = {&finding.Level, &finding.Rule, &finding.Location, &finding.Message};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto tab = i < 3 ? line.find('\t', start) : std::string::npos;
+        *fields[i] = line.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+        if (tab == std::string::npos)
+            break;
+        start = tab + 1;
+    }
+    return finding;
+}
+
+ProfileCheckResult EngineToolRunner::CheckProfile(const std::string& invoiceFilename,
+                                                  const ProfileRules& rules) {
+    ProfileCheckResult result;
+    if (!platform::FileExists(invoiceFilename)) {
+        result.Failure = "Datei nicht gefunden";
+        return result;
+    }
+    EngineMessage request;
+    request.strings["op"] = "profile";
+    request.strings["file"] = std::filesystem::absolute(invoiceFilename).string();
+    request.strings["profile"] = rules.Profile;
+    request.strings["rules"] = rules.RulesFolder;
+    request.strings["cen"] = rules.CenSheet;
+    const EngineReply reply = m_engine->request(std::move(request));
+    if (!reply.answered) {
+        result.Failure = reply.failure;
+        return result;
+    }
+    const auto& message = reply.message;
+    if (message.flag("ok") != true) {
+        result.Failure = message.text("error");
+        return result;
+    }
+    result.Checked = true;
+    result.Valid = message.flag("profileValid").value_or(false);
+    if (auto it = message.numbers.find("profileErrors"); it != message.numbers.end())
+        result.Errors = static_cast<int>(it->second);
+    if (auto it = message.numbers.find("profileWarnings"); it != message.numbers.end())
+        result.Warnings = static_cast<int>(it->second);
+    if (auto it = message.lists.find("profileFindings"); it != message.lists.end())
+        for (const auto& line : it->second)
+            result.Findings.push_back(ParseProfileFinding(line));
+    return result;
+}
+
+PdfaCheckResult EngineToolRunner::CheckPdfa(const std::string& pdfFilename, bool declared) {
+    PdfaCheckResult result;
+    EngineMessage request;
+    request.strings["op"] = "pdfa";
+    request.flags["undeclared"] = !declared;
+    request.strings["file"] = std::filesystem::absolute(pdfFilename).string();
+    const EngineReply reply = m_engine->request(std::move(request));
+    if (!reply.answered) {
+        result.Failure = reply.failure;
+        return result;
+    }
+    const auto& message = reply.message;
+    if (message.flag("ok") != true) {
+        result.Failure = message.text("error");
+        return result;
+    }
+    result.Checked = true;
+    result.Flavour = message.text("pdfaFlavour");
+    result.Declared = message.flag("pdfaDeclared").value_or(false);
+    result.Compliant = message.flag("pdfaCompliant").value_or(false);
+    if (auto it = message.lists.find("pdfaFindings"); it != message.lists.end())
+        for (const auto& line : it->second) {
+            const auto tab = line.find('\t');
+            result.FailedRules.emplace_back(line.substr(0, tab),
+                                            tab == std::string::npos ? std::string() : line.substr(tab + 1));
+        }
+    return result;
+}
+
+} // namespace belegwart::runner

@@ -1,0 +1,46 @@
+#pragma once
+// What the engine's profile check of a ZUGFeRD/Factur-X invoice answered: the verdict by the
+// profile's own schema and rules, and its findings.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace belegwart::runner {
+
+struct ProfileRules {
+    std::string Profile;     // "MINIMUM", "BASIC-WL", "BASIC", "EN16931", "EXTENDED", "ZUGFERD1"
+    std::string RulesFolder; // Distribution/profile-rules
+    std::string CenSheet;    // the EN 16931 CEN rules for CII (compiled); empty: none
+};
+
+struct ProfileFinding {
+    std::string Level; // "error", "warning", "information"
+    std::string Rule;  // "BR-52", "XSD", …
+    std::string Location;
+    std::string Message;
+};
+
+struct ProfileCheckResult {
+    bool Checked = false; // false: no verdict, Failure says why
+    std::string Failure;
+    bool Valid = false;
+    int Errors = 0;
+    int Warnings = 0;
+    std::vector<ProfileFinding> Findings;
+};
+
+// PDF/A conformance of the carrier PDF (veraPDF in the engine).
+struct PdfaCheckResult {
+    bool Checked = false; // false: no answer, Failure says why
+    std::string Failure;
+    std::string Flavour;   // "PDF/A-3B", "PDF/A-4F"; the one checked
+    bool Declared = false; // the metadata declares a PDF/A part; else checked as PDF/A-3B
+    bool Compliant = false;
+    std::vector<std::pair<std::string, std::string>> FailedRules; // clause-test, message
+};
+
+// One "level TAB rule TAB location TAB message" line of the engine's answer.
+ProfileFinding ParseProfileFinding(const std::string& line);
+
+} // namespace belegwart::runner

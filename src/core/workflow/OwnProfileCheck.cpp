@@ -1,0 +1,97 @@
+#include "core/workflow/OwnProfileCheck.h"
+
+#include "core/report/ValidationReport.h"
+
+namespace belegwart::workflow {
+
+namespace {
+
+constexpr std::size_t MaxFindingLines = 30;
+
+const char* LevelWord(const std::string& level) {
+    if (level == "error")
+        return "Fehler";
+    if (level == "warning")
+        return "Warnung";
+    return "Information";
+}
+
+} // namespace
+
+void InvoiceTestRun::CheckOwnProfile(const std::string& invoice) {
+    m_result.ProfileCheck = PrepareProfileVerdict(m_result.Document);
+    auto& verdict = m_result.ProfileCheck;
+    if (!verdict.Applies)
+        return;
+    if (verdict.Result.Failure.empty()) {
+        if (const auto rules = ProfileRulesFor(m_result.Document, m_layout))
+            verdict.Result = NewRunner()->CheckProfile(invoice, *rules);
+    }
+    if (m_result.ExtractedFromPdf) {
+        verdict.FromPdf = true;
+        verdict.Pdfa = NewRunner()->CheckPdfa(m_result.ChosenFilename, m_result.PdfaDeclared);
+        AddPdfaFindings(verdict);
+    }
+    // A PDF that breaks the hybrid rules is no valid ZUGFeRD/Factur-X invoice, whatever its XML.
+    for (const auto& finding : m_result.HybridFindings) {
+        verdict.Result.Findings.push_back(finding);
+        ++verdict.Result.Errors;
+        verdict.Result.Valid = false;
+    }
+}
+
+std::string XRechnungVerdictLine(const std::string& ruleSetName, const report::ReportSummary& summary) {
+    std::string line = "XRechnung " + ruleSetName + " (nur für Rechnungen an öffentliche Auftraggeber): ";
+    switch (summary.verdict) {
+    case report::Verdict::Accepted:
+        line += "akzeptiert";
+        break;
+    case report::Verdict::Rejected:
+        line += "abgelehnt";
+        break;
+    case report::Verdict::None:
+        return line + "Prüfung nicht möglich";
+    }
+    if (summary.errors > 0 || summary.warnings > 0)
+        line += " – " + std::to_string(summary.errors) + " Fehler, " + std::to_string(summary.warnings) +
+                (summary.warnings == 1 ? " Warnung" : " Warnungen");
+    return line;
+}
+
+std::vector<std::string> VerdictLines(const InvoiceTestRunResult& result) {
+    ReportPageNotes notes;
+    AddVerdictLines(notes, result, result.RuleSetName);
+    std::vector<std::string> lines = notes.Lines;
+    if (!result.RejectionReason.empty())
+        lines.push_back("Abgelehnt, weil: " + result.RejectionReason);
+    if (!result.VersionNote.empty() && result.RejectionReason.find(result.VersionNote) == std::string::npos)
+        lines.push_back(result.VersionNote);
+    for (const auto& detail : notes.Details)
+        lines.push_back(detail);
+    return lines;
+}
+
+void AddVerdictLines(ReportPageNotes& notes, const InvoiceTestRunResult& result,
+                     const std::string& ruleSetName) {
+    const auto& verdict = result.ProfileCheck;
+    if (!verdict.Applies)
+        return;
+    notes.Lines.push_back(ProfileVerdictLine(verdict));
+    notes.Lines.push_back(
+        XRechnungVerdictLine(ruleSetName, report::ValidationReport::Read(result.ValidationResultAsXML)));
+    std::size_t shown = 0;
+    for (const auto& finding : verdict.Result.Findings) {
+        if (shown++ == MaxFindingLines) {
+            notes.Details.push_back("… " + std::to_string(verdict.Result.Findings.size() - MaxFindingLines) +
+                                    " weitere Befunde des Profils");
+            break;
+        }
+        std::string line =
+            std::string("Profil: ") + LevelWord(finding.Level) + " " + finding.Rule + ": " + finding.Message;
+        if (!finding.Location.empty())
+            line += " (Ort: " + finding.Location + ")";
+        notes.Details.push_back(line);
+    }
+}
+
+} // namespace belegwart::workflow
