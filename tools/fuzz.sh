@@ -22,19 +22,8 @@ TESTDATA=${BELEGWART_TESTDATA_DIR:-$ROOT/../shared/testdata}
 
 # What the fuzz build needs, also when this script runs on a fresh machine without test.sh.
 PACKAGES="clang libclang-rt-14-dev cmake ninja-build pkg-config libxml2-dev libqpdf-dev qpdf nlohmann-json3-dev"
-missing=""
-for p in $PACKAGES; do
-    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    echo "Installiere Debian-Pakete:$missing"
-    SUDO=""
-    [ "$(id -u)" = 0 ] || SUDO="sudo"
-    export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -qq
-    # shellcheck disable=SC2086
-    $SUDO apt-get install -y -qq $missing >/dev/null
-fi
+# shellcheck disable=SC2086
+tools/install-packages.sh $PACKAGES
 
 if [ ! -f "$BUILD/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -10,19 +10,8 @@ PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libxml2-dev
   poppler-utils xvfb xauth clang-format policykit-1 unzip python3 time
   nlohmann-json3-dev libboost-dev curl haproxy chromium chromium-driver python3-selenium"
 
-missing=""
-for p in $PACKAGES; do
-    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    echo "Installiere Debian-Pakete:$missing"
-    SUDO=""
-    [ "$(id -u)" = 0 ] || SUDO="sudo"
-    export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -qq
-    # shellcheck disable=SC2086
-    $SUDO apt-get install -y -qq $missing >/dev/null
-fi
+# shellcheck disable=SC2086
+tools/install-packages.sh $PACKAGES
 
 BUILD=${BELEGWART_BUILD_DIR:-build}
 if [ ! -f "$BUILD/build.ninja" ]; then

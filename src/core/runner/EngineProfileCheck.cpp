@@ -7,6 +7,23 @@
 
 namespace belegwart::runner {
 
+namespace {
+
+// The engine's answer when it answered and said "ok"; otherwise nothing, with the reason why.
+const EngineMessage* CheckedAnswer(const EngineReply& reply, std::string& failure) {
+    if (!reply.answered) {
+        failure = reply.failure;
+        return nullptr;
+    }
+    if (reply.message.flag("ok") != true) {
+        failure = reply.message.text("error");
+        return nullptr;
+    }
+    return &reply.message;
+}
+
+} // namespace
+
 ProfileFinding ParseProfileFinding(const std::string& line) {
     ProfileFinding finding;
     std::string* fields[] = {&finding.Level, &finding.Rule, &finding.Location, &finding.Message};
@@ -35,15 +52,10 @@ ProfileCheckResult EngineToolRunner::CheckProfile(const std::string& invoiceFile
     request.strings["rules"] = rules.RulesFolder;
     request.strings["cen"] = rules.CenSheet;
     const EngineReply reply = m_engine->request(std::move(request));
-    if (!reply.answered) {
-        result.Failure = reply.failure;
+    const EngineMessage* answer = CheckedAnswer(reply, result.Failure);
+    if (!answer)
         return result;
-    }
-    const auto& message = reply.message;
-    if (message.flag("ok") != true) {
-        result.Failure = message.text("error");
-        return result;
-    }
+    const auto& message = *answer;
     result.Checked = true;
     result.Valid = message.flag("profileValid").value_or(false);
     if (auto it = message.numbers.find("profileErrors"); it != message.numbers.end())
@@ -63,15 +75,10 @@ PdfaCheckResult EngineToolRunner::CheckPdfa(const std::string& pdfFilename, bool
     request.flags["undeclared"] = !declared;
     request.strings["file"] = std::filesystem::absolute(pdfFilename).string();
     const EngineReply reply = m_engine->request(std::move(request));
-    if (!reply.answered) {
-        result.Failure = reply.failure;
+    const EngineMessage* answer = CheckedAnswer(reply, result.Failure);
+    if (!answer)
         return result;
-    }
-    const auto& message = reply.message;
-    if (message.flag("ok") != true) {
-        result.Failure = message.text("error");
-        return result;
-    }
+    const auto& message = *answer;
     result.Checked = true;
     result.Flavour = message.text("pdfaFlavour");
     result.Declared = message.flag("pdfaDeclared").value_or(false);

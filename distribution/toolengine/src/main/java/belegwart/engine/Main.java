@@ -206,7 +206,8 @@ public final class Main {
         return invoice.resolveSibling((dot >= 0 ? name.substring(0, dot) : name) + suffix);
     }
 
-    private static <T> T cached(Map<String, FutureTask<T>> cache, String key, java.util.concurrent.Callable<T> make)
+    // One value per key, made once even when several threads ask at the same time.
+    static <T> T cached(Map<String, FutureTask<T>> cache, String key, java.util.concurrent.Callable<T> make)
             throws Exception {
         FutureTask<T> task = new FutureTask<>(make);
         FutureTask<T> existing = cache.putIfAbsent(key, task);

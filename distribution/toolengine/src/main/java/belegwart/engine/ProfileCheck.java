@@ -10,7 +10,6 @@ import java.util.Locale;
 import java.util.Map;
 import java.util.Set;
 import java.util.concurrent.ConcurrentHashMap;
-import java.util.concurrent.ExecutionException;
 import java.util.concurrent.FutureTask;
 
 import javax.xml.transform.sax.SAXSource;
@@ -95,20 +94,7 @@ final class ProfileCheck {
     }
 
     private Rules rules(Path folder, String profile, String cen) throws Exception {
-        String key = folder + "\n" + profile + "\n" + cen;
-        FutureTask<Rules> task = new FutureTask<>(() -> load(folder, profile, cen));
-        FutureTask<Rules> existing = rules.putIfAbsent(key, task);
-        if (existing == null) {
-            task.run();
-            existing = task;
-        }
-        try {
-            return existing.get();
-        } catch (ExecutionException e) {
-            rules.remove(key, existing);
-            Throwable cause = e.getCause();
-            throw cause instanceof Exception ? (Exception) cause : new RuntimeException(cause);
-        }
+        return Main.cached(rules, folder + "\n" + profile + "\n" + cen, () -> load(folder, profile, cen));
     }
 
     /** Compiles the profile's rules now. */
