@@ -174,6 +174,7 @@ TEST(Check, CancelEndsTheToolAndRestoresThePreviousResult) {
     WriteFile(w.dir / "in/r.xml", Ubl30);
     w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
     ASSERT_TRUE(w.runCheck());
+    ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("Ergebnis:"))); // the report has settled
     const std::string page = ReadFile(w.work() / "content.html");
     const std::string html = ReadFile(w.work() / "content2.html");
     const QString log = w->Memo3->toPlainText();
@@ -198,7 +199,10 @@ TEST(Check, CancelEndsTheToolAndRestoresThePreviousResult) {
     EXPECT_EQ(w->Memo3->toPlainText(), log);
     EXPECT_EQ(w->windowTitle(), title);
     EXPECT_EQ(w->VersionIndex(), 1);
-    EXPECT_EQ(w->EdgeBrowser1->url(), url);
+    // The browser reports navigations asynchronously: the blank page of the cancelled check may
+    // commit after the restored page was asked for, so wait for the page to settle.
+    EXPECT_TRUE(WaitUntil([&] { return w->EdgeBrowser1->url() == url; }))
+        << w->EdgeBrowser1->url().toString().toStdString() << " != " << url.toString().toStdString();
     EXPECT_FALSE(w->ProgressBar1->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
