@@ -1,6 +1,5 @@
 #include "app/TFM_Haupt.h"
 
-#include "app/EngineStart.h"
 #include "app/FieldDescription.h"
 #include "app/FindingField.h"
 #include "app/InvoicePrint.h"
@@ -111,7 +110,7 @@ QPushButton* PlacedButton(const QString& caption, QWidget* parent, const QRect& 
 TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* parent)
     : QMainWindow(parent),
       m_executablePath(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath),
-      m_hooks(std::move(hooks)), m_run(m_layout, *this) {
+      m_hooks(std::move(hooks)) {
     FM_Haupt = this;
     m_baseTitle =
         QStringLiteral("Belegwart – E-Rechnungen prüfen · Version %1 · Prüfung nach den KoSIT-Prüfszenarien "
@@ -122,9 +121,9 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
     font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
     font.setPointSize(9);
     setFont(font);
+    m_checks = std::make_unique<CheckControl>(*this, m_layout);
+    connect(m_checks.get(), &CheckControl::Finished, this, &TFM_Haupt::CheckFinished);
     CreateControls();
-    m_engineStart = new EngineStart(this);
-    connect(m_engineStart, &EngineStart::Ready, this, &TFM_Haupt::OnEngineReady);
     resize(1053, 697);
     // The remembered version choice before FormCreate, so that the tool lines show its folders.
     if (const auto settings = Settings(); settings->contains(QLatin1String(SettingsVersion))) {
@@ -139,11 +138,7 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
 }
 
 TFM_Haupt::~TFM_Haupt() {
-    m_closing = true;
-    if (m_check) {
-        m_check->Cancel();
-        WaitForCheck();
-    }
+    m_checks->Shutdown();
     qApp->removeEventFilter(this);
     SaveSettings();
     FormDestroy(this);
@@ -182,7 +177,7 @@ void TFM_Haupt::CreateControls() {
     }
     rbVersionButtons->button(0)->setChecked(true);
     // Only a click is the user's choice; a check sets the buttons to the rule set it used.
-    connect(rbVersionButtons, &QButtonGroup::idClicked, this, [this] { m_versionChosenByUser = true; });
+    connect(rbVersionButtons, &QButtonGroup::idClicked, this, [this] { m_checks->UserChoseVersion(); });
 
     Button1 = PlacedButton(QStringLiteral("Button1"), Panel1, {416, 32, 75, 25});
     Button1->hide();
@@ -316,9 +311,9 @@ void TFM_Haupt::CreateControls() {
 }
 
 void TFM_Haupt::CheckAgain() {
-    const QString file = !m_checkedFile.isEmpty()   ? m_checkedFile
-                         : !RecentFiles().isEmpty() ? RecentFiles().front()
-                                                    : QString();
+    const QString file = !m_checks->CheckedFile().isEmpty() ? m_checks->CheckedFile()
+                         : !RecentFiles().isEmpty()         ? RecentFiles().front()
+                                                            : QString();
     if (file.isEmpty()) {
         statusBar()->showMessage(QStringLiteral("Es wurde noch keine Datei geprüft."));
         return;
@@ -526,12 +521,7 @@ void TFM_Haupt::Action_XRechnung_tstExecute(QObject*) {
 }
 
 void TFM_Haupt::closeEvent(QCloseEvent* event) {
-    m_waitingFile.reset();
-    if (m_check) {
-        m_closing = true;
-        m_check->Cancel();
-        WaitForCheck();
-    }
+    m_checks->Shutdown();
     SaveSettings();
     QMainWindow::closeEvent(event);
 }
@@ -594,11 +584,12 @@ void TFM_Haupt::AddRecentFile(const QString& file) {
 }
 
 void TFM_Haupt::SaveReportClick() {
-    if ((!m_report.readable && m_impossible.isEmpty()) || CheckRunning()) {
+    if ((!m_checks->Report().readable && m_checks->Impossible().isEmpty()) || CheckRunning()) {
         statusBar()->showMessage(QStringLiteral("Es gibt noch keinen Prüfbericht zum Speichern."));
         return;
     }
-    const auto chosen = m_hooks.chooseSaveFile(this, ReportFileFilter(), SuggestedReportName(m_checkedFile));
+    const auto chosen =
+        m_hooks.chooseSaveFile(this, ReportFileFilter(), SuggestedReportName(m_checks->CheckedFile()));
     if (!chosen) {
         return;
     }
@@ -706,7 +697,7 @@ void TFM_Haupt::PrintRenderedPdf() {
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(m_checkedFile).fileName());
+    printer.setDocName(QFileInfo(m_checks->CheckedFile()).fileName());
     if (!m_hooks.printDialog(EdgeBrowser3, printer)) {
         return;
     }
@@ -809,7 +800,8 @@ void TFM_Haupt::SetProgressPosition(int position) {
         position < 50   ? QStringLiteral("Schritt 1 von 3: Die Rechnung wird nach den Regeln geprüft …")
         : position < 80 ? QStringLiteral("Schritt 2 von 3: Die HTML-Ansicht der Rechnung wird erzeugt …")
                         : QStringLiteral("Schritt 3 von 3: Die PDF-Ansicht der Rechnung wird erzeugt …");
-    statusBar()->showMessage(m_engineNote.isEmpty() ? stage : stage + QStringLiteral("  ") + m_engineNote);
+    const QString& engineNote = m_checks->EngineNote();
+    statusBar()->showMessage(engineNote.isEmpty() ? stage : stage + QStringLiteral("  ") + engineNote);
 }
 
 void TFM_Haupt::SetProgressVisible(bool visible) {
@@ -877,15 +869,12 @@ const report::BusinessTerms& TFM_Haupt::Terms() {
     return *m_terms;
 }
 
-QString TFM_Haupt::ReadablePlaceOf(const ReportFinding& finding) {
-    return Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).Text());
-}
-
 void TFM_Haupt::ShowFinding(int index) {
-    if (index < 0 || index >= m_report.findings.size()) {
+    const ReportData& report = m_checks->Report();
+    if (index < 0 || index >= report.findings.size()) {
         return;
     }
-    const ReportFinding& finding = m_report.findings[index];
+    const ReportFinding& finding = report.findings[index];
     const FieldTarget target =
         FieldTargetOf(finding, Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).term));
     if (target.terms.isEmpty()) {
@@ -909,4 +898,86 @@ void TFM_Haupt::ShowFinding(int index) {
             }
             emit FindingShown(!term.isEmpty());
         });
+}
+
+void TFM_Haupt::StartToolEngine() {
+    runner::RunnerChoiceSettings settings;
+    settings.distributionBase = m_layout.DistributionBasePath;
+    settings.javaRuntimePath = m_layout.JavaRuntimeEnvironmentPath;
+    m_checks->StartEngine(settings, m_hooks.chooseRunner);
+}
+
+void TFM_Haupt::UpdateTitle() {
+    const QString verdict = m_checks->VerdictWord();
+    setWindowTitle(verdict.isEmpty() ? m_baseTitle
+                                     : QStringLiteral("%1 – %2 – Belegwart")
+                                           .arg(QFileInfo(m_checks->CheckedFile()).fileName(), verdict));
+}
+
+// What the check control asks of the form.
+
+CheckForm::Pages TFM_Haupt::SavePages() const {
+    Pages pages;
+    pages.infoLog = Memo3->toPlainText();
+    pages.infoTabVisible = PageControl1->isTabVisible(PageControl1->indexOf(TabSheet4));
+    pages.versionIndex = VersionIndex();
+    pages.pdfFile = dxPDFViewer1->FileName();
+    for (int i = 0; i < 3; ++i) {
+        pages.urls[static_cast<std::size_t>(i)] = BrowserAt(i + 1)->url();
+    }
+    return pages;
+}
+
+void TFM_Haupt::RestorePages(const Pages& pages) {
+    Memo3->setPlainText(pages.infoLog);
+    SetInfoTabVisible(pages.infoTabVisible);
+    SetVersionIndex(pages.versionIndex);
+    if (!pages.pdfFile.isEmpty() && pages.pdfFile != dxPDFViewer1->FileName()) {
+        try {
+            dxPDFViewer1->LoadFromFile(pages.pdfFile);
+        } catch (const std::exception&) {
+            // The file went away meanwhile; the viewer keeps what it shows.
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QUrl& url = pages.urls[static_cast<std::size_t>(i)];
+        if (url.isLocalFile()) {
+            Navigate(i + 1, S(url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded)));
+        } else if (i == 0) {
+            EdgeBrowser1->setHtml(WelcomePageHtml(), QUrl(QStringLiteral("about:blank")));
+        } else {
+            Navigate(i + 1, "about:blank");
+        }
+    }
+}
+
+void TFM_Haupt::ShowStatus(const QString& text, int timeoutMs) {
+    if (text.isEmpty()) {
+        statusBar()->clearMessage();
+    } else {
+        statusBar()->showMessage(text, timeoutMs);
+    }
+}
+
+void TFM_Haupt::OfferCancel(bool offered) {
+    if (offered) {
+        ButtonCancel->setEnabled(true);
+    }
+    ButtonCancel->setVisible(offered);
+}
+
+void TFM_Haupt::DisableCancel() {
+    ButtonCancel->setEnabled(false);
+}
+
+void TFM_Haupt::ShowVerdict() {
+    UpdateTitle();
+}
+
+void TFM_Haupt::CheckedFile(const QString& file) {
+    AddRecentFile(file);
+}
+
+void TFM_Haupt::ShowCheckError(const QString& text) {
+    m_hooks.showError(this, text);
 }
