@@ -5,7 +5,9 @@
 #include "core/Error.h"
 #include "core/report/FieldValue.h"
 #include "core/report/ReadablePlace.h"
+#include "core/report/ValidationReport.h"
 #include "core/text/StringList.h"
+#include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/OwnProfileCheck.h"
 #include "core/xml/XmlDocument.h"
 
@@ -205,6 +207,11 @@ void CheckControl::ShowReport(const std::string& url, const workflow::InvoiceTes
     facts.attachmentName = Q(result.PdfInvoiceAttachment);
     for (const auto& name : result.PdfAttachmentNames) {
         facts.pdfAttachments << Q(name);
+    }
+    if (!report.readable) {
+        const auto failure = workflow::ValidationImpossible(
+            result, report::ValidationReport::Read(result.ValidationResultAsXML));
+        facts.validationFailure = failure ? Q(*failure) : QString();
     }
     const VerdictReason reason = ReasonFor(report, facts);
     m_shown.impossible = reason.impossible;

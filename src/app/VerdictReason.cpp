@@ -27,6 +27,16 @@ VerdictReason ReasonFor(const ReportData& report, const VerdictFacts& facts) {
                                    .arg(facts.pdfAttachments.join(QStringLiteral(", "))));
         return reason;
     }
+    if (!report.readable) {
+        // No report, no verdict: not a rejection of the invoice.
+        reason.impossible = facts.validationFailure.isEmpty()
+                                ? QStringLiteral("Der Validator hat keinen lesbaren Prüfbericht geschrieben")
+                                : facts.validationFailure;
+        reason.lines << QStringLiteral("Ohne den Prüfbericht des Validators gibt es kein Urteil über die "
+                                       "Rechnung. Was die Prüfwerkzeuge ausgegeben haben, zeigt "
+                                       "„Ansicht → Protokoll“.");
+        return reason;
+    }
     const int errors = report.Count(QStringLiteral("error"));
     const auto profile =
         belegwart::workflow::DetectInvoiceProfile(QFile::encodeName(facts.invoiceFile).toStdString());

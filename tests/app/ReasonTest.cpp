@@ -1,5 +1,5 @@
 // Every verdict on the report page says why, in German, at its top; a file without an invoice
-// is "Prüfung nicht möglich", not a rejection.
+// and a validator without a report are "Prüfung nicht möglich", not a rejection.
 
 #include "app/TFM_Haupt.h"
 
@@ -81,6 +81,16 @@ TEST(Reasons, EveryVerdictSaysWhyAtTheTopOfTheReportPage) {
          {QStringLiteral("Ergebnis: Ablehnen"),
           QStringLiteral("Grund: Kein Prüfszenario passt zu diesem Dokument"), QStringLiteral("Datei")},
          QStringLiteral("Ablehnen")},
+        {"kein Bericht des Validators",
+         [](Window& w) {
+             w.dist->set(belegwart::test::StandinTool::Validator,
+                         belegwart::test::StandinToolBehaviour().withExit(1).withoutFiles());
+             WriteFile(w.dir / "in/ohne-bericht.xml", Ubl);
+             return w.dir / "in/ohne-bericht.xml";
+         },
+         {QStringLiteral("Prüfung nicht möglich: Der Validator hat keinen Prüfbericht geschrieben"),
+          QStringLiteral("Ohne den Prüfbericht des Validators gibt es kein Urteil"), QStringLiteral("Datei")},
+         QStringLiteral("Prüfung nicht möglich")},
         {"PDF ohne Rechnung",
          [](Window& w) {
              WriteFile(w.dir / "in/brief.pdf", StandinDistribution::SamplePdf());
@@ -107,6 +117,7 @@ TEST(Reasons, EveryVerdictSaysWhyAtTheTopOfTheReportPage) {
         }
         EXPECT_TRUE(w->windowTitle().contains(c.verdictInTitle)) << w->windowTitle().toStdString();
         EXPECT_FALSE(page.contains(QStringLiteral("generic-error")));
+        EXPECT_FALSE(page.contains(QStringLiteral("Validation nicht erfolgreich")));
         // What the page says is what gets saved.
         w.saveAs = Q(w.dir / "bericht.html");
         w->SaveReportClick();
