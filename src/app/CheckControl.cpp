@@ -205,6 +205,7 @@ void CheckControl::ShowReport(const std::string& url, const workflow::InvoiceTes
     facts.invoiceFile = Q(result.InvoiceFilename);
     facts.fromPdfAttachment = result.ExtractedFromPdf;
     facts.attachmentName = Q(result.PdfInvoiceAttachment);
+    facts.rejectionReason = Q(result.RejectionReason);
     for (const auto& name : result.PdfAttachmentNames) {
         facts.pdfAttachments << Q(name);
     }
@@ -223,7 +224,15 @@ void CheckControl::ShowReport(const std::string& url, const workflow::InvoiceTes
         context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
         context.impossible = reason.impossible;
         context.reasons = reason.lines;
-        for (const auto& line : workflow::VerdictLines(result)) {
+        // The rejection's reason stands at the top already; the verdict lines do not repeat it.
+        workflow::InvoiceTestRunResult forLines = result;
+        if (!result.RejectionReason.empty()) {
+            if (result.RejectionReason.find(result.VersionNote) != std::string::npos) {
+                forLines.VersionNote.clear();
+            }
+            forLines.RejectionReason.clear();
+        }
+        for (const auto& line : workflow::VerdictLines(forLines)) {
             context.verdictLines << Q(line);
         }
         context.readablePlace = [this](const ReportFinding& finding) { return ReadablePlaceOf(finding); };

@@ -43,6 +43,8 @@ VerdictReason ReasonFor(const ReportData& report, const VerdictFacts& facts) {
     if (report.accepted) {
         reason.lines << QStringLiteral(
             "Grund: Die Rechnung erfüllt alle Regeln des Prüfszenarios (0 Fehler).");
+    } else if (!facts.rejectionReason.isEmpty()) {
+        reason.lines << QStringLiteral("Grund: %1.").arg(facts.rejectionReason);
     } else if (report.scenario.isEmpty()) {
         reason.lines << QStringLiteral(
             "Grund: Kein Prüfszenario passt zu diesem Dokument. Es ist keine "
@@ -56,7 +58,11 @@ VerdictReason ReasonFor(const ReportData& report, const VerdictFacts& facts) {
                                        "nennen.");
     }
     if (profile != belegwart::workflow::InvoiceProfile::None) {
-        reason.lines << QString::fromStdString(belegwart::workflow::ProfileMessage(profile));
+        // Once: a rejection for the profile has named it already ("Profil MINIMUM: keine …").
+        const QString note = QString::fromStdString(belegwart::workflow::ProfileMessage(profile));
+        if (!facts.rejectionReason.contains(note.section(QStringLiteral(" – "), 0, 0))) {
+            reason.lines << note;
+        }
     }
     if (facts.fromPdfAttachment) {
         reason.lines

@@ -79,7 +79,8 @@ TEST(Reasons, EveryVerdictSaysWhyAtTheTopOfTheReportPage) {
              return w.dir / "in/fremd.xml";
          },
          {QStringLiteral("Ergebnis: Ablehnen"),
-          QStringLiteral("Grund: Kein Prüfszenario passt zu diesem Dokument"), QStringLiteral("Datei")},
+          QStringLiteral("Grund: Kein Prüfszenario des Regelwerks 3.0.1 passt zur Kennung"),
+          QStringLiteral("Datei")},
          QStringLiteral("Ablehnen")},
         {"kein Bericht des Validators",
          [](Window& w) {
@@ -118,6 +119,9 @@ TEST(Reasons, EveryVerdictSaysWhyAtTheTopOfTheReportPage) {
         EXPECT_TRUE(w->windowTitle().contains(c.verdictInTitle)) << w->windowTitle().toStdString();
         EXPECT_FALSE(page.contains(QStringLiteral("generic-error")));
         EXPECT_FALSE(page.contains(QStringLiteral("Validation nicht erfolgreich")));
+        // The reason is said once, at the top.
+        EXPECT_EQ(page.count(QString(c.onPage[1]).remove(QStringLiteral("Grund: "))), 1)
+            << page.toStdString();
         // What the page says is what gets saved.
         w.saveAs = Q(w.dir / "bericht.html");
         w->SaveReportClick();
@@ -137,6 +141,9 @@ TEST(Reasons, AMinimumPdfCarriesItsProfileNote) {
     EXPECT_TRUE(page.contains(QStringLiteral("Profil MINIMUM"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Geprüft wurde die Anlage")));
     EXPECT_LT(page.indexOf(QStringLiteral("Profil MINIMUM")), page.indexOf(QStringLiteral("<table>")));
+    // The rejection's reason once, not again among the verdict lines.
+    EXPECT_EQ(page.count(QStringLiteral("keine vollständige Rechnung nach EN 16931")), 1)
+        << page.toStdString();
 }
 
 } // namespace
