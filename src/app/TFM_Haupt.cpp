@@ -1,9 +1,8 @@
 #include "app/TFM_Haupt.h"
 
+#include "app/BrowserPages.h"
 #include "app/FieldDescription.h"
 #include "app/FindingField.h"
-#include "app/InvoicePrint.h"
-#include "app/InvoiceWebPage.h"
 #include "app/Logo.h"
 #include "app/MainMenu.h"
 #include "app/PdfViewerPane.h"
@@ -29,15 +28,9 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMenu>
 #include <QMimeData>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,7 +45,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -123,6 +115,10 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
     setFont(font);
     m_checks = std::make_unique<CheckControl>(*this, m_layout);
     connect(m_checks.get(), &CheckControl::Finished, this, &TFM_Haupt::CheckFinished);
+    m_browsers = new BrowserPages(
+        this, m_hooks, [this](const std::function<void()>& handler) { Guarded(handler); },
+        [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(m_browsers, &BrowserPages::FindingClicked, this, [this](int index) { ShowFinding(index); });
     CreateControls();
     resize(1053, 697);
     // The remembered version choice before FormCreate, so that the tool lines show its folders.
@@ -351,27 +347,6 @@ QWidget* TFM_Haupt::CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButto
     return rest;
 }
 
-QWebEngineView* TFM_Haupt::CreateBrowser(const QString& name) {
-    auto* browser = new QWebEngineView(this);
-    browser->setObjectName(name);
-    if (name == QLatin1String("EdgeBrowser1")) {
-        // The report page: a click on a finding shows its field.
-        auto* page = new ReportWebPage(browser);
-        browser->setPage(page);
-        connect(page, &ReportWebPage::findingClicked, this, [this](int index) { ShowFinding(index); });
-    } else {
-        InvoiceWebPage::Install(browser, m_hooks);
-    }
-    InvoiceWebPage::LockDown(browser->settings());
-    // The PDF rendering is shown by the browser's own PDF viewer.
-    browser->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-    browser->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
-    connect(browser, &QWebEngineView::printRequested, this,
-            [this, browser] { Guarded([this, browser] { PrintPage(browser); }); });
-    connect(browser, &QWebEngineView::printFinished, this, [this](bool) { m_printer.reset(); });
-    return browser;
-}
-
 QWebEngineView* TFM_Haupt::BrowserAt(int index) const {
     switch (index) {
     case 1:
@@ -404,7 +379,7 @@ void TFM_Haupt::FormCreate(QObject* Sender) {
     for (int i = 0; i < 3; ++i) {
         const QString name = QStringLiteral("EdgeBrowser%1").arg(i + 1);
         if (Sender != nullptr && *browsers[i] == nullptr) {
-            *browsers[i] = CreateBrowser(name);
+            *browsers[i] = m_browsers->Create(name);
         }
         QWebEngineView* browser = *browsers[i];
         if (browser == nullptr) {
@@ -672,70 +647,19 @@ void TFM_Haupt::Button2Click(QObject*) {
 void TFM_Haupt::Button3Click(QObject*) {
     switch (PageControl1->currentIndex()) {
     case 0:
-        PrintPage(EdgeBrowser1);
+        m_browsers->PrintPage(EdgeBrowser1);
         break;
     case 1:
-        // Every part of the rendering, not only the one shown.
-        EdgeBrowser2->page()->runJavaScript(WholeRenderingPrintScript(), [this](const QVariant&) {
-            Guarded([this] { PrintPage(EdgeBrowser2); });
-        });
+        m_browsers->PrintWholeRendering(EdgeBrowser2);
         break;
     case 2:
-        PrintRenderedPdf();
+        m_browsers->PrintRenderedPdf(EdgeBrowser3, Q(m_layout.WebBrowserContentFilenamePdf),
+                                     QFileInfo(m_checks->CheckedFile()).fileName(), m_workFolder->path());
         break;
     default:
         statusBar()->showMessage(QStringLiteral("Auf dieser Seite gibt es nichts zu drucken."));
         break;
     }
-}
-
-void TFM_Haupt::PrintRenderedPdf() {
-    const QString pdf = Q(m_layout.WebBrowserContentFilenamePdf);
-    if (!IsPdfFile(pdf)) {
-        // The fallback page (or nothing yet): print what the page shows.
-        PrintPage(EdgeBrowser3);
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(m_checks->CheckedFile()).fileName());
-    if (!m_hooks.printDialog(EdgeBrowser3, printer)) {
-        return;
-    }
-    static int printJob = 0;
-    const QString spoolCopy = QString::fromStdString(
-        (m_workFolder->path() / ("druck-" + std::to_string(++printJob) + ".pdf")).string());
-    switch (PrintPdfFile(pdf, printer, m_hooks.startDetached, spoolCopy)) {
-    case PdfPrintOutcome::WrittenToFile:
-        statusBar()->showMessage(
-            QStringLiteral("PDF-Darstellung gedruckt in „%1“.").arg(printer.outputFileName()));
-        break;
-    case PdfPrintOutcome::Spooled:
-    case PdfPrintOutcome::Painted:
-        statusBar()->showMessage(
-            QStringLiteral("PDF-Darstellung an den Drucker „%1“ gegeben.").arg(printer.printerName()));
-        break;
-    }
-}
-
-void TFM_Haupt::PrintPage(QWebEngineView* browser) {
-    if (m_printer) {
-        return; // the engine prints one job at a time
-    }
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!m_hooks.printDialog(browser, *m_printer)) {
-        m_printer.reset();
-        return;
-    }
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty()) {
-        // Printing to a file: the engine's PDF keeps the text; QWebEngineView::print would
-        // rasterise every page.
-        const QString file = m_printer->outputFileName();
-        const QPageLayout layout = m_printer->pageLayout();
-        m_printer.reset();
-        browser->page()->printToPdf(file, layout);
-        return;
-    }
-    browser->print(m_printer.get());
 }
 
 // The view of the test run.
@@ -761,31 +685,9 @@ void TFM_Haupt::SelectFirstTab() {
 }
 
 void TFM_Haupt::Navigate(int browserIndex, const std::string& url) {
-    QWebEngineView* browser = BrowserAt(browserIndex);
-    if (browser == nullptr) {
-        return;
+    if (QWebEngineView* browser = BrowserAt(browserIndex)) {
+        BrowserPages::Show(browser, QUrl(Q(url)));
     }
-    QUrl target(Q(url));
-    if (target.isLocalFile()) {
-        QFile file(target.toLocalFile());
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray head = file.peek(5);
-            if (target.path().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-                if (head != "%PDF-") {
-                    // content.pdf then holds the fallback page as text: show it as the page it is.
-                    QByteArray bytes = file.readAll();
-                    if (bytes.startsWith("\xEF\xBB\xBF")) {
-                        bytes.remove(0, 3);
-                    }
-                    browser->setHtml(QString::fromUtf8(bytes), target);
-                    return;
-                }
-                // Without it a PDF loaded into a hidden tab opens at a tiny zoom.
-                target.setFragment(QStringLiteral("view=FitH"));
-            }
-        }
-    }
-    browser->setUrl(target);
 }
 
 void TFM_Haupt::SetProgressPosition(int position) {

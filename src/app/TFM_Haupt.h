@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+class BrowserPages;
 class MainMenu;
 class PdfViewerPane;
 class RecentFiles;
@@ -35,7 +36,6 @@ class QMenu;
 class QMimeData;
 class QSettings;
 class QPlainTextEdit;
-class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -193,11 +193,7 @@ protected:
 private:
     void CreateControls();
     QWidget* CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButton*& printButton);
-    QWebEngineView* CreateBrowser(const QString& name);
     QWebEngineView* BrowserAt(int index) const;
-    void PrintPage(QWebEngineView* browser);
-    // The PDF rendering itself, every page, as vector (not the browser's viewer).
-    void PrintRenderedPdf();
     // The one error display: runs a handler and shows what it throws in a German message box.
     void Guarded(const std::function<void()>& handler);
 
@@ -214,7 +210,7 @@ private:
     // The window's working files (content pages, extracted invoice); goes with the window.
     std::optional<belegwart::platform::PrivateFolder> m_workFolder;
     belegwart::workflow::FolderLayout m_layout;
-    std::unique_ptr<QPrinter> m_printer; // the one print job under way
+    BrowserPages* m_browsers = nullptr; // owned by the window
     bool m_shownOnce = false;
     bool m_busy = false;
     QString m_baseTitle;
