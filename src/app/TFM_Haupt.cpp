@@ -2,6 +2,7 @@
 
 #include "app/BrowserPages.h"
 #include "app/FieldDescription.h"
+#include "app/FileDrop.h"
 #include "app/FindingField.h"
 #include "app/Logo.h"
 #include "app/MainMenu.h"
@@ -21,15 +22,12 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -129,13 +127,14 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
     LoadSettings();
     // Files dropped anywhere on the window are checked, the browser pages included, which
     // would otherwise open the file themselves.
-    setAcceptDrops(true);
-    qApp->installEventFilter(this);
+    m_drop = std::make_unique<FileDrop>(this);
+    connect(m_drop.get(), &FileDrop::Dropped, this,
+            [this](const QString& file) { Guarded([this, file] { StartCheck(file); }); });
 }
 
 TFM_Haupt::~TFM_Haupt() {
     m_checks->Shutdown();
-    qApp->removeEventFilter(this);
+    m_drop.reset();
     SaveSettings();
     FormDestroy(this);
     if (FM_Haupt == this) {
@@ -449,21 +448,6 @@ bool TFM_Haupt::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         Guarded([this] { Image1Click(Image1); });
         return true;
-    } else if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
-               event->type() == QEvent::Drop) {
-        // Seen for every widget of the application: only drops on this window count.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        auto* drop = static_cast<QDropEvent*>(event); // enter and move events are drop events
-        if (widget != nullptr && widget->window() == this) {
-            if (const auto file = DroppedFile(drop->mimeData())) {
-                drop->setDropAction(Qt::CopyAction);
-                drop->accept();
-                if (event->type() == QEvent::Drop) {
-                    Guarded([this, file] { StartCheck(*file); });
-                }
-                return true;
-            }
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -499,31 +483,6 @@ void TFM_Haupt::closeEvent(QCloseEvent* event) {
     m_checks->Shutdown();
     SaveSettings();
     QMainWindow::closeEvent(event);
-}
-
-std::optional<QString> TFM_Haupt::DroppedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls()) {
-        return std::nullopt;
-    }
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) {
-            return url.toLocalFile();
-        }
-    }
-    return std::nullopt;
-}
-
-void TFM_Haupt::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedFile(event->mimeData())) {
-        event->acceptProposedAction();
-    }
-}
-
-void TFM_Haupt::dropEvent(QDropEvent* event) {
-    if (const auto file = DroppedFile(event->mimeData())) {
-        event->acceptProposedAction();
-        Guarded([this, file] { StartCheck(*file); });
-    }
 }
 
 std::unique_ptr<QSettings> TFM_Haupt::Settings() const {

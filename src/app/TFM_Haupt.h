@@ -23,6 +23,7 @@
 #include <string>
 
 class BrowserPages;
+class FileDrop;
 class MainMenu;
 class PdfViewerPane;
 class RecentFiles;
@@ -33,7 +34,6 @@ class QGroupBox;
 class QDialog;
 class QLabel;
 class QMenu;
-class QMimeData;
 class QSettings;
 class QPlainTextEdit;
 class QProgressBar;
@@ -186,8 +186,6 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -202,8 +200,6 @@ private:
     // The business terms with their German names, for the built-in field description.
     std::vector<std::pair<QString, QString>> BusinessTermList();
     std::unique_ptr<QSettings> Settings() const;
-    // A dragged or dropped local file, when the event carries one.
-    static std::optional<QString> DroppedFile(const QMimeData* data);
 
     QString m_executablePath;
     WindowHooks m_hooks;
@@ -211,6 +207,7 @@ private:
     std::optional<belegwart::platform::PrivateFolder> m_workFolder;
     belegwart::workflow::FolderLayout m_layout;
     BrowserPages* m_browsers = nullptr; // owned by the window
+    std::unique_ptr<FileDrop> m_drop;
     bool m_shownOnce = false;
     bool m_busy = false;
     QString m_baseTitle;
