@@ -9,6 +9,7 @@
 #include "core/text/StringList.h"
 #include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/OwnProfileCheck.h"
+#include "core/workflow/ReportPageNotes.h"
 #include "core/xml/XmlDocument.h"
 
 #include <QApplication>
@@ -224,16 +225,19 @@ void CheckControl::ShowReport(const std::string& url, const workflow::InvoiceTes
         context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
         context.impossible = reason.impossible;
         context.reasons = reason.lines;
-        // The rejection's reason stands at the top already; the verdict lines do not repeat it.
-        workflow::InvoiceTestRunResult forLines = result;
-        if (!result.RejectionReason.empty()) {
-            if (result.RejectionReason.find(result.VersionNote) != std::string::npos) {
-                forLines.VersionNote.clear();
-            }
-            forLines.RejectionReason.clear();
-        }
-        for (const auto& line : workflow::VerdictLines(forLines)) {
+        workflow::ReportPageNotes notes;
+        workflow::AddVerdictLines(notes, result, result.RuleSetName);
+        for (const auto& line : notes.Lines) {
             context.verdictLines << Q(line);
+        }
+        // The rejection's reason stands at the top already (with an old version's note, where it
+        // has one); the verdict lines do not repeat it.
+        if (!result.VersionNote.empty() &&
+            result.RejectionReason.find(result.VersionNote) == std::string::npos) {
+            context.verdictLines << Q(result.VersionNote);
+        }
+        for (const auto& detail : notes.Details) {
+            context.verdictDetails << Q(detail);
         }
         context.readablePlace = [this](const ReportFinding& finding) { return ReadablePlaceOf(finding); };
         text::StringList page;
