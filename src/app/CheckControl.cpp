@@ -186,7 +186,7 @@ void CheckControl::OnCheckFinished() {
     m_layout.ValidatorConfigurationPath = outcome.layout.ValidatorConfigurationPath;
     m_layout.VisualizationLibPath = outcome.layout.VisualizationLibPath;
     m_shown.lastResult = outcome.result;
-    m_form.CheckedFile(m_shown.checkedFile);
+    m_form.FileChecked(m_shown.checkedFile);
     m_form.ShowVerdict();
     m_form.ShowStatus(outcome.error ? QStringLiteral("Prüfung mit Fehler beendet.")
                                     : QStringLiteral("Prüfung beendet."));

@@ -46,7 +46,7 @@ public:
     // The shown result (file, verdict) has changed.
     virtual void ShowVerdict() = 0;
     // A check of this file has finished.
-    virtual void CheckedFile(const QString& file) = 0;
+    virtual void FileChecked(const QString& file) = 0;
     virtual void ShowCheckError(const QString& text) = 0;
     virtual const belegwart::report::BusinessTerms& Terms() = 0;
 

@@ -835,7 +835,7 @@ void TFM_Haupt::ShowVerdict() {
     UpdateTitle();
 }
 
-void TFM_Haupt::CheckedFile(const QString& file) {
+void TFM_Haupt::FileChecked(const QString& file) {
     AddRecentFile(file);
 }
 

@@ -170,7 +170,7 @@ public:
     void OfferCancel(bool offered) override;
     void DisableCancel() override;
     void ShowVerdict() override;
-    void CheckedFile(const QString& file) override;
+    void FileChecked(const QString& file) override;
     void ShowCheckError(const QString& text) override;
     // The business-term table the installation wrote beside the visualisation sheets (read once).
     const belegwart::report::BusinessTerms& Terms() override;
