@@ -179,6 +179,8 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             ".reject { background: #f8d7d7; color: #8b0000; }\n"
             ".impossible { background: #eee; color: #333; }\n"
             ".reason { margin: 0.4em 0; }\n"
+            ".verdict-line { font-weight: bold; margin: 0.3em 0; }\n"
+            ".verdict-details { margin: 0.2em 0 0.6em 0; padding-left: 1.4em; font-size: 0.9em; }\n"
             ".value { font-family: 'DejaVu Sans Mono', monospace; color: #444; }\n"
             ".next { font-weight: bold; margin: 0.6em 0; }\n"
             ".ruleset { margin: 0.3em 0; }\n"
@@ -217,7 +219,14 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
         html += QStringLiteral("<p class=\"ruleset\">%1</p>\n").arg(Esc(context.ruleSetLine));
     }
     for (const QString& line : context.verdictLines) {
-        html += QStringLiteral("<p class=\"verdict\"><b>%1</b></p>\n").arg(Esc(line));
+        html += QStringLiteral("<p class=\"verdict-line\">%1</p>\n").arg(Esc(line));
+    }
+    if (!context.verdictDetails.isEmpty()) {
+        html += QStringLiteral("<ul class=\"verdict-details\">\n");
+        for (const QString& detail : context.verdictDetails) {
+            html += QStringLiteral("<li>%1</li>\n").arg(Esc(detail));
+        }
+        html += QStringLiteral("</ul>\n");
     }
     if (!context.ruleSetDisagreement.isEmpty()) {
         html += QStringLiteral("<p class=\"disagree\">%1</p>\n").arg(Esc(context.ruleSetDisagreement));

@@ -41,7 +41,8 @@ struct ReportPageContext {
     QString invoiceNumber;
     QString ruleSetLine;
     QString ruleSetDisagreement;
-    QStringList verdictLines; // both verdicts of a ZUGFeRD/Factur-X invoice, a rejection's reason
+    QStringList verdictLines;   // both verdicts of a ZUGFeRD/Factur-X invoice, an old version's note
+    QStringList verdictDetails; // the profile's findings under them
     // Set when no check was possible: the verdict reads "Prüfung nicht möglich: " and this.
     QString impossible;
     // Why the verdict is what it is, at the top of the page (one paragraph each).

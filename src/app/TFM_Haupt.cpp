@@ -1,10 +1,9 @@
 #include "app/TFM_Haupt.h"
 
-#include "app/EngineStart.h"
+#include "app/BrowserPages.h"
 #include "app/FieldDescription.h"
+#include "app/FileDrop.h"
 #include "app/FindingField.h"
-#include "app/InvoicePrint.h"
-#include "app/InvoiceWebPage.h"
 #include "app/Logo.h"
 #include "app/MainMenu.h"
 #include "app/PdfViewerPane.h"
@@ -23,22 +22,13 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMenu>
-#include <QMimeData>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,7 +43,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -111,7 +100,7 @@ QPushButton* PlacedButton(const QString& caption, QWidget* parent, const QRect& 
 TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* parent)
     : QMainWindow(parent),
       m_executablePath(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath),
-      m_hooks(std::move(hooks)), m_run(m_layout, *this) {
+      m_hooks(std::move(hooks)) {
     FM_Haupt = this;
     m_baseTitle =
         QStringLiteral("Belegwart – E-Rechnungen prüfen · Version %1 · Prüfung nach den KoSIT-Prüfszenarien "
@@ -122,9 +111,13 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
     font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
     font.setPointSize(9);
     setFont(font);
+    m_checks = std::make_unique<CheckControl>(*this, m_layout);
+    connect(m_checks.get(), &CheckControl::Finished, this, &TFM_Haupt::CheckFinished);
+    m_browsers = new BrowserPages(
+        this, m_hooks, [this](const std::function<void()>& handler) { Guarded(handler); },
+        [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(m_browsers, &BrowserPages::FindingClicked, this, [this](int index) { ShowFinding(index); });
     CreateControls();
-    m_engineStart = new EngineStart(this);
-    connect(m_engineStart, &EngineStart::Ready, this, &TFM_Haupt::OnEngineReady);
     resize(1053, 697);
     // The remembered version choice before FormCreate, so that the tool lines show its folders.
     if (const auto settings = Settings(); settings->contains(QLatin1String(SettingsVersion))) {
@@ -134,17 +127,14 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
     LoadSettings();
     // Files dropped anywhere on the window are checked, the browser pages included, which
     // would otherwise open the file themselves.
-    setAcceptDrops(true);
-    qApp->installEventFilter(this);
+    m_drop = std::make_unique<FileDrop>(this);
+    connect(m_drop.get(), &FileDrop::Dropped, this,
+            [this](const QString& file) { Guarded([this, file] { StartCheck(file); }); });
 }
 
 TFM_Haupt::~TFM_Haupt() {
-    m_closing = true;
-    if (m_check) {
-        m_check->Cancel();
-        WaitForCheck();
-    }
-    qApp->removeEventFilter(this);
+    m_checks->Shutdown();
+    m_drop.reset();
     SaveSettings();
     FormDestroy(this);
     if (FM_Haupt == this) {
@@ -182,7 +172,7 @@ void TFM_Haupt::CreateControls() {
     }
     rbVersionButtons->button(0)->setChecked(true);
     // Only a click is the user's choice; a check sets the buttons to the rule set it used.
-    connect(rbVersionButtons, &QButtonGroup::idClicked, this, [this] { m_versionChosenByUser = true; });
+    connect(rbVersionButtons, &QButtonGroup::idClicked, this, [this] { m_checks->UserChoseVersion(); });
 
     Button1 = PlacedButton(QStringLiteral("Button1"), Panel1, {416, 32, 75, 25});
     Button1->hide();
@@ -316,9 +306,9 @@ void TFM_Haupt::CreateControls() {
 }
 
 void TFM_Haupt::CheckAgain() {
-    const QString file = !m_checkedFile.isEmpty()   ? m_checkedFile
-                         : !RecentFiles().isEmpty() ? RecentFiles().front()
-                                                    : QString();
+    const QString file = !m_checks->CheckedFile().isEmpty() ? m_checks->CheckedFile()
+                         : !RecentFiles().isEmpty()         ? RecentFiles().front()
+                                                            : QString();
     if (file.isEmpty()) {
         statusBar()->showMessage(QStringLiteral("Es wurde noch keine Datei geprüft."));
         return;
@@ -356,27 +346,6 @@ QWidget* TFM_Haupt::CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButto
     return rest;
 }
 
-QWebEngineView* TFM_Haupt::CreateBrowser(const QString& name) {
-    auto* browser = new QWebEngineView(this);
-    browser->setObjectName(name);
-    if (name == QLatin1String("EdgeBrowser1")) {
-        // The report page: a click on a finding shows its field.
-        auto* page = new ReportWebPage(browser);
-        browser->setPage(page);
-        connect(page, &ReportWebPage::findingClicked, this, [this](int index) { ShowFinding(index); });
-    } else {
-        InvoiceWebPage::Install(browser, m_hooks);
-    }
-    InvoiceWebPage::LockDown(browser->settings());
-    // The PDF rendering is shown by the browser's own PDF viewer.
-    browser->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-    browser->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
-    connect(browser, &QWebEngineView::printRequested, this,
-            [this, browser] { Guarded([this, browser] { PrintPage(browser); }); });
-    connect(browser, &QWebEngineView::printFinished, this, [this](bool) { m_printer.reset(); });
-    return browser;
-}
-
 QWebEngineView* TFM_Haupt::BrowserAt(int index) const {
     switch (index) {
     case 1:
@@ -409,7 +378,7 @@ void TFM_Haupt::FormCreate(QObject* Sender) {
     for (int i = 0; i < 3; ++i) {
         const QString name = QStringLiteral("EdgeBrowser%1").arg(i + 1);
         if (Sender != nullptr && *browsers[i] == nullptr) {
-            *browsers[i] = CreateBrowser(name);
+            *browsers[i] = m_browsers->Create(name);
         }
         QWebEngineView* browser = *browsers[i];
         if (browser == nullptr) {
@@ -479,21 +448,6 @@ bool TFM_Haupt::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         Guarded([this] { Image1Click(Image1); });
         return true;
-    } else if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
-               event->type() == QEvent::Drop) {
-        // Seen for every widget of the application: only drops on this window count.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        auto* drop = static_cast<QDropEvent*>(event); // enter and move events are drop events
-        if (widget != nullptr && widget->window() == this) {
-            if (const auto file = DroppedFile(drop->mimeData())) {
-                drop->setDropAction(Qt::CopyAction);
-                drop->accept();
-                if (event->type() == QEvent::Drop) {
-                    Guarded([this, file] { StartCheck(*file); });
-                }
-                return true;
-            }
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -526,39 +480,9 @@ void TFM_Haupt::Action_XRechnung_tstExecute(QObject*) {
 }
 
 void TFM_Haupt::closeEvent(QCloseEvent* event) {
-    m_waitingFile.reset();
-    if (m_check) {
-        m_closing = true;
-        m_check->Cancel();
-        WaitForCheck();
-    }
+    m_checks->Shutdown();
     SaveSettings();
     QMainWindow::closeEvent(event);
-}
-
-std::optional<QString> TFM_Haupt::DroppedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls()) {
-        return std::nullopt;
-    }
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) {
-            return url.toLocalFile();
-        }
-    }
-    return std::nullopt;
-}
-
-void TFM_Haupt::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedFile(event->mimeData())) {
-        event->acceptProposedAction();
-    }
-}
-
-void TFM_Haupt::dropEvent(QDropEvent* event) {
-    if (const auto file = DroppedFile(event->mimeData())) {
-        event->acceptProposedAction();
-        Guarded([this, file] { StartCheck(*file); });
-    }
 }
 
 std::unique_ptr<QSettings> TFM_Haupt::Settings() const {
@@ -594,11 +518,12 @@ void TFM_Haupt::AddRecentFile(const QString& file) {
 }
 
 void TFM_Haupt::SaveReportClick() {
-    if ((!m_report.readable && m_impossible.isEmpty()) || CheckRunning()) {
+    if ((!m_checks->Report().readable && m_checks->Impossible().isEmpty()) || CheckRunning()) {
         statusBar()->showMessage(QStringLiteral("Es gibt noch keinen Prüfbericht zum Speichern."));
         return;
     }
-    const auto chosen = m_hooks.chooseSaveFile(this, ReportFileFilter(), SuggestedReportName(m_checkedFile));
+    const auto chosen =
+        m_hooks.chooseSaveFile(this, ReportFileFilter(), SuggestedReportName(m_checks->CheckedFile()));
     if (!chosen) {
         return;
     }
@@ -681,70 +606,19 @@ void TFM_Haupt::Button2Click(QObject*) {
 void TFM_Haupt::Button3Click(QObject*) {
     switch (PageControl1->currentIndex()) {
     case 0:
-        PrintPage(EdgeBrowser1);
+        m_browsers->PrintPage(EdgeBrowser1);
         break;
     case 1:
-        // Every part of the rendering, not only the one shown.
-        EdgeBrowser2->page()->runJavaScript(WholeRenderingPrintScript(), [this](const QVariant&) {
-            Guarded([this] { PrintPage(EdgeBrowser2); });
-        });
+        m_browsers->PrintWholeRendering(EdgeBrowser2);
         break;
     case 2:
-        PrintRenderedPdf();
+        m_browsers->PrintRenderedPdf(EdgeBrowser3, Q(m_layout.WebBrowserContentFilenamePdf),
+                                     QFileInfo(m_checks->CheckedFile()).fileName(), m_workFolder->path());
         break;
     default:
         statusBar()->showMessage(QStringLiteral("Auf dieser Seite gibt es nichts zu drucken."));
         break;
     }
-}
-
-void TFM_Haupt::PrintRenderedPdf() {
-    const QString pdf = Q(m_layout.WebBrowserContentFilenamePdf);
-    if (!IsPdfFile(pdf)) {
-        // The fallback page (or nothing yet): print what the page shows.
-        PrintPage(EdgeBrowser3);
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(m_checkedFile).fileName());
-    if (!m_hooks.printDialog(EdgeBrowser3, printer)) {
-        return;
-    }
-    static int printJob = 0;
-    const QString spoolCopy = QString::fromStdString(
-        (m_workFolder->path() / ("druck-" + std::to_string(++printJob) + ".pdf")).string());
-    switch (PrintPdfFile(pdf, printer, m_hooks.startDetached, spoolCopy)) {
-    case PdfPrintOutcome::WrittenToFile:
-        statusBar()->showMessage(
-            QStringLiteral("PDF-Darstellung gedruckt in „%1“.").arg(printer.outputFileName()));
-        break;
-    case PdfPrintOutcome::Spooled:
-    case PdfPrintOutcome::Painted:
-        statusBar()->showMessage(
-            QStringLiteral("PDF-Darstellung an den Drucker „%1“ gegeben.").arg(printer.printerName()));
-        break;
-    }
-}
-
-void TFM_Haupt::PrintPage(QWebEngineView* browser) {
-    if (m_printer) {
-        return; // the engine prints one job at a time
-    }
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!m_hooks.printDialog(browser, *m_printer)) {
-        m_printer.reset();
-        return;
-    }
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty()) {
-        // Printing to a file: the engine's PDF keeps the text; QWebEngineView::print would
-        // rasterise every page.
-        const QString file = m_printer->outputFileName();
-        const QPageLayout layout = m_printer->pageLayout();
-        m_printer.reset();
-        browser->page()->printToPdf(file, layout);
-        return;
-    }
-    browser->print(m_printer.get());
 }
 
 // The view of the test run.
@@ -770,31 +644,9 @@ void TFM_Haupt::SelectFirstTab() {
 }
 
 void TFM_Haupt::Navigate(int browserIndex, const std::string& url) {
-    QWebEngineView* browser = BrowserAt(browserIndex);
-    if (browser == nullptr) {
-        return;
+    if (QWebEngineView* browser = BrowserAt(browserIndex)) {
+        BrowserPages::Show(browser, QUrl(Q(url)));
     }
-    QUrl target(Q(url));
-    if (target.isLocalFile()) {
-        QFile file(target.toLocalFile());
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray head = file.peek(5);
-            if (target.path().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-                if (head != "%PDF-") {
-                    // content.pdf then holds the fallback page as text: show it as the page it is.
-                    QByteArray bytes = file.readAll();
-                    if (bytes.startsWith("\xEF\xBB\xBF")) {
-                        bytes.remove(0, 3);
-                    }
-                    browser->setHtml(QString::fromUtf8(bytes), target);
-                    return;
-                }
-                // Without it a PDF loaded into a hidden tab opens at a tiny zoom.
-                target.setFragment(QStringLiteral("view=FitH"));
-            }
-        }
-    }
-    browser->setUrl(target);
 }
 
 void TFM_Haupt::SetProgressPosition(int position) {
@@ -809,7 +661,8 @@ void TFM_Haupt::SetProgressPosition(int position) {
         position < 50   ? QStringLiteral("Schritt 1 von 3: Die Rechnung wird nach den Regeln geprüft …")
         : position < 80 ? QStringLiteral("Schritt 2 von 3: Die HTML-Ansicht der Rechnung wird erzeugt …")
                         : QStringLiteral("Schritt 3 von 3: Die PDF-Ansicht der Rechnung wird erzeugt …");
-    statusBar()->showMessage(m_engineNote.isEmpty() ? stage : stage + QStringLiteral("  ") + m_engineNote);
+    const QString& engineNote = m_checks->EngineNote();
+    statusBar()->showMessage(engineNote.isEmpty() ? stage : stage + QStringLiteral("  ") + engineNote);
 }
 
 void TFM_Haupt::SetProgressVisible(bool visible) {
@@ -877,15 +730,12 @@ const report::BusinessTerms& TFM_Haupt::Terms() {
     return *m_terms;
 }
 
-QString TFM_Haupt::ReadablePlaceOf(const ReportFinding& finding) {
-    return Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).Text());
-}
-
 void TFM_Haupt::ShowFinding(int index) {
-    if (index < 0 || index >= m_report.findings.size()) {
+    const ReportData& report = m_checks->Report();
+    if (index < 0 || index >= report.findings.size()) {
         return;
     }
-    const ReportFinding& finding = m_report.findings[index];
+    const ReportFinding& finding = report.findings[index];
     const FieldTarget target =
         FieldTargetOf(finding, Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).term));
     if (target.terms.isEmpty()) {
@@ -909,4 +759,86 @@ void TFM_Haupt::ShowFinding(int index) {
             }
             emit FindingShown(!term.isEmpty());
         });
+}
+
+void TFM_Haupt::StartToolEngine() {
+    runner::RunnerChoiceSettings settings;
+    settings.distributionBase = m_layout.DistributionBasePath;
+    settings.javaRuntimePath = m_layout.JavaRuntimeEnvironmentPath;
+    m_checks->StartEngine(settings, m_hooks.chooseRunner);
+}
+
+void TFM_Haupt::UpdateTitle() {
+    const QString verdict = m_checks->VerdictWord();
+    setWindowTitle(verdict.isEmpty() ? m_baseTitle
+                                     : QStringLiteral("%1 – %2 – Belegwart")
+                                           .arg(QFileInfo(m_checks->CheckedFile()).fileName(), verdict));
+}
+
+// What the check control asks of the form.
+
+CheckForm::Pages TFM_Haupt::SavePages() const {
+    Pages pages;
+    pages.infoLog = Memo3->toPlainText();
+    pages.infoTabVisible = PageControl1->isTabVisible(PageControl1->indexOf(TabSheet4));
+    pages.versionIndex = VersionIndex();
+    pages.pdfFile = dxPDFViewer1->FileName();
+    for (int i = 0; i < 3; ++i) {
+        pages.urls[static_cast<std::size_t>(i)] = BrowserAt(i + 1)->url();
+    }
+    return pages;
+}
+
+void TFM_Haupt::RestorePages(const Pages& pages) {
+    Memo3->setPlainText(pages.infoLog);
+    SetInfoTabVisible(pages.infoTabVisible);
+    SetVersionIndex(pages.versionIndex);
+    if (!pages.pdfFile.isEmpty() && pages.pdfFile != dxPDFViewer1->FileName()) {
+        try {
+            dxPDFViewer1->LoadFromFile(pages.pdfFile);
+        } catch (const std::exception&) {
+            // The file went away meanwhile; the viewer keeps what it shows.
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QUrl& url = pages.urls[static_cast<std::size_t>(i)];
+        if (url.isLocalFile()) {
+            Navigate(i + 1, S(url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded)));
+        } else if (i == 0) {
+            EdgeBrowser1->setHtml(WelcomePageHtml(), QUrl(QStringLiteral("about:blank")));
+        } else {
+            Navigate(i + 1, "about:blank");
+        }
+    }
+}
+
+void TFM_Haupt::ShowStatus(const QString& text, int timeoutMs) {
+    if (text.isEmpty()) {
+        statusBar()->clearMessage();
+    } else {
+        statusBar()->showMessage(text, timeoutMs);
+    }
+}
+
+void TFM_Haupt::OfferCancel(bool offered) {
+    if (offered) {
+        ButtonCancel->setEnabled(true);
+    }
+    ButtonCancel->setVisible(offered);
+}
+
+void TFM_Haupt::DisableCancel() {
+    ButtonCancel->setEnabled(false);
+}
+
+void TFM_Haupt::ShowVerdict() {
+    UpdateTitle();
+}
+
+void TFM_Haupt::FileChecked(const QString& file) {
+    AddRecentFile(file);
+}
+
+void TFM_Haupt::ShowCheckError(const QString& text) {
+    m_hooks.showError(this, text);
 }

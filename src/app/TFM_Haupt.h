@@ -3,7 +3,7 @@
 // pages (validation report, HTML rendering, PDF rendering, the original PDF, the Info log).
 // The test run itself is belegwart::workflow::InvoiceTestRun; the window is its view.
 
-#include "app/BackgroundCheck.h"
+#include "app/CheckControl.h"
 #include "app/ReportPage.h"
 #include "app/WindowHooks.h"
 #include "core/platform/PrivateFolder.h"
@@ -11,22 +11,19 @@
 #include "core/runner/RunnerChoice.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FolderLayout.h"
-#include "core/workflow/IInvoiceTestRunView.h"
 #include "core/workflow/InvoiceTestRun.h"
 
 #include <QMainWindow>
 
 #include <QUrl>
 
-#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
-class EngineStart;
+class BrowserPages;
+class FileDrop;
 class MainMenu;
 class PdfViewerPane;
 class RecentFiles;
@@ -37,10 +34,8 @@ class QGroupBox;
 class QDialog;
 class QLabel;
 class QMenu;
-class QMimeData;
 class QSettings;
 class QPlainTextEdit;
-class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -48,7 +43,7 @@ class QTextBrowser;
 class QToolButton;
 class QWebEngineView;
 
-class TFM_Haupt : public QMainWindow, public belegwart::workflow::IInvoiceTestRunView {
+class TFM_Haupt : public QMainWindow, public CheckForm {
     Q_OBJECT
 public:
     // executablePath: where the program folder is taken from; empty means the running program.
@@ -72,19 +67,19 @@ public:
 
     WindowHooks& Hooks() { return m_hooks; }
     // The result of the last finished test run (also after an error ended it).
-    const belegwart::workflow::InvoiceTestRunResult& LastRunResult() const { return m_lastResult; }
+    const belegwart::workflow::InvoiceTestRunResult& LastRunResult() const { return m_checks->LastResult(); }
     // The report page's contents of the last check (empty before the first one).
-    const ReportData& LastReport() const { return m_report; }
+    const ReportData& LastReport() const { return m_checks->Report(); }
 
     // Checks one file: the window is reset as at the start of the test command, then the check
     // runs off the GUI thread. While a check is under way a further start only beeps.
-    void StartCheck(const QString& file);
+    void StartCheck(const QString& file) { m_checks->Start(file); }
     // Also while a check waits for the engine.
-    bool CheckRunning() const { return m_check != nullptr || m_waitingFile.has_value(); }
+    bool CheckRunning() const { return m_checks->Running(); }
     // True while a check waits for the engine to be ready.
-    bool WaitingForEngine() const { return m_waitingFile.has_value(); }
+    bool WaitingForEngine() const { return m_checks->WaitingForEngine(); }
     // Ends the running check's tools; the previous result is shown again.
-    void CancelCheck();
+    void CancelCheck() { m_checks->Cancel(); }
     // The last checked files, newest first (at most ten).
     QStringList RecentFiles() const;
     void AddRecentFile(const QString& file);
@@ -103,8 +98,10 @@ public:
     // check says which one runs.
     void StartToolEngine();
     // Which runner the checks take and why; empty while the engine is still starting.
-    const std::string& RunnerNote() const;
-    void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory);
+    const std::string& RunnerNote() const { return m_checks->RunnerNote(); }
+    void SetRunnerFactory(belegwart::workflow::InvoiceTestRun::RunnerFactory factory) {
+        m_checks->SetRunnerFactory(std::move(factory));
+    }
     const belegwart::workflow::FolderLayout& Layout() const { return m_layout; }
     // The executable path the layout is composed from.
     const QString& ExecutablePath() const { return m_executablePath; }
@@ -166,6 +163,18 @@ public:
     int VersionIndex() const override;
     void SetVersionIndex(int index) override;
 
+    // CheckForm
+    Pages SavePages() const override;
+    void RestorePages(const Pages& pages) override;
+    void ShowStatus(const QString& text, int timeoutMs = 0) override;
+    void OfferCancel(bool offered) override;
+    void DisableCancel() override;
+    void ShowVerdict() override;
+    void FileChecked(const QString& file) override;
+    void ShowCheckError(const QString& text) override;
+    // The business-term table the installation wrote beside the visualisation sheets (read once).
+    const belegwart::report::BusinessTerms& Terms() override;
+
 signals:
     // A check has ended (finished, failed or cancelled) and the window shows its outcome.
     void CheckFinished();
@@ -177,85 +186,38 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
-    // Which runner the check takes, for the Info log.
-    void AppendRunnerNote();
-    // The engine has started (or is known not to): a check that waited for it begins.
-    void OnEngineReady();
     QWidget* CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButton*& printButton);
-    QWebEngineView* CreateBrowser(const QString& name);
     QWebEngineView* BrowserAt(int index) const;
-    void PrintPage(QWebEngineView* browser);
-    // The PDF rendering itself, every page, as vector (not the browser's viewer).
-    void PrintRenderedPdf();
     // The one error display: runs a handler and shows what it throws in a German message box.
     void Guarded(const std::function<void()>& handler);
 
-    // What the pages showed before a check, for a cancel.
-    struct PreviousResult {
-        QString infoLog;
-        bool infoTabVisible = false;
-        int versionIndex = 0;
-        QString checkedFile;
-        QString pdfFile;
-        ReportData report;
-        QString impossible;
-        belegwart::workflow::InvoiceTestRunResult lastResult;
-        std::map<std::string, std::optional<QByteArray>> files; // content file -> bytes (none: absent)
-        std::array<QUrl, 3> urls;
-    };
-    void RememberPrevious();
-    void RestorePrevious();
-    void BeginCheck(const QString& file);
-    void OnCheckFinished();
-    void WaitForCheck();
-    void ShowReport(const std::string& url, const belegwart::workflow::InvoiceTestRunResult& result,
-                    const RuleSetDecision& ruleSet);
     void UpdateTitle();
-    // Each finding's field value as the invoice writes it.
-    void AddFieldValues(ReportData& report, const QString& invoiceFile);
     void LoadSettings();
     // The business terms with their German names, for the built-in field description.
     std::vector<std::pair<QString, QString>> BusinessTermList();
-    // The business-term table the installation wrote beside the visualisation sheets (read once).
-    const belegwart::report::BusinessTerms& Terms();
-    QString ReadablePlaceOf(const ReportFinding& finding);
     std::unique_ptr<QSettings> Settings() const;
-    // A dragged or dropped local file, when the event carries one.
-    static std::optional<QString> DroppedFile(const QMimeData* data);
 
     QString m_executablePath;
     WindowHooks m_hooks;
     // The window's working files (content pages, extracted invoice); goes with the window.
     std::optional<belegwart::platform::PrivateFolder> m_workFolder;
     belegwart::workflow::FolderLayout m_layout;
-    belegwart::workflow::InvoiceTestRun m_run;
-    std::unique_ptr<QPrinter> m_printer; // the one print job under way
+    BrowserPages* m_browsers = nullptr; // owned by the window
+    std::unique_ptr<FileDrop> m_drop;
     bool m_shownOnce = false;
     bool m_busy = false;
-    EngineStart* m_engineStart = nullptr; // owned by the window
-    QString m_engineNote;                 // for the status bar while the engine starts
-    std::optional<QString> m_waitingFile; // a check that waits for the engine
-    std::unique_ptr<BackgroundCheck> m_check;
-    std::optional<PreviousResult> m_previous;
-    belegwart::workflow::InvoiceTestRunResult m_lastResult;
-    ReportData m_report;
-    QString m_impossible;  // why no check was possible, when it was not
-    QString m_checkedFile; // as the user named it
     QString m_baseTitle;
-    bool m_closing = false;
     bool m_infoLogWanted = false;
-    // True once the user clicked a version; false at start and once a check has set the buttons.
-    bool m_versionChosenByUser = false;
     ::RecentFiles* m_recent = nullptr;        // owned by the window
     QDialog* m_fieldDescription = nullptr;    // owned by the window
     QTextBrowser* m_welcomeStandIn = nullptr; // until the report browser has drawn its first page
     std::optional<belegwart::report::BusinessTerms> m_terms;
+    // Last: it goes first, while the form it talks to is whole.
+    std::unique_ptr<CheckControl> m_checks;
 };
 
 // The program's one window.

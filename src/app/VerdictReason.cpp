@@ -27,12 +27,24 @@ VerdictReason ReasonFor(const ReportData& report, const VerdictFacts& facts) {
                                    .arg(facts.pdfAttachments.join(QStringLiteral(", "))));
         return reason;
     }
+    if (!report.readable) {
+        // No report, no verdict: not a rejection of the invoice.
+        reason.impossible = facts.validationFailure.isEmpty()
+                                ? QStringLiteral("Der Validator hat keinen lesbaren Prüfbericht geschrieben")
+                                : facts.validationFailure;
+        reason.lines << QStringLiteral("Ohne den Prüfbericht des Validators gibt es kein Urteil über die "
+                                       "Rechnung. Was die Prüfwerkzeuge ausgegeben haben, zeigt "
+                                       "„Ansicht → Protokoll“.");
+        return reason;
+    }
     const int errors = report.Count(QStringLiteral("error"));
     const auto profile =
         belegwart::workflow::DetectInvoiceProfile(QFile::encodeName(facts.invoiceFile).toStdString());
     if (report.accepted) {
         reason.lines << QStringLiteral(
             "Grund: Die Rechnung erfüllt alle Regeln des Prüfszenarios (0 Fehler).");
+    } else if (!facts.rejectionReason.isEmpty()) {
+        reason.lines << QStringLiteral("Grund: %1.").arg(facts.rejectionReason);
     } else if (report.scenario.isEmpty()) {
         reason.lines << QStringLiteral(
             "Grund: Kein Prüfszenario passt zu diesem Dokument. Es ist keine "
@@ -46,7 +58,11 @@ VerdictReason ReasonFor(const ReportData& report, const VerdictFacts& facts) {
                                        "nennen.");
     }
     if (profile != belegwart::workflow::InvoiceProfile::None) {
-        reason.lines << QString::fromStdString(belegwart::workflow::ProfileMessage(profile));
+        // Once: a rejection for the profile has named it already ("Profil MINIMUM: keine …").
+        const QString note = QString::fromStdString(belegwart::workflow::ProfileMessage(profile));
+        if (!facts.rejectionReason.contains(note.section(QStringLiteral(" – "), 0, 0))) {
+            reason.lines << note;
+        }
     }
     if (facts.fromPdfAttachment) {
         reason.lines

@@ -13,6 +13,10 @@ struct VerdictFacts {
     bool fromPdfAttachment = false;
     QString attachmentName;     // the PDF attachment taken as the invoice
     QStringList pdfAttachments; // every attachment of a chosen PDF, in its order
+    // Why the validator's answer is no verdict (its report missing or unreadable); empty: none known.
+    QString validationFailure;
+    // Why the validator rejected without a finding, as the command line says it; empty: none.
+    QString rejectionReason;
 };
 
 struct VerdictReason {

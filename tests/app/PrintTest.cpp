@@ -1,9 +1,11 @@
 // Printing prints the invoice: the PDF tab its rendered document, every page with its text, the
-// HTML tab every part of the rendering. Printed into PDF files, read back with pdftotext.
+// HTML tab every part of the rendering. Printed into PDF files, or through a print system of the
+// test's own into its queue's file, read back with pdftotext.
 
 #include "app/TFM_Haupt.h"
 #include "core/workflow/FileUrl.h"
 
+#include "PrivatePrintServer.h"
 #include "WindowFixture.h"
 
 #include <QPageSize>
@@ -12,6 +14,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -38,6 +41,17 @@ QString PdfText(const std::filesystem::path& pdf, int page = 0) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// A rendering of two pages, as FOP writes it: text, not pictures.
+void WriteRendering(const std::filesystem::path& pdf, const QString& invoice) {
+    QPdfWriter writer(Q(pdf));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    painter.drawText(600, 800, QStringLiteral("Rechnung %1 Seite 1").arg(invoice));
+    writer.newPage();
+    painter.drawText(600, 800, QStringLiteral("Rechnung %1 Seite 2").arg(invoice));
+}
+
 // Every print dialog answers "print into this PDF file".
 void PrintInto(Window& w, const std::filesystem::path& file) {
     w->Hooks().printDialog = [&w, file](QWidget* browser, QPrinter& printer) {
@@ -51,16 +65,7 @@ void PrintInto(Window& w, const std::filesystem::path& file) {
 TEST(Print, ThePdfTabPrintsTheRenderedInvoiceEveryPageWithItsText) {
     Window w;
     w->show();
-    {
-        // A rendering of two pages, as FOP writes it: text, not pictures.
-        QPdfWriter writer(Q(w.work() / "content.pdf"));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        QPainter painter(&writer);
-        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
-        painter.drawText(600, 800, QStringLiteral("Rechnung R-77 Seite 1"));
-        writer.newPage();
-        painter.drawText(600, 800, QStringLiteral("Rechnung R-77 Seite 2"));
-    }
+    WriteRendering(w.work() / "content.pdf", QStringLiteral("R-77"));
     QSignalSpy loaded(w->EdgeBrowser3, &QWebEngineView::loadFinished);
     w->Navigate(3, belegwart::workflow::FileUrlFromPath(w.work() / "content.pdf"));
     ASSERT_TRUE(loaded.wait(20000));
@@ -107,6 +112,35 @@ TEST(Print, TheHtmlTabPrintsEveryPartOfTheRendering) {
         [display](const QVariant& value) { *display = value.toString(); });
     ASSERT_TRUE(WaitUntil([&] { return !display->isEmpty(); }));
     EXPECT_EQ(*display, QStringLiteral("none"));
+}
+
+TEST(Print, ThePdfTabPrintsThroughThePrintSystem) {
+    Window w;
+    PrivatePrintServer server(w.dir / "cups");
+    ASSERT_TRUE(server.Failure().empty()) << server.Failure() << "\n" << server.ErrorLog();
+    w->show();
+    WriteRendering(w.work() / "content.pdf", QStringLiteral("R-78"));
+    QSignalSpy loaded(w->EdgeBrowser3, &QWebEngineView::loadFinished);
+    w->Navigate(3, belegwart::workflow::FileUrlFromPath(w.work() / "content.pdf"));
+    ASSERT_TRUE(loaded.wait(20000));
+    // The user picks the queue in the print dialog; lp is really started.
+    w->Hooks().printDialog = [](QWidget*, QPrinter& printer) {
+        printer.setPrinterName(QString::fromLatin1(PrivatePrintServer::Queue));
+        return true;
+    };
+    w->Hooks().startDetached = WindowHooks::Defaults().startDetached;
+    w->PageControl1->setCurrentIndex(2);
+    w->Button6->click();
+    EXPECT_TRUE(w->statusBar()->currentMessage().contains(QString::fromLatin1(PrivatePrintServer::Queue)))
+        << w->statusBar()->currentMessage().toStdString();
+    QString printed;
+    EXPECT_TRUE(WaitUntil([&] {
+        printed = PdfText(server.DeviceFile());
+        return printed.contains(QStringLiteral("Seite 2"));
+    })) << server.ErrorLog();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Rechnung R-78 Seite 1"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Rechnung R-78 Seite 2"))) << printed.toStdString();
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

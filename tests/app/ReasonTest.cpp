@@ -1,5 +1,5 @@
 // Every verdict on the report page says why, in German, at its top; a file without an invoice
-// is "Prüfung nicht möglich", not a rejection.
+// and a validator without a report are "Prüfung nicht möglich", not a rejection.
 
 #include "app/TFM_Haupt.h"
 
@@ -79,8 +79,19 @@ TEST(Reasons, EveryVerdictSaysWhyAtTheTopOfTheReportPage) {
              return w.dir / "in/fremd.xml";
          },
          {QStringLiteral("Ergebnis: Ablehnen"),
-          QStringLiteral("Grund: Kein Prüfszenario passt zu diesem Dokument"), QStringLiteral("Datei")},
+          QStringLiteral("Grund: Kein Prüfszenario des Regelwerks 3.0.1 passt zur Kennung"),
+          QStringLiteral("Datei")},
          QStringLiteral("Ablehnen")},
+        {"kein Bericht des Validators",
+         [](Window& w) {
+             w.dist->set(belegwart::test::StandinTool::Validator,
+                         belegwart::test::StandinToolBehaviour().withExit(1).withoutFiles());
+             WriteFile(w.dir / "in/ohne-bericht.xml", Ubl);
+             return w.dir / "in/ohne-bericht.xml";
+         },
+         {QStringLiteral("Prüfung nicht möglich: Der Validator hat keinen Prüfbericht geschrieben"),
+          QStringLiteral("Ohne den Prüfbericht des Validators gibt es kein Urteil"), QStringLiteral("Datei")},
+         QStringLiteral("Prüfung nicht möglich")},
         {"PDF ohne Rechnung",
          [](Window& w) {
              WriteFile(w.dir / "in/brief.pdf", StandinDistribution::SamplePdf());
@@ -107,6 +118,10 @@ TEST(Reasons, EveryVerdictSaysWhyAtTheTopOfTheReportPage) {
         }
         EXPECT_TRUE(w->windowTitle().contains(c.verdictInTitle)) << w->windowTitle().toStdString();
         EXPECT_FALSE(page.contains(QStringLiteral("generic-error")));
+        EXPECT_FALSE(page.contains(QStringLiteral("Validation nicht erfolgreich")));
+        // The reason is said once, at the top.
+        EXPECT_EQ(page.count(QString(c.onPage[1]).remove(QStringLiteral("Grund: "))), 1)
+            << page.toStdString();
         // What the page says is what gets saved.
         w.saveAs = Q(w.dir / "bericht.html");
         w->SaveReportClick();
@@ -126,6 +141,9 @@ TEST(Reasons, AMinimumPdfCarriesItsProfileNote) {
     EXPECT_TRUE(page.contains(QStringLiteral("Profil MINIMUM"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Geprüft wurde die Anlage")));
     EXPECT_LT(page.indexOf(QStringLiteral("Profil MINIMUM")), page.indexOf(QStringLiteral("<table>")));
+    // The rejection's reason once, not again among the verdict lines.
+    EXPECT_EQ(page.count(QStringLiteral("keine vollständige Rechnung nach EN 16931")), 1)
+        << page.toStdString();
 }
 
 } // namespace

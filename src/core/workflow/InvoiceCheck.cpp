@@ -184,9 +184,8 @@ bool RejectedBeforeAnyRuleSet(const std::string& reportXml, const report::Report
            reportXml.find("<rep:scenarioMatched") == std::string::npos;
 }
 
-// The verdict counts only when the validator did its whole work: an XML report with an
-// assessment, the HTML report beside it, and no error of its own in its output (an exception
-// while writing a report leaves an XML report that says "accept").
+} // namespace
+
 std::optional<std::string> ValidationImpossible(const InvoiceTestRunResult& result,
                                                 const report::ReportSummary& summary) {
     const std::string& output = result.ValidateOutput;
@@ -210,8 +209,6 @@ std::optional<std::string> ValidationImpossible(const InvoiceTestRunResult& resu
         return "Der Validator hat seinen HTML-Prüfbericht nicht geschrieben";
     return std::nullopt;
 }
-
-} // namespace
 
 const char* RuleSetName(int versionIndex) {
     return versionIndex == RuleSet231 ? "2.3.1" : "3.0.1";

@@ -32,6 +32,13 @@ const char* RuleSetName(int versionIndex);
 // 2.3 invoices get the 2.3 rules, 3.0 invoices and everything else the 3.0 rules.
 int RuleSetFor(xml::TXRechnungVersion version);
 
+// Why a run's verdict does not count, when it does not: the verdict counts only when the
+// validator did its whole work (an XML report with an assessment, the HTML report beside it, no
+// error of its own in its output: an exception while writing a report leaves an XML report that
+// says "accept"). The reason in German, without "Prüfung nicht möglich: ".
+std::optional<std::string> ValidationImpossible(const InvoiceTestRunResult& result,
+                                                const report::ReportSummary& summary);
+
 struct CheckSettings {
     FolderLayout Layout;                   // tool folders; the content files move per run
     std::optional<int> ForcedVersionIndex; // from --xrechnung

@@ -58,19 +58,6 @@ std::string XRechnungVerdictLine(const std::string& ruleSetName, const report::R
     return line;
 }
 
-std::vector<std::string> VerdictLines(const InvoiceTestRunResult& result) {
-    ReportPageNotes notes;
-    AddVerdictLines(notes, result, result.RuleSetName);
-    std::vector<std::string> lines = notes.Lines;
-    if (!result.RejectionReason.empty())
-        lines.push_back("Abgelehnt, weil: " + result.RejectionReason);
-    if (!result.VersionNote.empty() && result.RejectionReason.find(result.VersionNote) == std::string::npos)
-        lines.push_back(result.VersionNote);
-    for (const auto& detail : notes.Details)
-        lines.push_back(detail);
-    return lines;
-}
-
 void AddVerdictLines(ReportPageNotes& notes, const InvoiceTestRunResult& result,
                      const std::string& ruleSetName) {
     const auto& verdict = result.ProfileCheck;

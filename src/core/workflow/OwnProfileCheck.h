@@ -14,10 +14,6 @@ namespace belegwart::workflow {
 void AddVerdictLines(ReportPageNotes& notes, const InvoiceTestRunResult& result,
                      const std::string& ruleSetName);
 
-// The report page's top lines for a window: both verdicts (with the rule set the run used), the
-// reason of a rejection without findings, an old XRechnung version's note; empty for none.
-std::vector<std::string> VerdictLines(const InvoiceTestRunResult& result);
-
 // "XRechnung 2.3.1 (nur für Rechnungen an öffentliche Auftraggeber): abgelehnt – 3 Fehler".
 std::string XRechnungVerdictLine(const std::string& ruleSetName, const report::ReportSummary& summary);
 

@@ -1,0 +1,115 @@
+#include "app/BrowserPages.h"
+
+#include "app/FindingField.h"
+#include "app/InvoicePrint.h"
+#include "app/InvoiceWebPage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+BrowserPages::BrowserPages(QWidget* window, WindowHooks& hooks, Guard guard, Status status)
+    : QObject(window), m_window(window), m_hooks(hooks), m_guard(std::move(guard)),
+      m_status(std::move(status)) {}
+
+BrowserPages::~BrowserPages() = default;
+
+QWebEngineView* BrowserPages::Create(const QString& name) {
+    auto* browser = new QWebEngineView(m_window);
+    browser->setObjectName(name);
+    if (name == QLatin1String("EdgeBrowser1")) {
+        // The report page: a click on a finding shows its field.
+        auto* page = new ReportWebPage(browser);
+        browser->setPage(page);
+        connect(page, &ReportWebPage::findingClicked, this, &BrowserPages::FindingClicked);
+    } else {
+        InvoiceWebPage::Install(browser, m_hooks);
+    }
+    InvoiceWebPage::LockDown(browser->settings());
+    // The PDF rendering is shown by the browser's own PDF viewer.
+    browser->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    browser->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    connect(browser, &QWebEngineView::printRequested, this,
+            [this, browser] { m_guard([this, browser] { PrintPage(browser); }); });
+    connect(browser, &QWebEngineView::printFinished, this, [this](bool) { m_printer.reset(); });
+    return browser;
+}
+
+void BrowserPages::Show(QWebEngineView* browser, QUrl target) {
+    if (target.isLocalFile()) {
+        QFile file(target.toLocalFile());
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray head = file.peek(5);
+            if (target.path().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+                if (head != "%PDF-") {
+                    // content.pdf then holds the fallback page as text: show it as the page it is.
+                    QByteArray bytes = file.readAll();
+                    if (bytes.startsWith("\xEF\xBB\xBF")) {
+                        bytes.remove(0, 3);
+                    }
+                    browser->setHtml(QString::fromUtf8(bytes), target);
+                    return;
+                }
+                // Without it a PDF loaded into a hidden tab opens at a tiny zoom.
+                target.setFragment(QStringLiteral("view=FitH"));
+            }
+        }
+    }
+    browser->setUrl(target);
+}
+
+void BrowserPages::PrintPage(QWebEngineView* browser) {
+    if (m_printer) {
+        return; // the engine prints one job at a time
+    }
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!m_hooks.printDialog(browser, *m_printer)) {
+        m_printer.reset();
+        return;
+    }
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty()) {
+        // Printing to a file: the engine's PDF keeps the text; QWebEngineView::print would
+        // rasterise every page.
+        const QString file = m_printer->outputFileName();
+        const QPageLayout layout = m_printer->pageLayout();
+        m_printer.reset();
+        browser->page()->printToPdf(file, layout);
+        return;
+    }
+    browser->print(m_printer.get());
+}
+
+void BrowserPages::PrintWholeRendering(QWebEngineView* browser) {
+    browser->page()->runJavaScript(WholeRenderingPrintScript(), [this, browser](const QVariant&) {
+        m_guard([this, browser] { PrintPage(browser); });
+    });
+}
+
+void BrowserPages::PrintRenderedPdf(QWebEngineView* browser, const QString& pdf, const QString& docName,
+                                    const std::filesystem::path& spoolFolder) {
+    if (!IsPdfFile(pdf)) {
+        // The fallback page (or nothing yet): print what the page shows.
+        PrintPage(browser);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(docName);
+    if (!m_hooks.printDialog(browser, printer)) {
+        return;
+    }
+    const QString spoolCopy =
+        QString::fromStdString((spoolFolder / ("druck-" + std::to_string(++m_printJob) + ".pdf")).string());
+    switch (PrintPdfFile(pdf, printer, m_hooks.startDetached, spoolCopy)) {
+    case PdfPrintOutcome::WrittenToFile:
+        m_status(QStringLiteral("PDF-Darstellung gedruckt in „%1“.").arg(printer.outputFileName()));
+        break;
+    case PdfPrintOutcome::Spooled:
+    case PdfPrintOutcome::Painted:
+        m_status(QStringLiteral("PDF-Darstellung an den Drucker „%1“ gegeben.").arg(printer.printerName()));
+        break;
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The window's three browsers (report page, HTML rendering, PDF rendering): how each is made,
+// how a content file is shown in one (a PDF rendering that holds the fallback page as text is
+// shown as the page it is), and how their pages are printed: the report page as the browser
+// prints it, the HTML rendering with every part shown, the PDF rendering as the document itself.
+
+#include "app/WindowHooks.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QWebEngineView;
+class QWidget;
+
+class BrowserPages : public QObject {
+    Q_OBJECT
+public:
+    // Runs a handler and shows what it throws (the window's one error display).
+    using Guard = std::function<void(const std::function<void()>&)>;
+    // Says a result in the status bar.
+    using Status = std::function<void(const QString&)>;
+
+    // window owns the browsers; hooks (the window's) outlive this object.
+    BrowserPages(QWidget* window, WindowHooks& hooks, Guard guard, Status status);
+    ~BrowserPages() override;
+
+    // A browser named "EdgeBrowser1" is the report page; a click on one of its findings is
+    // reported through FindingClicked. The others show the invoice's renderings, locked down.
+    QWebEngineView* Create(const QString& name);
+    // Shows the address; a local file as described above.
+    static void Show(QWebEngineView* browser, QUrl target);
+
+    // The page the browser shows, through the print dialog.
+    void PrintPage(QWebEngineView* browser);
+    // The HTML rendering with every part, not only the one shown.
+    void PrintWholeRendering(QWebEngineView* browser);
+    // The PDF rendering pdf, every page, as vector; the page browser shows when pdf holds no PDF
+    // (the fallback page). spoolFolder: where the copy for the print system goes.
+    void PrintRenderedPdf(QWebEngineView* browser, const QString& pdf, const QString& docName,
+                          const std::filesystem::path& spoolFolder);
+
+signals:
+    void FindingClicked(int index);
+
+private:
+    QWidget* m_window;
+    WindowHooks& m_hooks;
+    Guard m_guard;
+    Status m_status;
+    std::unique_ptr<QPrinter> m_printer; // the one print job of a browser under way
+    int m_printJob = 0;
+};

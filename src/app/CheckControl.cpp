@@ -1,0 +1,317 @@
+#include "app/CheckControl.h"
+
+#include "app/EngineStart.h"
+#include "app/VerdictReason.h"
+#include "core/Error.h"
+#include "core/report/FieldValue.h"
+#include "core/report/ReadablePlace.h"
+#include "core/report/ValidationReport.h"
+#include "core/text/StringList.h"
+#include "core/workflow/InvoiceCheck.h"
+#include "core/workflow/OwnProfileCheck.h"
+#include "core/workflow/ReportPageNotes.h"
+#include "core/xml/XmlDocument.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace belegwart;
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string S(const QString& text) {
+    return text.toStdString();
+}
+
+const QString CancelledMessage =
+    QStringLiteral("Prüfung abgebrochen: das vorige Ergebnis wird wieder gezeigt.");
+
+} // namespace
+
+CheckControl::CheckControl(CheckForm& form, workflow::FolderLayout& layout)
+    : m_form(form), m_layout(layout), m_run(layout, form), m_engineStart(new EngineStart(this)) {
+    connect(m_engineStart, &EngineStart::Ready, this, &CheckControl::OnEngineReady);
+}
+
+CheckControl::~CheckControl() = default;
+
+void CheckControl::Start(const QString& file) {
+    if (Running()) {
+        QApplication::beep();
+        return;
+    }
+    RememberPrevious();
+    m_shown.report = {};
+    m_shown.impossible.clear();
+    m_run.ResetView();
+    AppendRunnerNote();
+    Begin(QFileInfo(file).absoluteFilePath());
+}
+
+void CheckControl::AppendRunnerNote() {
+    if (!m_engineStart->Note().empty()) {
+        m_form.AppendInfoLog(m_engineStart->Note());
+    } else if (m_engineStart->Starting()) {
+        m_form.AppendInfoLog("Werkzeugaufrufe: Die Engine startet noch; die Prüfung wartet auf sie.");
+    }
+}
+
+const std::string& CheckControl::RunnerNote() const {
+    return m_engineStart->Note();
+}
+
+void CheckControl::SetRunnerFactory(workflow::InvoiceTestRun::RunnerFactory factory) {
+    m_engineStart->SetFactory(std::move(factory));
+}
+
+void CheckControl::StartEngine(
+    const runner::RunnerChoiceSettings& settings,
+    const std::function<runner::RunnerChoice(const runner::RunnerChoiceSettings&)>& choose) {
+    if (!m_engineStart->Start(settings, choose)) {
+        return;
+    }
+    m_form.AppendInfoLog("Die Engine wird gestartet …");
+    m_engineNote = QStringLiteral("(Die Prüf-Engine startet; die erste Prüfung dauert etwas länger.)");
+    m_form.ShowStatus(QStringLiteral("Die Prüf-Engine startet …"));
+}
+
+void CheckControl::OnEngineReady() {
+    const bool engine = m_engineStart->HasEngine();
+    m_form.AppendInfoLog(engine ? "Die Engine ist bereit." : "Die Engine steht nicht zur Verfügung.");
+    m_form.AppendInfoLog(m_engineStart->Note());
+    m_engineNote =
+        engine ? QStringLiteral("(Erste Prüfung seit dem Start: die Engine lädt noch Regeln und Vorlagen.)")
+               : QString();
+    if (!Running()) {
+        m_form.ShowStatus(engine ? QStringLiteral("Die Prüf-Engine ist bereit.")
+                                 : QStringLiteral("Die Prüf-Engine steht nicht zur Verfügung; geprüft wird "
+                                                  "ohne sie."),
+                          10000);
+    }
+    if (m_waitingFile) {
+        const QString file = *m_waitingFile;
+        m_waitingFile.reset();
+        m_form.ShowStatus(QString());
+        Begin(file);
+    }
+}
+
+void CheckControl::Begin(const QString& file) {
+    m_shown.checkedFile = file;
+    m_form.SetBusyCursor(true);
+    m_form.SetProgressPosition(5);
+    m_form.SetProgressVisible(true);
+    m_form.OfferCancel(true);
+    if (m_engineStart->Starting()) {
+        // Begins once the engine is ready (or known not to start).
+        m_waitingFile = file;
+        m_form.ShowStatus(
+            QStringLiteral("Die Engine startet noch; die Prüfung beginnt, sobald sie bereit ist …"));
+        return;
+    }
+    m_check = std::make_unique<BackgroundCheck>(
+        this, m_form, m_layout, S(file), m_form.VersionIndex(), m_engineStart->Factory(),
+        [this](const std::string& url, const workflow::InvoiceTestRunResult& result,
+               const RuleSetDecision& ruleSet) { ShowReport(url, result, ruleSet); });
+    m_check->SetChosenByUser(m_versionChosenByUser);
+    connect(m_check.get(), &BackgroundCheck::Finished, this, &CheckControl::OnCheckFinished,
+            Qt::QueuedConnection);
+    m_check->Start();
+}
+
+void CheckControl::Cancel() {
+    if (m_waitingFile) {
+        m_waitingFile.reset();
+        m_form.SetBusyCursor(false);
+        m_form.SetProgressVisible(false);
+        m_form.OfferCancel(false);
+        RestorePrevious();
+        m_form.ShowStatus(CancelledMessage);
+        return;
+    }
+    if (m_check && !m_check->CancelRequested()) {
+        m_check->Cancel();
+        m_form.DisableCancel();
+        m_form.ShowStatus(QStringLiteral("Prüfung wird abgebrochen …"));
+    }
+}
+
+void CheckControl::Shutdown() {
+    m_waitingFile.reset();
+    if (m_check) {
+        m_closing = true;
+        m_check->Cancel();
+        WaitForCheck();
+    }
+}
+
+void CheckControl::WaitForCheck() {
+    // The check's calls into the window need this thread's event loop; it is kept running.
+    QEventLoop loop;
+    connect(this, &CheckControl::Finished, &loop, &QEventLoop::quit);
+    if (m_check) {
+        loop.exec();
+    }
+}
+
+void CheckControl::OnCheckFinished() {
+    if (!m_check) {
+        return;
+    }
+    const std::unique_ptr<BackgroundCheck> check = std::move(m_check);
+    const BackgroundCheck::Outcome& outcome = check->Result();
+    m_form.SetBusyCursor(false);
+    m_form.SetProgressVisible(false);
+    m_form.OfferCancel(false);
+    if (outcome.cancelled) {
+        if (!m_closing) {
+            RestorePrevious();
+            m_form.ShowStatus(CancelledMessage);
+        }
+        emit Finished();
+        return;
+    }
+    m_previous.reset();
+    m_engineNote.clear();
+    if (outcome.ruleSet.decided && outcome.ruleSet.usedIndex != outcome.ruleSet.chosenIndex) {
+        m_versionChosenByUser = false; // the buttons now show what the invoice asked for
+    }
+    // The next run's tool lines show the folders of this one.
+    m_layout.ValidatorConfigurationPath = outcome.layout.ValidatorConfigurationPath;
+    m_layout.VisualizationLibPath = outcome.layout.VisualizationLibPath;
+    m_shown.lastResult = outcome.result;
+    m_form.FileChecked(m_shown.checkedFile);
+    m_form.ShowVerdict();
+    m_form.ShowStatus(outcome.error ? QStringLiteral("Prüfung mit Fehler beendet.")
+                                    : QStringLiteral("Prüfung beendet."));
+    if (outcome.error && !m_closing) {
+        m_form.ShowCheckError(QStringLiteral("Der Vorgang wurde abgebrochen.\n\n") + Q(*outcome.error));
+    }
+    emit Finished();
+}
+
+void CheckControl::ShowReport(const std::string& url, const workflow::InvoiceTestRunResult& result,
+                              const RuleSetDecision& ruleSet) {
+    ReportData report = ReadReport(QByteArray::fromStdString(result.ValidationResultAsXML));
+    AddFieldValues(report, Q(result.InvoiceFilename));
+    m_shown.report = report;
+    VerdictFacts facts;
+    facts.chosenFile = m_shown.checkedFile;
+    facts.invoiceFile = Q(result.InvoiceFilename);
+    facts.fromPdfAttachment = result.ExtractedFromPdf;
+    facts.attachmentName = Q(result.PdfInvoiceAttachment);
+    facts.rejectionReason = Q(result.RejectionReason);
+    for (const auto& name : result.PdfAttachmentNames) {
+        facts.pdfAttachments << Q(name);
+    }
+    if (!report.readable) {
+        const auto failure = workflow::ValidationImpossible(
+            result, report::ValidationReport::Read(result.ValidationResultAsXML));
+        facts.validationFailure = failure ? Q(*failure) : QString();
+    }
+    const VerdictReason reason = ReasonFor(report, facts);
+    m_shown.impossible = reason.impossible;
+    if (report.readable || !reason.impossible.isEmpty()) {
+        ReportPageContext context;
+        context.fileName = QFileInfo(m_shown.checkedFile).fileName();
+        context.invoiceNumber = reason.impossible.isEmpty() ? InvoiceNumberOf(facts.invoiceFile) : QString();
+        context.ruleSetLine = Q(RuleSetLine(ruleSet));
+        context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
+        context.impossible = reason.impossible;
+        context.reasons = reason.lines;
+        workflow::ReportPageNotes notes;
+        workflow::AddVerdictLines(notes, result, result.RuleSetName);
+        for (const auto& line : notes.Lines) {
+            context.verdictLines << Q(line);
+        }
+        // The rejection's reason stands at the top already (with an old version's note, where it
+        // has one); the verdict lines do not repeat it.
+        if (!result.VersionNote.empty() &&
+            result.RejectionReason.find(result.VersionNote) == std::string::npos) {
+            context.verdictLines << Q(result.VersionNote);
+        }
+        for (const auto& detail : notes.Details) {
+            context.verdictDetails << Q(detail);
+        }
+        context.readablePlace = [this](const ReportFinding& finding) { return ReadablePlaceOf(finding); };
+        text::StringList page;
+        page.setText(S(ReportPageHtml(report, context)));
+        page.saveToFile(S(QUrl(Q(url)).toLocalFile()), text::Encoding::Utf8);
+    }
+    m_form.Navigate(1, url);
+    m_form.ShowVerdict();
+}
+
+void CheckControl::AddFieldValues(ReportData& report, const QString& invoiceFile) {
+    // Read for findings only, and not from very large files: the page must come quickly.
+    constexpr qint64 LargestInvoiceRead = 20 * 1024 * 1024;
+    if (report.findings.isEmpty() || QFileInfo(invoiceFile).size() > LargestInvoiceRead) {
+        return;
+    }
+    xml::XmlDocument invoice;
+    try {
+        invoice = xml::XmlDocument::LoadFromFile(QFile::encodeName(invoiceFile).toStdString());
+    } catch (const Error&) {
+        return; // no XML (a PDF without invoice): no values
+    }
+    const report::BusinessTerms& terms = m_form.Terms();
+    for (ReportFinding& finding : report.findings) {
+        const std::string term = report::MakeReadablePlace(S(finding.xpath), S(finding.text), terms).term;
+        finding.value = Q(report::FieldValueAt(invoice, S(finding.xpath), term, terms));
+    }
+}
+
+QString CheckControl::ReadablePlaceOf(const ReportFinding& finding) {
+    return Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), m_form.Terms()).Text());
+}
+
+QString CheckControl::VerdictWord() const {
+    if (m_shown.checkedFile.isEmpty()) {
+        return {};
+    }
+    return !m_shown.impossible.isEmpty() || !m_shown.report.readable ? QStringLiteral("Prüfung nicht möglich")
+           : m_shown.report.accepted                                 ? QStringLiteral("Annehmen")
+                                                                     : QStringLiteral("Ablehnen");
+}
+
+void CheckControl::RememberPrevious() {
+    Previous previous;
+    previous.pages = m_form.SavePages();
+    previous.shown = m_shown;
+    for (const std::string& file :
+         {m_layout.WebBrowserContentFilename, m_layout.WebBrowserContentFilenameHtml,
+          m_layout.WebBrowserContentFilenamePdf}) {
+        QFile content(Q(file));
+        previous.files[file] =
+            content.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(content.readAll()) : std::nullopt;
+    }
+    m_previous = std::move(previous);
+}
+
+void CheckControl::RestorePrevious() {
+    if (!m_previous) {
+        return;
+    }
+    const Previous previous = std::move(*m_previous);
+    m_previous.reset();
+    for (const auto& [file, bytes] : previous.files) {
+        if (bytes) {
+            QFile content(Q(file));
+            if (content.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                content.write(*bytes);
+            }
+        } else {
+            QFile::remove(Q(file));
+        }
+    }
+    m_shown = previous.shown;
+    // The pages after the files: they show them again.
+    m_form.RestorePages(previous.pages);
+    m_form.ShowVerdict();
+}
