@@ -321,6 +321,7 @@ public final class Main {
         boolean done = false;
         try (OutputStream out = new BufferedOutputStream(Files.newOutputStream(pdfFile))) {
             FOUserAgent agent = fopFactory.newFOUserAgent();
+            agent.getEventBroadcaster().addEventListener(new FormatterMessages());
             Fop fop = fopFactory.newFop(MimeConstants.MIME_PDF, agent, out);
             // The FO document goes to the formatter as it is made, not serialised and read again.
             s.fo(xr, foFile, fop.getDefaultHandler());
