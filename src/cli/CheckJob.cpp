@@ -207,6 +207,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     choiceSettings.javaRuntimePath = settings.Layout.JavaRuntimeEnvironmentPath;
     choiceSettings.jobs = static_cast<int>(std::max<std::size_t>(jobs, 1));
     choiceSettings.noEngine = options.noEngine;
+    choiceSettings.singleCheck = files.size() == 1;
     const runner::RunnerChoice choice =
         remote ? runner::RunnerChoice{} : runner::ChooseRunner(choiceSettings);
     settings.Runners = choice.factory;

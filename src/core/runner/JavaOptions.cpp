@@ -28,7 +28,7 @@ std::vector<std::string> JavaOptions() {
         // optimising compiler kept a whole core busy for minutes, so a second worker thread
         // gained nothing (0.151 s against 0.145 s per whole check; with this option 0.106 s
         // against 0.186 s, half the CPU time).
-        "-XX:TieredStopAtLevel=1",
+        QuickCompilerOnly,
         // The JDK's XML parsers read no external DTD, external entity or parameter entity and
         // fetch no schema: Saxon's -s: input and FOP's input are invoices or made from them.
         // The validator sets its own schema access explicitly and is not affected.

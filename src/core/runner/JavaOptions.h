@@ -14,6 +14,9 @@ std::size_t JavaHeapLimitMegabytes();
 // The same for messages: "2048 MB".
 std::string JavaHeapLimitText();
 
+// The option that leaves a run to the quick compiler alone (part of JavaOptions()).
+inline constexpr const char* QuickCompilerOnly = "-XX:TieredStopAtLevel=1";
+
 // The options, one per entry, in the order the launcher gets them.
 std::vector<std::string> JavaOptions();
 

@@ -35,7 +35,8 @@ RunnerChoice ChooseRunner(const RunnerChoiceSettings& settings) {
         return Scripts("keine Engine in der Distribution: " + jar + " fehlt");
 
     ToolEngineSettings engineSettings;
-    engineSettings.command = ToolEngine::CommandFor(settings.javaRuntimePath, jar, settings.jobs);
+    engineSettings.command =
+        ToolEngine::CommandFor(settings.javaRuntimePath, jar, settings.jobs, settings.singleCheck);
     engineSettings.workingFolder = settings.distributionBase;
     engineSettings.requestLimit = settings.requestLimit;
     auto engine = std::make_shared<ToolEngine>(engineSettings);

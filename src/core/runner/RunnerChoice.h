@@ -22,6 +22,7 @@ struct RunnerChoiceSettings {
     std::string javaRuntimePath;  // J, trailing separator
     int jobs = 1;                 // the engine's worker threads
     bool noEngine = false;        // --no-engine
+    bool singleCheck = false;     // the engine serves one check and ends
     std::chrono::milliseconds requestLimit = std::chrono::minutes(10);
 };
 

@@ -71,16 +71,24 @@ std::string ToolEngine::JarFile(const std::string& distributionBase) {
 }
 
 std::vector<std::string> ToolEngine::CommandFor(const std::string& javaRuntimeFolder, const std::string& jar,
-                                                int jobs) {
-    // The options of every other tool run (heap limit, exit on running out of memory, the quick
-    // compiler alone, XML settings) apply to the engine as well; running out of memory ends the engine, which
-    // the next request restarts.
+                                                int jobs, bool singleCheck) {
+    // The options of every other tool run (heap limit, exit on running out of memory, XML
+    // settings) apply to the engine as well; running out of memory ends the engine, which the
+    // next request restarts.
     // The throughput collector: a whole check 0.174 s instead of 0.197 s with one thread, 0.100 s
     // instead of 0.112 s with two (measured, warm); the engine serves batches, pauses matter little.
+    // A small young generation: left to itself the collector grew it until the engine held
+    // 1.95 GB for a 5,000-line invoice; with 128 MB it peaks at 1.23 GB, as fast (16.7 s
+    // against 16.4 s), and a batch of small invoices costs 10 % more time per invoice.
     std::vector<std::string> command = {javaRuntimeFolder + "bin/java", "-Dfile.encoding=UTF-8",
-                                        "-XX:+UseParallelGC"};
+                                        "-XX:+UseParallelGC", "-XX:MaxNewSize=128m"};
+    // The optimising compiler pays off from the second check on: warm, a 1,000-line invoice
+    // took 3.6 to 4.0 s instead of 7.6 to 8.1 s, a batch of small ones 0.08 s per invoice
+    // instead of 0.14 s (two threads); only the first check is slower (0.38 s against 0.33 s).
+    // An engine that serves a single check keeps the quick compiler alone, as the script runs.
     for (const std::string& option : JavaOptions())
-        command.push_back(option);
+        if (singleCheck || option != QuickCompilerOnly)
+            command.push_back(option);
     // The runtime's own warnings (an archive that no longer fits, say) go where the engine's
     // go; standard output carries the protocol alone.
     command.push_back("-Xlog:disable");

@@ -68,7 +68,7 @@ public:
     // The command that runs the jar with the Java runtime folder J (trailing separator) and
     // `jobs` worker threads, under a heap limit.
     static std::vector<std::string> CommandFor(const std::string& javaRuntimeFolder, const std::string& jar,
-                                               int jobs);
+                                               int jobs, bool singleCheck = false);
 
 private:
     struct Pending {
