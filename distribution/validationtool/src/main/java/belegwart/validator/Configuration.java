@@ -8,6 +8,8 @@ import java.util.HashMap;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.FutureTask;
 
 import javax.xml.XMLConstants;
 import javax.xml.transform.Source;
@@ -94,6 +96,13 @@ final class Configuration {
         return x;
     }
 
+    private void compileAhead(URI location, Map<URI, FutureTask<XsltExecutable>> sheets) {
+        if (!xslts.containsKey(location) && !sheets.containsKey(location)) {
+            sheets.put(location, new FutureTask<>(
+                    () -> processor.newXsltCompiler().compile(new StreamSource(location.toString()))));
+        }
+    }
+
     private void compile() throws Exception {
         name = text(scenariosDocument, "/s:scenarios/s:name");
         for (XdmNode el : select(scenariosDocument, "/s:scenarios/s:scenario")) {
@@ -140,11 +149,31 @@ final class Configuration {
         for (XdmNode r : sc.schemaResources) {
             sources.add(new StreamSource(resolve(r).toString()));
         }
+        // The scenario's sheets compile on threads of their own while the schema is read here:
+        // a first check waits for the longest of them, not for their sum.
+        Map<URI, FutureTask<XsltExecutable>> sheets = new LinkedHashMap<>();
+        for (XdmNode r : sc.schematronResources) {
+            compileAhead(resolve(r), sheets);
+        }
+        compileAhead(resolve(sc.reportResource), sheets);
+        for (Map.Entry<URI, FutureTask<XsltExecutable>> sheet : sheets.entrySet()) {
+            Thread thread = new Thread(sheet.getValue(), "validator-sheet");
+            thread.setDaemon(true);
+            thread.start();
+        }
         SchemaFactory sf = SchemaFactory.newInstance(XMLConstants.W3C_XML_SCHEMA_NS_URI);
         sf.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
         sf.setProperty(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "file");
         sf.setProperty(XMLConstants.ACCESS_EXTERNAL_DTD, "file");
         sc.schema = sf.newSchema(sources.toArray(new Source[0]));
+        for (Map.Entry<URI, FutureTask<XsltExecutable>> sheet : sheets.entrySet()) {
+            try {
+                xslts.put(sheet.getKey(), sheet.getValue().get());
+            } catch (ExecutionException e) {
+                Throwable cause = e.getCause();
+                throw cause instanceof Exception ? (Exception) cause : new RuntimeException(cause);
+            }
+        }
         sc.schematrons = new ArrayList<>();
         for (XdmNode r : sc.schematronResources) {
             sc.schematrons.add(xslt(resolve(r)));
