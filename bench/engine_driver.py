@@ -50,7 +50,7 @@ class Engine:
         t = time.time()
         self.p = subprocess.Popen([dist + "/java/bin/java", "-Xmx2048m", "-XX:+ExitOnOutOfMemoryError",
                                    # as ToolEngine::CommandFor starts it
-                                   "-XX:TieredStopAtLevel=1", "-XX:+UseParallelGC", "-jar",
+                                   "-XX:+UseParallelGC", "-XX:MaxNewSize=128m", "-jar",
                                    dist + "/engine/belegwart-engine.jar", "--jobs", str(jobs)],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                   cwd=dist, text=True, encoding="utf-8")

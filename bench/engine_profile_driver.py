@@ -25,7 +25,7 @@ for name, profile in cases:
     open(path, "wb").write(out)
     files.append((path, profile))
 
-p = subprocess.Popen([dist + "/java/bin/java", "-Xmx2048m", "-XX:TieredStopAtLevel=1", "-XX:+UseParallelGC",
+p = subprocess.Popen([dist + "/java/bin/java", "-Xmx2048m", "-XX:+UseParallelGC", "-XX:MaxNewSize=128m",
                       "-jar", dist + "/engine/belegwart-engine.jar", "--jobs", "1"],
                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=dist, text=True)
 json.loads(p.stdout.readline())

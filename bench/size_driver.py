@@ -42,10 +42,12 @@ def status_mb(pid, field):
     return float("nan")
 
 
-def engine_command(jobs):
-    # As ToolEngine::CommandFor starts it (JavaOptions with a 2 GB heap limit).
-    command = [dist + "/java/bin/java", "-Dfile.encoding=UTF-8", "-XX:+UseParallelGC", "-Xmx2048m",
-               "-XX:+ExitOnOutOfMemoryError", "-XX:TieredStopAtLevel=1", "-Djavax.xml.accessExternalDTD=",
+def engine_command(jobs, single):
+    # As ToolEngine::CommandFor starts it (JavaOptions with a 2 GB heap limit); an engine for a
+    # single check keeps the quick compiler alone.
+    command = [dist + "/java/bin/java", "-Dfile.encoding=UTF-8", "-XX:+UseParallelGC", "-XX:MaxNewSize=128m", "-Xmx2048m",
+               "-XX:+ExitOnOutOfMemoryError"] + (["-XX:TieredStopAtLevel=1"] if single else []) + [
+               "-Djavax.xml.accessExternalDTD=",
                "-Djavax.xml.accessExternalSchema=", "-Dxml.catalog.accessExternalEntity=",
                "-Dxml.catalog.accessExternalDocument=file,jar"]
     archive = dist + "/engine/belegwart-engine.jsa"
@@ -55,9 +57,9 @@ def engine_command(jobs):
 
 
 class Engine:
-    def __init__(self, jobs=1):
+    def __init__(self, jobs=1, single=False):
         t = time.time()
-        self.p = subprocess.Popen(engine_command(jobs), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        self.p = subprocess.Popen(engine_command(jobs, single), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL, cwd=dist, text=True, encoding="utf-8")
         json.loads(self.p.stdout.readline())
         self.startup = time.time() - t
@@ -108,7 +110,7 @@ def stages(e, path):
     return (v, h, p, cv + ch + cp), ok
 
 
-paths = {n: grown(n) for n in sorted(set(sizes + [1]))}
+paths = {n: grown(n) for n in sorted(set(sizes + [1] + ([1000] if max(sizes) >= 100 else [])))}
 small = paths[1]
 print("Rechnung: %s mit N gleichen Positionen (Summen angepasst); %d Wiederholungen warm (Median)"
       % (os.path.relpath(source, data), repeat))
@@ -119,17 +121,26 @@ print()
 warm = {}
 cold = {}
 for n in sizes:
-    # Cold: a fresh engine, its first check of this invoice (compilation included).
-    e = Engine(1)
+    # Cold: a fresh engine for this one check, as a one-off belegwart-cli starts it (compilation
+    # included).
+    e = Engine(1, single=True)
     t = time.time()
     c, ok_c = stages(e, paths[n])
     cold[n] = (time.time() - t + e.startup, ok_c)
     e.close()
-    # Warm: a fresh engine warmed on the small invoice and once on this one, then measured.
+    # Warm: a fresh engine warmed on the small invoice, then on the 1,000-line one until a check
+    # is no longer faster than the one before: the optimising compiler takes a few checks of
+    # many lines to reach its code, as an engine that served a while has.
     e = Engine(1)
     for _ in range(3):
         stages(e, small)
-    stages(e, paths[n])
+    warmup = paths[1000] if n >= 100 else small
+    last = float("inf")
+    for _ in range(10):
+        s, _ok = stages(e, warmup)
+        if sum(s[:3]) > 0.95 * last:
+            break
+        last = sum(s[:3])
     runs = []
     ok_w = True
     for _ in range(repeat):
