@@ -140,7 +140,14 @@ int main(int argc, char* argv[]) {
         window.PageControl1->setCurrentIndex(tab);
         *printTo = base + QString::fromLatin1(suffix);
         window.Menu->Print->trigger();
-        Wait(5000);
+        // A rendering of thousands of lines takes the browser a while to print.
+        QElapsedTimer printing;
+        printing.start();
+        while (QFileInfo(*printTo).size() == 0 && printing.elapsed() < 300000) {
+            Wait(500);
+        }
+        std::fprintf(stderr, "%s gedruckt nach %.1f s\n", suffix, printing.elapsed() / 1000.0);
+        Wait(2000);
         std::printf("%s\n", printTo->toLocal8Bit().constData());
     }
     window.PageControl1->setCurrentIndex(0);
