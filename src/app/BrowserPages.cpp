@@ -35,7 +35,32 @@ QWebEngineView* BrowserPages::Create(const QString& name) {
     browser->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     connect(browser, &QWebEngineView::printRequested, this,
             [this, browser] { m_guard([this, browser] { PrintPage(browser); }); });
-    connect(browser, &QWebEngineView::printFinished, this, [this](bool) { m_printer.reset(); });
+    connect(browser, &QWebEngineView::printFinished, this, [this](bool printed) {
+        m_printer.reset();
+        if (printed) {
+            m_status(QStringLiteral("Seite gedruckt."));
+        } else {
+            m_hooks.showError(m_window,
+                              QStringLiteral("Die Seite wurde nicht gedruckt: Der Browser konnte sie "
+                                             "nicht für den Drucker aufbereiten."));
+        }
+    });
+    connect(browser->page(), &QWebEnginePage::pdfPrintingFinished, this,
+            [this](const QString& file, bool printed) {
+                if (file != m_printingInto) {
+                    return; // the report saved as PDF says so itself
+                }
+                m_printingInto.clear();
+                if (printed) {
+                    m_status(QStringLiteral("Seite gedruckt in „%1“.").arg(file));
+                } else {
+                    m_hooks.showError(
+                        m_window,
+                        QStringLiteral("Die Seite wurde nicht gedruckt: Die Datei „%1“ ließ sich nicht "
+                                       "schreiben.")
+                            .arg(file));
+                }
+            });
     return browser;
 }
 
@@ -77,9 +102,13 @@ void BrowserPages::PrintPage(QWebEngineView* browser) {
         const QString file = m_printer->outputFileName();
         const QPageLayout layout = m_printer->pageLayout();
         m_printer.reset();
+        // A rendering of a thousand lines takes the browser half a minute.
+        m_status(QStringLiteral("Die Seite wird gedruckt …"));
+        m_printingInto = file;
         browser->page()->printToPdf(file, layout);
         return;
     }
+    m_status(QStringLiteral("Die Seite wird gedruckt …"));
     browser->print(m_printer.get());
 }
 

@@ -53,6 +53,7 @@ private:
     WindowHooks& m_hooks;
     Guard m_guard;
     Status m_status;
+    QString m_printingInto;              // the file a page is printed into, until the browser is done
     std::unique_ptr<QPrinter> m_printer; // the one print job of a browser under way
     int m_printJob = 0;
 };

@@ -114,6 +114,22 @@ TEST(Print, TheHtmlTabPrintsEveryPartOfTheRendering) {
     EXPECT_EQ(*display, QStringLiteral("none"));
 }
 
+// A print the browser cannot write is said, not passed over in silence.
+TEST(Print, APrintThatFailsSaysSo) {
+    Window w;
+    w->show();
+    QSignalSpy loaded(w->EdgeBrowser2, &QWebEngineView::loadFinished);
+    w->EdgeBrowser2->setHtml(QStringLiteral("<html><body>Rechnung</body></html>"));
+    ASSERT_TRUE(loaded.wait(20000));
+    PrintInto(w, w.dir / "kein-ordner" / "html.pdf");
+    w->PageControl1->setCurrentIndex(1);
+    w->Button5->click();
+    ASSERT_TRUE(WaitUntil([&] { return !w.errors.isEmpty(); }));
+    EXPECT_TRUE(w.errors.front().startsWith(QStringLiteral("Die Seite wurde nicht gedruckt")))
+        << w.errors.front().toStdString();
+    EXPECT_TRUE(w.errors.front().contains(QStringLiteral("html.pdf")));
+}
+
 TEST(Print, ThePdfTabPrintsThroughThePrintSystem) {
     Window w;
     PrivatePrintServer server(w.dir / "cups");
