@@ -4,6 +4,7 @@
 // from the detected version as the command line chooses it.
 
 #include "ServerRun.h"
+#include "cli/CliRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,34 @@ TEST(ServerRealTools, AnswersAsTheKositDaemonForEveryReference) {
     EXPECT_EQ(wrong, "");
     EXPECT_EQ(server.Stop(), 0);
     EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+// belegwart-cli --server prints for a ZUGFeRD/Factur-X PDF what a local run prints: the file's
+// kind, the reason of a rejection without findings, the verdict by its own profile with its
+// findings, as lines and as JSON.
+TEST(ServerRealTools, CommandLineAsClientGivesBothVerdictsOfAZugferdPdf) {
+    const fs::path distribution = ServerExecutable().parent_path() / "Distribution";
+    if (!fs::exists(distribution / "engine/belegwart-engine.jar") || TestData().empty())
+        GTEST_SKIP() << "Werkzeug-Distribution oder Testdaten fehlen";
+    TempDir temp;
+    RunningServer server({"--jobs", "1"}, temp.path());
+    ASSERT_NE(server.port(), 0) << server.log();
+    const std::string minimum = (TestData() / "zugferd-pdf/zugferd_2p0_MINIMUM.pdf").string();
+    const std::string en16931 = (TestData() / "zugferd-pdf/validV2PDF.pdf").string();
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{"--validate-only"},
+                                                 std::vector<std::string>{"--validate-only", "--json"}}) {
+        std::vector<std::string> local = mode, remote = mode;
+        local.insert(local.end(), {minimum, en16931});
+        remote.insert(remote.end(), {"--server", server.url(), minimum, en16931});
+        const CliResult here = RunCli(local, {}, temp.path());
+        const CliResult there = RunCli(remote, {}, temp.path());
+        EXPECT_EQ(there.status, here.status);
+        EXPECT_EQ(there.out, here.out) << there.err;
+        EXPECT_NE(here.out.find(mode.size() == 1 ? "ZUGFeRD-Profil EN 16931" : "\"verdicts\""),
+                  std::string::npos)
+            << here.out;
+    }
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 // The engine killed while the server works: a request it cuts gets no verdict and no document

@@ -96,9 +96,46 @@ std::string StringOr(const Json& json, const char* key) {
     return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// The verdict by the invoice's own profile, the second of "verdicts".
+void ReadProfileVerdict(const Json& verdicts, workflow::ProfileVerdict& verdict,
+                        workflow::DocumentKind& document) {
+    if (!verdicts.is_array() || verdicts.size() < 2 || !verdicts[1].is_object())
+        return;
+    const Json& json = verdicts[1];
+    verdict.Applies = true;
+    verdict.Title = StringOr(json, "standard");
+    verdict.Note = StringOr(json, "note");
+    document.ProfileWord = StringOr(json, "profile");
+    auto& r = verdict.Result;
+    const auto valid = json.find("valid");
+    r.Checked = valid != json.end() && valid->is_boolean();
+    r.Valid = r.Checked && valid->get<bool>();
+    r.Failure = StringOr(json, "reason");
+    r.Errors = json.value("errors", 0);
+    r.Warnings = json.value("warnings", 0);
+    if (const auto findings = json.find("findings"); findings != json.end() && findings->is_array())
+        for (const auto& f : *findings)
+            r.Findings.push_back(
+                {StringOr(f, "level"), StringOr(f, "rule"), StringOr(f, "location"), StringOr(f, "message")});
+    if (const auto pdfa = json.find("pdfa"); pdfa != json.end() && pdfa->is_object()) {
+        verdict.FromPdf = true;
+        auto& p = verdict.Pdfa;
+        p.Checked = pdfa->value("checked", false);
+        p.Failure = StringOr(*pdfa, "reason");
+        p.Flavour = StringOr(*pdfa, "flavour");
+        p.Declared = pdfa->value("declared", false);
+        p.Compliant = pdfa->value("compliant", false);
+    }
+}
+
 // The answer's verdict and findings; false when the answer is no verdict of a check.
 bool ReadAnswer(const Json& json, int status, CheckOutcome& outcome) {
     outcome.Version = VersionFrom(StringOr(json, "versionMember"));
+    outcome.DescribedAs = StringOr(json, "version");
+    outcome.RejectionReason = StringOr(json, "reason");
+    outcome.VersionNote = StringOr(json, "versionNote");
+    if (const auto verdicts = json.find("verdicts"); verdicts != json.end())
+        ReadProfileVerdict(*verdicts, outcome.ProfileCheck, outcome.Document);
     outcome.VersionIndex = StringOr(json, "ruleset") == "2.3.1" ? workflow::RuleSet231 : workflow::RuleSet301;
     outcome.Profile = ProfileFrom(StringOr(json, "profile"));
     if (const auto problems = json.find("problems"); problems != json.end() && problems->is_array())

@@ -84,6 +84,8 @@ Json Verdicts(const CheckOutcome& outcome) {
 } // namespace
 
 std::string DocumentColumn(const CheckOutcome& outcome) {
+    if (!outcome.DescribedAs.empty())
+        return outcome.DescribedAs;
     const std::string described = DescribeDocument(outcome.Document, outcome.FromPdf);
     return described.empty() ? std::string(xml::ReadableName(outcome.Version)) : described;
 }

@@ -63,6 +63,7 @@ struct CheckOutcome {
     std::vector<PlacedFinding> Findings;           // every message of the report, in its order
     InvoiceProfile Profile = InvoiceProfile::None; // one that is no EN 16931 invoice
     DocumentKind Document;                         // what the invoice is, before any rewrite
+    std::string DescribedAs;                       // the document as a server described it; empty: Document
     bool FromPdf = false;                          // the invoice was a PDF's attachment
     std::string RejectionReason;                   // why rejected without findings; empty: none
     std::string VersionNote;                       // an XRechnung version without installed rules
