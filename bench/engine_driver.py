@@ -8,6 +8,9 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # nothing left beside the sources
+from engine_command import engine_command  # noqa: E402
+
 cli, dist, data, script_sample, soak = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
 work = tempfile.mkdtemp()
 
@@ -48,10 +51,7 @@ def rss_mb(pid):
 class Engine:
     def __init__(self, jobs):
         t = time.time()
-        self.p = subprocess.Popen([dist + "/java/bin/java", "-Xmx2048m", "-XX:+ExitOnOutOfMemoryError",
-                                   # as ToolEngine::CommandFor starts it
-                                   "-XX:+UseParallelGC", "-XX:MaxNewSize=128m", "-jar",
-                                   dist + "/engine/belegwart-engine.jar", "--jobs", str(jobs)],
+        self.p = subprocess.Popen(engine_command(dist, jobs),
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                   cwd=dist, text=True, encoding="utf-8")
         json.loads(self.p.stdout.readline())

@@ -8,6 +8,9 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # nothing left beside the sources
+from engine_command import engine_command  # noqa: E402
+
 dist, data = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
 cen = dist + "/validator-configuration30x/resources/cii/16b/xsl/EN16931-CII-validation.xsl"
@@ -25,8 +28,7 @@ for name, profile in cases:
     open(path, "wb").write(out)
     files.append((path, profile))
 
-p = subprocess.Popen([dist + "/java/bin/java", "-Xmx2048m", "-XX:+UseParallelGC", "-XX:MaxNewSize=128m",
-                      "-jar", dist + "/engine/belegwart-engine.jar", "--jobs", "1"],
+p = subprocess.Popen(engine_command(dist, 1),
                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=dist, text=True)
 json.loads(p.stdout.readline())
 

@@ -11,6 +11,7 @@ import time
 sys.dont_write_bytecode = True  # nothing left beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from grow_invoice import grow  # noqa: E402
+from engine_command import engine_command  # noqa: E402
 
 cli, dist, data = sys.argv[1], sys.argv[2], sys.argv[3]
 repeat, oneoff = int(sys.argv[4]), int(sys.argv[5])
@@ -42,24 +43,10 @@ def status_mb(pid, field):
     return float("nan")
 
 
-def engine_command(jobs, single):
-    # As ToolEngine::CommandFor starts it (JavaOptions with a 2 GB heap limit); an engine for a
-    # single check keeps the quick compiler alone.
-    command = [dist + "/java/bin/java", "-Dfile.encoding=UTF-8", "-XX:+UseParallelGC", "-XX:MaxNewSize=128m", "-Xmx2048m",
-               "-XX:+ExitOnOutOfMemoryError"] + (["-XX:TieredStopAtLevel=1"] if single else []) + [
-               "-Djavax.xml.accessExternalDTD=",
-               "-Djavax.xml.accessExternalSchema=", "-Dxml.catalog.accessExternalEntity=",
-               "-Dxml.catalog.accessExternalDocument=file,jar"]
-    archive = dist + "/engine/belegwart-engine.jsa"
-    if os.path.exists(archive):
-        command += ["-XX:SharedArchiveFile=" + archive, "-Xshare:auto"]
-    return command + ["-jar", dist + "/engine/belegwart-engine.jar", "--jobs", str(jobs)]
-
-
 class Engine:
     def __init__(self, jobs=1, single=False):
         t = time.time()
-        self.p = subprocess.Popen(engine_command(jobs, single), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        self.p = subprocess.Popen(engine_command(dist, jobs, single), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL, cwd=dist, text=True, encoding="utf-8")
         json.loads(self.p.stdout.readline())
         self.startup = time.time() - t

@@ -1,0 +1,17 @@
+"""The resident engine's command line as ToolEngine::CommandFor makes it, for the benchmarks."""
+import os
+
+
+def engine_command(dist, jobs, single=False):
+    # JavaOptions with a 2 GB heap limit; an engine for a single check keeps the quick compiler
+    # alone; the runtime's warnings on standard error; the class-data-sharing archive when the
+    # installation made it.
+    command = [dist + "/java/bin/java", "-Dfile.encoding=UTF-8", "-XX:+UseParallelGC", "-XX:MaxNewSize=128m",
+               "-Xmx2048m", "-XX:+ExitOnOutOfMemoryError"] + (["-XX:TieredStopAtLevel=1"] if single else []) + [
+               "-Djavax.xml.accessExternalDTD=", "-Djavax.xml.accessExternalSchema=",
+               "-Dxml.catalog.accessExternalEntity=", "-Dxml.catalog.accessExternalDocument=file,jar"]
+    command += ["-Xlog:disable", "-Xlog:all=warning:stderr"]  # standard output carries the protocol alone
+    archive = dist + "/engine/belegwart-engine.jsa"
+    if os.path.exists(archive):
+        command += ["-XX:SharedArchiveFile=" + archive, "-Xshare:auto"]
+    return command + ["-jar", dist + "/engine/belegwart-engine.jar", "--jobs", str(jobs)]
