@@ -30,6 +30,7 @@ struct HttpResponse {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::string logNote; // what the log line says beside the status (the verdict)
+    std::string logTail; // what it says after the time taken; empty: nothing
 };
 
 // Answers exactly once, from any thread.

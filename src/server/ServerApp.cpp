@@ -368,6 +368,14 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
             }
         }
         response.logNote = outcome.File + " " + response.logNote;
+        // A first check of a rule set in a fresh engine waits for its compilation; said here so
+        // that such an answer's time is not taken for the engine's speed.
+        if (!outcome.CompilationWaits.empty()) {
+            std::string waits;
+            for (const auto& wait : outcome.CompilationWaits)
+                waits += (waits.empty() ? "" : "; ") + OneLine(wait);
+            response.logTail = "davon gewartet: " + waits;
+        }
         m_metrics.Count(OutcomeKey(response.status));
         respond(std::move(response));
     };
@@ -387,7 +395,8 @@ void ServerApp::Log(const HttpRequest& request, std::size_t bodySize, const Http
     const std::string line = NowText() + " " + OneLine(request.method) + " " + what + " " +
                              std::to_string(bodySize) + " B " + std::to_string(response.status) +
                              (request.method == "POST" ? "" : " " + OneLine(response.logNote)) + " " +
-                             std::to_string(took.count()) + " ms\n";
+                             std::to_string(took.count()) + " ms" +
+                             (response.logTail.empty() ? "" : ", " + response.logTail) + "\n";
     m_log << line << std::flush;
 }
 

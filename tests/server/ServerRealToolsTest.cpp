@@ -100,6 +100,91 @@ TEST(ServerRealTools, AnswersAsTheKositDaemonForEveryReference) {
     EXPECT_TRUE(fs::is_empty(temp.path()));
 }
 
+// Hostile bodies (document type declarations with entities, a bomb, EBCDIC, bytes that are no
+// XML) get over HTTP what the command line gives them: the validator's rejection, never a
+// verdict of expanded text. The log names the wait of a rule set's first check for its rules.
+TEST(ServerRealTools, HostileBodiesAreAnsweredAsTheCommandLineAnswersThem) {
+    const fs::path distribution = ServerExecutable().parent_path() / "Distribution";
+    const fs::path invoice = TestData() / "xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml";
+    if (!fs::exists(distribution / "engine/belegwart-engine.jar") || !fs::exists(invoice))
+        GTEST_SKIP() << "Werkzeug-Distribution oder Testdaten fehlen";
+    TempDir temp;
+    const fs::path work = temp.path() / "arbeit";
+    fs::create_directory(work);
+    RunningServer server({"--jobs", "1"}, temp.path());
+    ASSERT_NE(server.port(), 0) << server.log();
+
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(PostFile(server.url() + "/erste.xml", invoice).status, 200);
+    const auto logLines = [&] {
+        std::vector<std::string> lines;
+        for (const auto& line : Lines(server.log()))
+            if (line.find(" POST erste.xml ") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }();
+    ASSERT_EQ(logLines.size(), 2u) << server.log();
+    EXPECT_NE(logLines[0].find(", davon gewartet: "), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find("auf die Übersetzung: Regelwerk"), std::string::npos) << logLines[0];
+    EXPECT_EQ(logLines[1].find("gewartet"), std::string::npos) << logLines[1];
+
+    const std::string real = ReadFile(invoice);
+    const std::size_t root = real.find("<ubl:Invoice");
+    ASSERT_NE(root, std::string::npos);
+    const auto declared = [&](const std::string& declaration, const std::string& use) {
+        std::string text = real.substr(0, root) + declaration + "\n" + real.substr(root);
+        const std::size_t note = text.find("</cbc:Note>");
+        return note == std::string::npos ? text : text.insert(note, use);
+    };
+    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Invoice [\n<!ENTITY l0 \"lol\">\n";
+    for (int level = 1; level < 10; ++level) {
+        bomb += "<!ENTITY l" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            bomb += "&l" + std::to_string(level - 1) + ";";
+        bomb += "\">\n";
+    }
+    bomb += "]>\n<Invoice>&l9;</Invoice>\n";
+    // "<?xml version="1.0" encoding="IBM037"?><!DOCTYPE a [<!ENTITY e "x">]><a>&e;</a>" in EBCDIC.
+    const std::string ebcdic = "\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0"
+                               "\x7F\x40\x85\x95\x83\x96\x84\x89\x95\x87\x7E\x7F\xC9\xC2\xD4\xF0\xF3\xF7"
+                               "\x7F\x6F\x6E\x4C\x5A\xC4\xD6\xC3\xE3\xE8\xD7\xC5\x40\x81\x40\xBA\x4C\x5A"
+                               "\xC5\xD5\xE3\xC9\xE3\xE8\x40\x85\x40\x7F\xA7\x7F\x6E\xBB\x6E\x4C\x81\x6E"
+                               "\x50\x85\x5E\x4C\x61\x81\x6E";
+    std::string garbage;
+    for (int i = 0; i < 2048; ++i)
+        garbage += static_cast<char>(i % 256);
+    struct Case {
+        std::string name, body, finding;
+    };
+    const std::vector<Case> cases = {
+        {"intern.xml", declared("<!DOCTYPE Invoice [<!ENTITY e \"eingesetzt\">]>", "&e;"), "DOCTYPE is disallowed"},
+        {"extern.xml", declared("<!DOCTYPE Invoice [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>", "&e;"),
+         "DOCTYPE is disallowed"},
+        {"bombe.xml", bomb, "DOCTYPE is disallowed"},
+        {"ebcdic.xml", ebcdic, "DOCTYPE is disallowed"},
+        {"kein-xml.xml", garbage, "Content is not allowed in prolog"},
+    };
+    std::vector<std::string> files;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(work / c.name, c.body);
+        files.push_back(c.name);
+        const HttpResult r = PostFile(server.url() + "/" + c.name, work / c.name);
+        EXPECT_EQ(r.status, 406) << r.body.substr(0, 300);
+        EXPECT_NE(r.body.find(c.finding), std::string::npos) << r.body.substr(0, 300);
+        EXPECT_EQ(r.body.find("eingesetzt"), std::string::npos);
+        EXPECT_EQ(r.body.find("root:"), std::string::npos);
+    }
+    std::vector<std::string> local = {"--validate-only"}, remote = {"--validate-only", "--server", server.url()};
+    local.insert(local.end(), files.begin(), files.end());
+    remote.insert(remote.end(), files.begin(), files.end());
+    const CliResult here = RunCli(local, work, temp.path());
+    const CliResult there = RunCli(remote, work, temp.path());
+    EXPECT_EQ(there.status, here.status);
+    EXPECT_EQ(there.out, here.out) << there.err;
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 // belegwart-cli --server prints for a ZUGFeRD/Factur-X PDF what a local run prints: the file's
 // kind, the reason of a rejection without findings, the verdict by its own profile with its
 // findings, as lines and as JSON.

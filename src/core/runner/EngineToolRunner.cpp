@@ -28,7 +28,9 @@ std::string OutputText(const EngineReply& reply) {
 
 namespace {
 constexpr std::string_view FailurePrefix = "Prüfung nicht möglich: ";
-}
+// As the engine begins such a note (CompilationWaits.java).
+constexpr std::string_view WaitPrefix = "Belegwart-Engine: wartete ";
+} // namespace
 
 std::string EngineFailureOutput(const std::string& reason) {
     return std::string(FailurePrefix) + reason + "\r\n";
@@ -39,6 +41,20 @@ std::optional<std::string> EngineFailureReason(std::string_view output) {
         return std::nullopt;
     output.remove_prefix(FailurePrefix.size());
     return std::string(output.substr(0, output.find_first_of("\r\n")));
+}
+
+std::vector<std::string> CompilationWaits(std::string_view output) {
+    std::vector<std::string> waits;
+    while (!output.empty()) {
+        const std::size_t end = output.find_first_of("\r\n");
+        const std::string_view line = output.substr(0, end);
+        if (line.starts_with(WaitPrefix))
+            waits.emplace_back(line.substr(WaitPrefix.size()));
+        if (end == std::string_view::npos)
+            break;
+        output.remove_prefix(end + 1);
+    }
+    return waits;
 }
 
 EngineToolRunner::EngineToolRunner(std::shared_ptr<ToolEngine> engine)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace belegwart::runner {
 
@@ -46,5 +47,8 @@ private:
 std::string EngineFailureOutput(const std::string& reason);
 // The reason in such an output; nothing for any other output.
 std::optional<std::string> EngineFailureReason(std::string_view output);
+// The engine's notes in an output that the request waited for rules or sheets to be compiled
+// (a first request of a rule set), each as "1234 ms auf die Übersetzung: Regelwerk …".
+std::vector<std::string> CompilationWaits(std::string_view output);
 
 } // namespace belegwart::runner

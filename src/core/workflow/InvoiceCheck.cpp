@@ -290,6 +290,9 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         outcome.RejectionReason = result.RejectionReason;
         outcome.VersionNote = result.VersionNote;
         outcome.ProfileCheck = result.ProfileCheck;
+        for (const std::string* output : {&result.ValidateOutput, &result.ToHtmlOutput, &result.ToPdfOutput})
+            for (auto& wait : runner::CompilationWaits(*output))
+                outcome.CompilationWaits.push_back(std::move(wait));
         // An exception of the run has said its reason already.
         if (completed) {
             if (auto why = ValidationImpossible(result, outcome.Report)) {

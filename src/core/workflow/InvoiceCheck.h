@@ -75,6 +75,9 @@ struct CheckOutcome {
     std::string HtmlFailure;                       // why the HTML rendering failed; empty when it worked
     std::string PdfFailure;                        // the same for the PDF rendering
     bool ToolFailure = false; // no verdict because the tools failed (not the invoice, no exception)
+    // What the check waited for to be compiled (a first check of a rule set in a fresh engine),
+    // each as "1234 ms auf die Übersetzung: Regelwerk …"; empty when nothing was compiled for it.
+    std::vector<std::string> CompilationWaits;
 
     // Accepted, rendered where asked, and nothing went wrong on the way.
     bool Passed() const {

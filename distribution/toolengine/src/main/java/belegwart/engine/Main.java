@@ -116,6 +116,7 @@ public final class Main {
         Map<String, Object> reply = new LinkedHashMap<>();
         List<String> output = new ArrayList<>();
         long start = System.nanoTime();
+        CompilationWaits.begin();
         try {
             Map<String, Object> request = Json.parseObject(text);
             reply.put("id", str(request, "id", ""));
@@ -169,6 +170,8 @@ public final class Main {
             }
         }
         reply.put("ms", (System.nanoTime() - start) / 1000000);
+        // First, so that the tool's own last line stays the last one (the reason of a failure).
+        output.addAll(0, CompilationWaits.taken());
         reply.put("output", output);
         return reply;
     }

@@ -71,9 +71,12 @@ final class Sheets {
     /** The compiled sheet; compiled here unless a background thread is already at it. */
     XsltExecutable sheet(String name) throws Exception {
         FutureTask<XsltExecutable> task = task(name);
+        long start = System.nanoTime();
         task.run(); // nothing when it ran or runs already
         try {
-            return task.get();
+            XsltExecutable sheet = task.get();
+            CompilationWaits.note("Stylesheet „" + name + "“", start);
+            return sheet;
         } catch (ExecutionException e) {
             compiled.remove(name, task);
             Throwable cause = e.getCause();

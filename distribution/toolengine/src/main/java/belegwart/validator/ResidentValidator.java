@@ -1,5 +1,7 @@
 package belegwart.validator;
 
+import belegwart.engine.CompilationWaits;
+
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -43,9 +45,11 @@ public final class ResidentValidator {
     // The configuration compiles lazily without locking; here threads share it, so compiling
     // is done under its lock, and the lock's release publishes the compiled scenario.
     private void prepare(Scenario sc) throws Exception {
+        long start = System.nanoTime();
         synchronized (cfg) {
             cfg.prepare(sc);
         }
+        CompilationWaits.note("Regelwerk „" + cfg.name + "“, Szenario „" + sc.name + "“", start);
     }
 
     /** Compiles the scenario that the document falls under, before the check needs it. */
