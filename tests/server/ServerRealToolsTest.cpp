@@ -157,7 +157,8 @@ TEST(ServerRealTools, HostileBodiesAreAnsweredAsTheCommandLineAnswersThem) {
         std::string name, body, finding;
     };
     const std::vector<Case> cases = {
-        {"intern.xml", declared("<!DOCTYPE Invoice [<!ENTITY e \"eingesetzt\">]>", "&e;"), "DOCTYPE is disallowed"},
+        {"intern.xml", declared("<!DOCTYPE Invoice [<!ENTITY e \"eingesetzt\">]>", "&e;"),
+         "DOCTYPE is disallowed"},
         {"extern.xml", declared("<!DOCTYPE Invoice [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>", "&e;"),
          "DOCTYPE is disallowed"},
         {"bombe.xml", bomb, "DOCTYPE is disallowed"},
@@ -175,7 +176,8 @@ TEST(ServerRealTools, HostileBodiesAreAnsweredAsTheCommandLineAnswersThem) {
         EXPECT_EQ(r.body.find("eingesetzt"), std::string::npos);
         EXPECT_EQ(r.body.find("root:"), std::string::npos);
     }
-    std::vector<std::string> local = {"--validate-only"}, remote = {"--validate-only", "--server", server.url()};
+    std::vector<std::string> local = {"--validate-only"},
+                             remote = {"--validate-only", "--server", server.url()};
     local.insert(local.end(), files.begin(), files.end());
     remote.insert(remote.end(), files.begin(), files.end());
     const CliResult here = RunCli(local, work, temp.path());
