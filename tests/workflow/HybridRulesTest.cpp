@@ -12,7 +12,7 @@ namespace {
 constexpr const char* Cii = "urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100";
 
 std::string Xmp(const std::string& level, const std::string& fileName = "factur-x.xml",
-                const std::string& type = "INVOICE") {
+                const std::string& type = "INVOICE", const std::string& version = "1.0") {
     return "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
            "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
@@ -20,7 +20,7 @@ std::string Xmp(const std::string& level, const std::string& fileName = "factur-
            "xmlns:fx=\"urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#\">"
            "<fx:DocumentType>" +
            type + "</fx:DocumentType><fx:DocumentFileName>" + fileName +
-           "</fx:DocumentFileName><fx:Version>1.0</fx:Version><fx:ConformanceLevel>" + level +
+           "</fx:DocumentFileName><fx:Version>" + version + "</fx:Version><fx:ConformanceLevel>" + level +
            "</fx:ConformanceLevel></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
 }
 
@@ -75,6 +75,10 @@ TEST(HybridRules, EachRuleOnItsOwn) {
          Xmp("EN 16931", "factur-x.xml", "ORDER"),
          {attachment("factur-x.xml", "Data")},
          {"HY-TYPE"}},
+        {"schema version",
+         Xmp("EN 16931", "factur-x.xml", "INVOICE", "2.3"),
+         {attachment("factur-x.xml", "Data")},
+         {"HY-VERSION"}},
         {"no metadata", std::nullopt, {attachment("factur-x.xml", "Data")}, {"HY-XMP"}},
         {"metadata without Factur-X",
          std::string("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>"),

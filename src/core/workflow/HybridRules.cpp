@@ -161,8 +161,14 @@ std::vector<runner::ProfileFinding> JudgeHybridRules(const std::optional<std::st
         findings.push_back(Finding("HY-TYPE", "Die XMP-Metadaten nennen die Dokumentart " +
                                                   Quoted(type.empty() ? std::string("(keine)") : type) +
                                                   " statt " + Quoted(wantedType)));
+    // The version of the metadata schema: 1.0 for Factur-X, ZUGFeRD 1.0 and 2.x and Order-X;
+    // only the XRECHNUNG profile puts the XRechnung version there.
     if (version.empty())
         findings.push_back(Finding("HY-VERSION", "Die XMP-Metadaten nennen keine Version"));
+    else if (kind.Profile != FacturXProfile::XRechnung && kind.Family != DocumentFamily::XRechnung &&
+             version != "1.0")
+        findings.push_back(Finding("HY-VERSION", "Die XMP-Metadaten nennen die Version " + Quoted(version) +
+                                                     " statt „1.0“"));
     if (fileName != attachment.FileName)
         findings.push_back(
             Finding("HY-FILENAME", "Die XMP-Metadaten nennen die Anlage " +
