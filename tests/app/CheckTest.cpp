@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -301,12 +303,22 @@ TEST(Program, SignalsDuringACheckLeaveNothingBehind) {
         EXPECT_EQ(beside(), std::vector<std::string>{"r.xml"});
     }
     // Older than a check that is just starting could be.
+    std::vector<std::filesystem::path> stale;
     for (const auto& entry : std::filesystem::directory_iterator(temp)) {
         std::filesystem::last_write_time(entry.path(), std::filesystem::file_time_type::clock::now() -
                                                            std::chrono::hours(1));
+        if (entry.path().filename().string().rfind("belegwart-", 0) == 0)
+            stale.push_back(entry.path());
     }
+    ASSERT_EQ(stale.size(), 2u);
+    // The new window makes a working folder of its own; only the stale ones must go.
     belegwart::test::StartedProgram window(program, {}, dir.path(), temp, dir.path());
-    EXPECT_TRUE(WaitUntil([&] { return privateFolders() == 0; }, 30000));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return std::none_of(stale.begin(), stale.end(),
+                                [](const std::filesystem::path& p) { return std::filesystem::exists(p); });
+        },
+        30000));
     ::kill(window.pid(), SIGTERM);
     EXPECT_EQ(window.wait(), 128 + SIGTERM) << window.err();
 }
