@@ -25,9 +25,19 @@ ProcessResult Sh(const std::string& script, ProcessOptions options = {}) {
 }
 
 // Whether the process has ended (it may take a moment after its group was signalled).
+// An orphan that has ended stays a zombie until its new parent (PID 1, or a subreaper) reaps
+// it, which a busy machine may not do at once; it has ended all the same.
+bool Ended(pid_t pid) {
+    if (::kill(pid, 0) != 0)
+        return true;
+    const std::string stat = test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
 bool GoneWithinTwoSeconds(pid_t pid) {
     for (int i = 0; i < 100; ++i) {
-        if (::kill(pid, 0) != 0)
+        if (Ended(pid))
             return true;
         ::usleep(20000);
     }
