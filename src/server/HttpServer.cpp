@@ -42,7 +42,7 @@ namespace {
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, std::shared_ptr<HttpServer::State> state)
-        : m_stream(std::move(socket)), m_state(std::move(state)) {}
+        : m_state(std::move(state)), m_stream(std::move(socket)) {}
 
     void Start() { ReadHeader(); }
 
@@ -181,10 +181,12 @@ private:
         m_state->StopWhenIdle();
     }
 
+    // Before the stream: members go in reverse order, and the stream's timer belongs to the state's
+    // I/O context, which the last session of a stopped server may be the one keeping alive.
+    std::shared_ptr<HttpServer::State> m_state;
     beast::tcp_stream m_stream;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
-    std::shared_ptr<HttpServer::State> m_state;
     HttpRequest m_request;
     std::size_t m_bodySize = 0;
     bool m_keepAlive = true;

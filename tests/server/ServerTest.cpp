@@ -213,7 +213,7 @@ TEST_F(Server, GracefulStop) {
                            [&] { return PostFile(server.url() + "/langsam.xml", work / "langsam.xml"); });
     WaitForAToolCall();
     const int port = server.port();
-    EXPECT_EQ(server.Stop(), 0);
+    EXPECT_EQ(server.Stop(), 0) << server.log();
     const HttpResult answered = slow.get();
     EXPECT_EQ(answered.status, 200) << answered.body << server.log();
     EXPECT_FALSE(RawConnection(port).connected());
