@@ -107,6 +107,14 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// "a; b; c", each item on one line.
+std::string JoinedOnOneLine(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += (text.empty() ? "" : "; ") + OneLine(item);
+    return text;
+}
+
 std::string NowText() {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -305,12 +313,7 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
         m_metrics.CheckTook(Clock::now() - arrived);
         const auto& outcome = answer.outcome;
         HttpResponse response;
-        const std::string problems = [&] {
-            std::string text;
-            for (const auto& problem : outcome.Errors)
-                text += (text.empty() ? "" : "; ") + OneLine(problem);
-            return text;
-        }();
+        const std::string problems = JoinedOnOneLine(outcome.Errors);
         switch (answer.failure) {
         case RemoteFailure::None:
             response.status = outcome.Report.verdict == report::Verdict::Accepted ? 200 : 406;
@@ -370,12 +373,8 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
         response.logNote = outcome.File + " " + response.logNote;
         // A first check of a rule set in a fresh engine waits for its compilation; said here so
         // that such an answer's time is not taken for the engine's speed.
-        if (!outcome.CompilationWaits.empty()) {
-            std::string waits;
-            for (const auto& wait : outcome.CompilationWaits)
-                waits += (waits.empty() ? "" : "; ") + OneLine(wait);
-            response.logTail = "davon gewartet: " + waits;
-        }
+        if (!outcome.CompilationWaits.empty())
+            response.logTail = "davon gewartet: " + JoinedOnOneLine(outcome.CompilationWaits);
         m_metrics.Count(OutcomeKey(response.status));
         respond(std::move(response));
     };

@@ -3,6 +3,7 @@
 #include "core/platform/Files.h"
 #include "core/runner/ToolEngine.h"
 #include "core/runner/ToolFiles.h"
+#include "core/runner/ToolOutput.h"
 #include "core/runner/ToolScripts.h"
 
 namespace belegwart::runner {
@@ -45,15 +46,9 @@ std::optional<std::string> EngineFailureReason(std::string_view output) {
 
 std::vector<std::string> CompilationWaits(std::string_view output) {
     std::vector<std::string> waits;
-    while (!output.empty()) {
-        const std::size_t end = output.find_first_of("\r\n");
-        const std::string_view line = output.substr(0, end);
+    for (const std::string_view line : OutputLines(output))
         if (line.starts_with(WaitPrefix))
             waits.emplace_back(line.substr(WaitPrefix.size()));
-        if (end == std::string_view::npos)
-            break;
-        output.remove_prefix(end + 1);
-    }
     return waits;
 }
 

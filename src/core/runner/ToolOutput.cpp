@@ -25,21 +25,6 @@ bool IsLauncherNote(std::string_view line) {
            line.find("Picked up _JAVA_OPTIONS") != std::string_view::npos;
 }
 
-// The lines of the output, the launcher's notes left out.
-std::vector<std::string_view> Lines(std::string_view output) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = output.size();
-        if (!IsLauncherNote(output.substr(start, end - start)))
-            lines.push_back(output.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 bool Contains(std::string_view line, std::string_view part) {
     return line.find(part) != std::string_view::npos;
 }
@@ -75,8 +60,22 @@ std::string OneLine(std::string_view line) {
 
 } // namespace
 
+std::vector<std::string_view> OutputLines(std::string_view output) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = output.size();
+        if (!IsLauncherNote(output.substr(start, end - start)))
+            lines.push_back(output.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 std::string ReasonLine(std::string_view output) {
-    const auto lines = Lines(output);
+    const auto lines = OutputLines(output);
     std::string_view lastText;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         const std::string_view trimmed = Trimmed(*it);
@@ -101,7 +100,7 @@ std::optional<std::string> OwnErrorLine(std::string_view output) {
         "Abgebrochen: Das Werkzeug", // our own time limit
         "Fehler in der Konfiguration",
     };
-    for (const std::string_view line : Lines(output)) {
+    for (const std::string_view line : OutputLines(output)) {
         const std::string_view trimmed = Trimmed(line);
         for (std::string_view mark : marks)
             if (Contains(trimmed, mark))
@@ -114,7 +113,7 @@ std::optional<std::string> OwnErrorLine(std::string_view output) {
 }
 
 bool RanOutOfMemory(std::string_view output) {
-    for (const std::string_view line : Lines(output))
+    for (const std::string_view line : OutputLines(output))
         if (Contains(line, "OutOfMemoryError") || Contains(line, "Java heap space"))
             return true;
     return false;

@@ -6,8 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace belegwart::runner {
+
+// The lines of a tool's output (CR, LF or CRLF), the Java launcher's notes of the options it
+// was given left out.
+std::vector<std::string_view> OutputLines(std::string_view output);
 
 // The line that best says why a run failed: the last line that reports an error (Java
 // exceptions, "Fehler…", "SEVERE", "Error…"), stack frames left out; else the last line that
