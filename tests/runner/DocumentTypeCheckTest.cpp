@@ -2,11 +2,11 @@
 
 #include "core/runner/TXRechnungValidationHelperJava.h"
 #include "core/xml/DocumentTypeDeclaration.h"
+#include "support/HostileXml.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <string>
 
 namespace belegwart::runner {
@@ -38,22 +38,7 @@ std::string Utf16BeWithoutMark(const std::string& ascii) {
     return out;
 }
 
-// The text in an EBCDIC code page (IBM037), as a mainframe would write it.
-std::string Ebcdic(const std::string& text) {
-    iconv_t cd = iconv_open("IBM037", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    std::string in = text, out(text.size() * 2, '\0');
-    char* from = in.data();
-    char* to = out.data();
-    std::size_t fromLeft = in.size(), toLeft = out.size();
-    const std::size_t converted = iconv(cd, &from, &fromLeft, &to, &toLeft);
-    iconv_close(cd);
-    if (converted == static_cast<std::size_t>(-1))
-        return {};
-    out.resize(out.size() - toLeft);
-    return out;
-}
+using test::Ebcdic;
 
 TEST(DocumentTypeCheck, TheDeclarationIsSeenAsLibxml2ParsesTheFile) {
     const std::string root = "<Invoice xmlns=\"urn:x\"><ID>1</ID></Invoice>";

@@ -5,6 +5,7 @@
 
 #include "ServerRun.h"
 #include "cli/CliRun.h"
+#include "support/HostileXml.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,22 @@ std::vector<std::string> Messages(const std::string& report) {
     }
     std::sort(messages.begin(), messages.end());
     return messages;
+}
+
+// belegwart-cli with these options and files, on its own and through the server at url: both
+// runs must print the same lines and end with the same status. The local run's result.
+CliResult ExpectTheSameThroughTheServer(const std::vector<std::string>& options,
+                                        const std::vector<std::string>& files, const std::string& url,
+                                        const fs::path& workdir, const fs::path& temp) {
+    std::vector<std::string> local = options, remote = options;
+    remote.insert(remote.end(), {"--server", url});
+    local.insert(local.end(), files.begin(), files.end());
+    remote.insert(remote.end(), files.begin(), files.end());
+    const CliResult here = RunCli(local, workdir, temp);
+    const CliResult there = RunCli(remote, workdir, temp);
+    EXPECT_EQ(there.status, here.status);
+    EXPECT_EQ(there.out, here.out) << there.err;
+    return here;
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -136,20 +153,9 @@ TEST(ServerRealTools, HostileBodiesAreAnsweredAsTheCommandLineAnswersThem) {
         const std::size_t note = text.find("</cbc:Note>");
         return note == std::string::npos ? text : text.insert(note, use);
     };
-    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Invoice [\n<!ENTITY l0 \"lol\">\n";
-    for (int level = 1; level < 10; ++level) {
-        bomb += "<!ENTITY l" + std::to_string(level) + " \"";
-        for (int i = 0; i < 10; ++i)
-            bomb += "&l" + std::to_string(level - 1) + ";";
-        bomb += "\">\n";
-    }
-    bomb += "]>\n<Invoice>&l9;</Invoice>\n";
-    // "<?xml version="1.0" encoding="IBM037"?><!DOCTYPE a [<!ENTITY e "x">]><a>&e;</a>" in EBCDIC.
-    const std::string ebcdic = "\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0"
-                               "\x7F\x40\x85\x95\x83\x96\x84\x89\x95\x87\x7E\x7F\xC9\xC2\xD4\xF0\xF3\xF7"
-                               "\x7F\x6F\x6E\x4C\x5A\xC4\xD6\xC3\xE3\xE8\xD7\xC5\x40\x81\x40\xBA\x4C\x5A"
-                               "\xC5\xD5\xE3\xC9\xE3\xE8\x40\x85\x40\x7F\xA7\x7F\x6E\xBB\x6E\x4C\x81\x6E"
-                               "\x50\x85\x5E\x4C\x61\x81\x6E";
+    const std::string bomb = EntityBombProlog(9) + "<Invoice>&l9;</Invoice>\n";
+    const std::string ebcdic =
+        Ebcdic("<?xml version=\"1.0\" encoding=\"IBM037\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>");
     std::string garbage;
     for (int i = 0; i < 2048; ++i)
         garbage += static_cast<char>(i % 256);
@@ -176,14 +182,7 @@ TEST(ServerRealTools, HostileBodiesAreAnsweredAsTheCommandLineAnswersThem) {
         EXPECT_EQ(r.body.find("eingesetzt"), std::string::npos);
         EXPECT_EQ(r.body.find("root:"), std::string::npos);
     }
-    std::vector<std::string> local = {"--validate-only"},
-                             remote = {"--validate-only", "--server", server.url()};
-    local.insert(local.end(), files.begin(), files.end());
-    remote.insert(remote.end(), files.begin(), files.end());
-    const CliResult here = RunCli(local, work, temp.path());
-    const CliResult there = RunCli(remote, work, temp.path());
-    EXPECT_EQ(there.status, here.status);
-    EXPECT_EQ(there.out, here.out) << there.err;
+    ExpectTheSameThroughTheServer({"--validate-only"}, files, server.url(), work, temp.path());
     EXPECT_EQ(server.Stop(), 0);
 }
 
@@ -201,13 +200,8 @@ TEST(ServerRealTools, CommandLineAsClientGivesBothVerdictsOfAZugferdPdf) {
     const std::string en16931 = (TestData() / "zugferd-pdf/validV2PDF.pdf").string();
     for (const std::vector<std::string>& mode : {std::vector<std::string>{"--validate-only"},
                                                  std::vector<std::string>{"--validate-only", "--json"}}) {
-        std::vector<std::string> local = mode, remote = mode;
-        local.insert(local.end(), {minimum, en16931});
-        remote.insert(remote.end(), {"--server", server.url(), minimum, en16931});
-        const CliResult here = RunCli(local, {}, temp.path());
-        const CliResult there = RunCli(remote, {}, temp.path());
-        EXPECT_EQ(there.status, here.status);
-        EXPECT_EQ(there.out, here.out) << there.err;
+        const CliResult here =
+            ExpectTheSameThroughTheServer(mode, {minimum, en16931}, server.url(), {}, temp.path());
         EXPECT_NE(here.out.find(mode.size() == 1 ? "ZUGFeRD-Profil EN 16931" : "\"verdicts\""),
                   std::string::npos)
             << here.out;

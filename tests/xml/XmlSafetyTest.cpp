@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/xml/TXRechnungXMLHelper.h"
 #include "core/xml/XmlDocument.h"
+#include "support/HostileXml.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -76,17 +77,11 @@ TEST(XmlSafety, NoNetworkAccess) {
 }
 
 TEST(XmlSafety, EntityExpansionBombIsRefusedOrHarmless) {
-    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Invoice [\n<!ENTITY l0 \"lol\">\n";
-    for (int i = 1; i <= 10; ++i)
-        bomb += "<!ENTITY l" + std::to_string(i) + " \"" + [&] {
-            std::string refs;
-            for (int k = 0; k < 10; ++k)
-                refs += "&l" + std::to_string(i - 1) + ";";
-            return refs;
-        }() + "\">\n";
-    bomb += "]>\n<Invoice a=\"&l10;\" "
-            "xmlns:cbc=\"urn:c\"><cbc:CustomizationID>&l10;</cbc:CustomizationID><cbc:Note>&l10;</cbc:Note></"
-            "Invoice>";
+    const std::string bomb =
+        test::EntityBombProlog(10) +
+        "<Invoice a=\"&l10;\" "
+        "xmlns:cbc=\"urn:c\"><cbc:CustomizationID>&l10;</cbc:CustomizationID><cbc:Note>&l10;</cbc:Note></"
+        "Invoice>";
 
     test::TempDir dir;
     test::WriteFile(dir / "bomb.xml", bomb);
