@@ -4,6 +4,8 @@
 // queue hands PDF through unchanged (gziptoany), so the device file is the printed document.
 // Clients reach it through CUPS_SERVER, which the server sets while it runs.
 
+#include "support/TempDir.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTcpServer>
@@ -11,7 +13,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace windowtest {
@@ -101,14 +102,11 @@ public:
     const std::string& Failure() const { return m_failure; }
     // Where the queue's jobs are written.
     std::filesystem::path DeviceFile() const { return m_folder / "out" / "gedruckt.prn"; }
-    std::string ErrorLog() const {
-        std::ifstream in(m_folder / "log" / "error_log");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string ErrorLog() const { return belegwart::test::ReadFile(m_folder / "log" / "error_log"); }
 
 private:
     void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(m_folder / name) << text;
+        belegwart::test::WriteFile(m_folder / name, text);
     }
     QString Path(const std::string& name) const { return QString::fromStdString((m_folder / name).string()); }
 
