@@ -64,6 +64,47 @@ void PrintMissingDistribution(const workflow::FolderLayout& layout, const std::v
 
 } // namespace
 
+int WorseExit(int a, int b) {
+    const auto rank = [](int status) {
+        switch (status) {
+        case ExitValid:
+            return 0;
+        case ExitNoEInvoice:
+            return 1;
+        case ExitInvalid:
+            return 2;
+        case ExitImpossible:
+            return 3;
+        default:
+            return 4;
+        }
+    };
+    return rank(a) >= rank(b) ? a : b;
+}
+
+int ExitStatusOf(const workflow::CheckOutcome& outcome) {
+    using workflow::BottomLineKind;
+    int status = ExitImpossible;
+    switch (outcome.Bottom.Kind) {
+    case BottomLineKind::ValidEInvoice:
+        status = ExitValid;
+        break;
+    case BottomLineKind::InvalidEInvoice:
+        status = ExitInvalid;
+        break;
+    case BottomLineKind::NoEInvoice:
+    case BottomLineKind::NoInvoice:
+        status = ExitNoEInvoice;
+        break;
+    case BottomLineKind::CheckImpossible:
+        break;
+    }
+    // A verdict whose renderings or kept results are missing is no complete answer.
+    if (outcome.KeepFailed || !outcome.HtmlFailure.empty() || !outcome.PdfFailure.empty())
+        status = WorseExit(status, ExitImpossible);
+    return status;
+}
+
 workflow::FolderLayout DistributionLayout(const std::string& distribution) {
     workflow::FolderLayout layout =
         workflow::ComposeFolderLayout(platform::ExecutablePath().string(), workflow::RuleSet301);
@@ -188,17 +229,17 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         }
     }
 
-    int status = ExitAllAccepted;
+    int status = ExitValid;
     for (const auto& problem : inputs.problems) {
         err << "belegwart-cli: " << text::Printable(problem) << "\n";
-        status = ExitSomeNotAccepted;
+        status = ExitImpossible;
     }
     for (const auto& note : inputs.notes)
         err << "belegwart-cli: " << note << "\n";
     if (inputs.files.empty() && inputs.problems.empty()) {
         // An empty list (standard input or --files-from) is as worth a word as an empty folder.
         err << "belegwart-cli: Die Dateiliste enthält keine Datei.\n";
-        status = ExitSomeNotAccepted;
+        status = ExitImpossible;
     }
     const std::size_t jobs = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), files.size());
     // One engine for the whole batch, with as many threads as files are checked at once.
@@ -212,6 +253,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         remote ? runner::RunnerChoice{} : runner::ChooseRunner(choiceSettings);
     settings.Runners = choice.factory;
     settings.RunnerNote = choice.note;
+    settings.Decisive = options.decisive;
     // Finished outcomes in the order they finish: each line is printed as soon as its file is done.
     std::deque<std::pair<std::size_t, workflow::CheckOutcome>> finishedOutcomes;
     std::mutex mutex;
@@ -319,8 +361,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
             next = files.size(); // the workers take no further file
             throw OutputError(error);
         }
-        if (!PassedAsAsked(outcome, options.judge))
-            status = ExitSomeNotAccepted;
+        status = WorseExit(status, ExitStatusOf(outcome));
         tally.Add(outcome);
         if (!settings.OutFolder.empty() || !options.htmlFile.empty())
             kept[index] = std::move(outcome);
@@ -345,7 +386,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
             WriteTextFile(file, text);
         } catch (const std::exception& e) {
             err << "belegwart-cli: " << e.what() << "\n";
-            status = ExitSomeNotAccepted;
+            status = ExitImpossible;
         }
     };
     // Tools ended by Ctrl-C gave these outcomes: neither a summary nor a page tells of them.
@@ -363,7 +404,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
                                folders);
         } catch (const std::exception& e) {
             err << "belegwart-cli: " << e.what() << "\n";
-            status = ExitSomeNotAccepted;
+            status = ExitImpossible;
         }
     }
     if (!options.htmlFile.empty()) {

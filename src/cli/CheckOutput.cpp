@@ -2,6 +2,7 @@
 
 #include "cli/VerdictOutput.h"
 #include "core/text/PrintableText.h"
+#include "core/workflow/BottomLineText.h"
 #include "core/workflow/CheckJson.h"
 
 #include <cstdio>
@@ -38,13 +39,9 @@ std::string RenderingFields(const workflow::CheckOutcome& outcome) {
 
 // A file that could not be checked says why on its line, after the counts.
 std::string ReasonField(const workflow::CheckOutcome& outcome) {
-    if (outcome.Report.verdict != report::Verdict::None || outcome.Errors.empty())
+    if (outcome.Report.verdict != report::Verdict::None || outcome.FailureReason.empty())
         return {};
-    std::string_view reason = outcome.Errors.front();
-    constexpr std::string_view Prefix = "Prüfung nicht möglich: ";
-    if (reason.starts_with(Prefix))
-        reason.remove_prefix(Prefix.size());
-    return "\t" + OneLine(std::string(reason));
+    return "\t" + OneLine(outcome.FailureReason);
 }
 
 } // namespace
@@ -97,8 +94,9 @@ std::string FormatJsonFinding(const workflow::PlacedFinding& placed) {
 }
 
 std::string FormatTextLine(const workflow::CheckOutcome& outcome) {
-    return OneLine(outcome.File) + "\t" + workflow::DocumentColumn(outcome) + "\tRegelwerk " +
-           workflow::RuleSetName(outcome.VersionIndex) + "\t" + VerdictText(outcome.Report.verdict) + "\t" +
+    return OneLine(outcome.File) + "\t" + OneLine(workflow::BottomLineSentence(outcome.Bottom)) + "\t" +
+           workflow::DocumentColumn(outcome) + "\tRegelwerk " + workflow::RuleSetName(outcome.VersionIndex) +
+           "\t" + VerdictText(outcome.Report.verdict) + "\t" +
            Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
            Counted(outcome.Report.warnings, "Warnung", "Warnungen") +
            (outcome.RejectionReason.empty() ? ProfileField(outcome, "\t") : "") + ReasonFields(outcome) +

@@ -113,15 +113,13 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
             checkOption = true;
         } else if (name == "--pruefe") {
             const std::string v = takeValue();
-            if (v == "xrechnung")
-                options.judge = CliOptions::Judge::XRechnung;
-            else if (v == "profil")
-                options.judge = CliOptions::Judge::Profile;
-            else if (v == "beide")
-                options.judge = CliOptions::Judge::Both;
+            // "profil" was the name of the own standard while only ZUGFeRD had one.
+            if (v == "eigen" || v == "profil")
+                options.decisive = workflow::DecisiveRules::OwnStandard;
+            else if (v == "xrechnung")
+                options.decisive = workflow::DecisiveRules::XRechnung;
             else
-                throw UsageError("Die Option „--pruefe“ erwartet xrechnung, profil oder beide, nicht „" + v +
-                                 "“.");
+                throw UsageError("Die Option „--pruefe“ erwartet eigen oder xrechnung, nicht „" + v + "“.");
             checkOption = true;
         } else if (name == "--server") {
             options.server = takeValue();

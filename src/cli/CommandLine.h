@@ -2,6 +2,8 @@
 // The options of belegwart-cli. Parsing is kept apart from running so that further modes can
 // be added here without touching main().
 
+#include "core/workflow/BottomLine.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,10 +41,9 @@ struct CliOptions {
     bool nullSeparated = false;
     std::string server;    // --server: a running belegwart-server does the checks
     std::string tokenFile; // --token-file: its bearer token
-    // --pruefe: which verdict the exit status follows; Default: XRechnung's for XRechnung files,
-    // both for invoices with a ZUGFeRD/Factur-X profile of their own.
-    enum class Judge { Default, XRechnung, Profile, Both };
-    Judge judge = Judge::Default;
+    // --pruefe: which rules decide the bottom line (and so the exit status): the invoice's own
+    // standard ("eigen", the default) or XRechnung's ("xrechnung").
+    workflow::DecisiveRules decisive = workflow::DecisiveRules::OwnStandard;
 };
 
 class CommandLine {

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kSynopsis[] = {
     "[--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--html DATEI] [--json] [--details] "
     "[--recursive] [--files-from DATEI] [--null] [--jobs N] [--validate-only] [--no-engine] [--server URL "
-    "[--token-file DATEI]] [--pruefe xrechnung|profil|beide] DATEI|ORDNER|-...",
+    "[--token-file DATEI]] [--pruefe eigen|xrechnung] DATEI|ORDNER|-...",
     "--only-version DATEI...",
     "--help",
 };
@@ -24,9 +24,18 @@ constexpr const char* kDescription[] = {
     "Namen geordnet; versteckte Dateien und Ordner (Name beginnt mit „.“) zählen nicht. „-“ liest die "
     "Dateinamen zeilenweise von der Standardeingabe (mit --null durch NUL getrennt). Mit --recursive wird "
     "jeder Ordner einmal durchsucht; eine Verknüpfung zu einem schon durchsuchten Ordner wird übersprungen "
-    "und genannt, ein Ordner, der nicht gelesen werden kann, ebenso (Rückgabewert 1).",
-    "Je Datei erscheint eine Zeile, durch Tabulatoren getrennt: Dateiname, erkannte Version (z. B. "
-    "„XRechnung 3.0 (UBL)“), verwendetes Regelwerk, Urteil des Prüfberichts („akzeptiert“, „abgelehnt“ "
+    "und genannt, ein Ordner, der nicht gelesen werden kann, ebenso (Rückgabewert 4).",
+    "Jede Datei wird zuerst nach dem Standard beurteilt, den sie selbst angibt: XRechnung, "
+    "ZUGFeRD/Factur-X (Profil, EN 16931, PDF/A), Peppol BIS Billing 3.0 oder EN 16931 ohne Regeln einer "
+    "Spezifikation. Das Gesamturteil ist eines von fünf: „gültige E-Rechnung“, „ungültige E-Rechnung“, "
+    "„keine E-Rechnung“ (eine Rechnung, die keine E-Rechnung nach EN 16931 ist: ZUGFeRD MINIMUM, BASIC WL, "
+    "ZUGFeRD 1.0; sie gilt als sonstige Rechnung), „keine Rechnung“ (eine Bestellung, ein Katalog, ein PDF "
+    "ohne eingebettete Rechnung, anderes XML) und „Prüfung nicht möglich“. Das Urteil nach den "
+    "XRechnung-Regeln steht für jede Rechnung daneben; mit --pruefe xrechnung entscheidet es.",
+    "Je Datei erscheint eine Zeile, durch Tabulatoren getrennt: Dateiname, Gesamturteil (z. B. „gültige "
+    "E-Rechnung nach EN 16931 (Peppol BIS Billing 3.0)“), erkannte Version (z. B. "
+    "„XRechnung 3.0 (UBL)“), verwendetes XRechnung-Regelwerk, Urteil des XRechnung-Prüfberichts "
+    "(„akzeptiert“, „abgelehnt“ "
     "oder „Prüfung nicht möglich“), Zahl der Fehler und der Warnungen nach Prüfszenario, bei „Prüfung "
     "nicht möglich“ zuletzt der Grund (z. B. „Die Engine startet nicht: Es fehlt: …“). Darunter "
     "steht je Fehler und Warnung eine eingerückte Zeile: Stufe, Regel, Meldung und die Stelle in der "
@@ -39,13 +48,14 @@ constexpr const char* kDescription[] = {
 };
 
 constexpr const char* kExitStatus =
-    "0, wenn jede Rechnung akzeptiert wurde; 1, wenn mindestens eine abgelehnt wurde oder nicht geprüft "
-    "werden konnte (auch ein Ordner ohne prüfbare Datei oder einer, der nicht gelesen werden kann); 2 bei "
-    "falschem Aufruf oder fehlender "
+    "nach dem Gesamturteil, bei mehreren Dateien das schlechteste: 0, wenn jede Datei eine gültige "
+    "E-Rechnung ist; 3, wenn eine keine E-Rechnung oder keine Rechnung ist; 1, wenn eine eine ungültige "
+    "E-Rechnung ist; 4, wenn eine nicht geprüft werden konnte oder ihre Ergebnisse (Darstellungen, --out, "
+    "--html) nicht geschrieben werden konnten (auch ein Ordner ohne prüfbare Datei oder einer, der nicht "
+    "gelesen werden kann). Rangfolge: 4 vor 1 vor 3 vor 0. 2 bei falschem Aufruf oder fehlender "
     "Werkzeug-Distribution, bei einer Ausgabe (--out, --html), die Eingaben träfe, und bei einer "
-    "zeilenweisen Dateiliste mit NUL-Zeichen. Kann die Ausgabe nicht "
-    "geschrieben werden (auch die von --help), ist er 1. Mit --only-version: 0, wenn jede Datei gelesen "
-    "wurde, sonst 1.";
+    "zeilenweisen Dateiliste mit NUL-Zeichen. Kann die Ausgabe nicht geschrieben werden (auch die von "
+    "--help), ist er 1. Mit --only-version: 0, wenn jede Datei gelesen wurde, sonst 1";
 
 constexpr const char* kExamples[][2] = {
     {"belegwart-cli --out ergebnisse --html bericht.html eingang/",
@@ -63,13 +73,12 @@ std::vector<OptionDoc> MakeOptions() {
          "geprüft, jede andere mit 3.0.1. Die XML-Anlage eines PDFs wird wie im Fenster mit 2.3.1 geprüft.",
          "2.3.1 3.0.1"},
         {{"--pruefe"},
-         "xrechnung|profil|beide",
-         "Welches Urteil den Exit-Status bestimmt. Eine ZUGFeRD-/Factur-X-Rechnung erhält zwei Urteile: das "
-         "ihres eigenen Profils (Schema und Regeln des Profils, bei EN16931 und BASIC auch die Regeln der "
-         "EN 16931) und das der XRechnung-Regeln, die nur für Rechnungen an öffentliche Auftraggeber gelten. "
-         "Ohne die Option zählt bei ihr beides, bei einer XRechnung das XRechnung-Urteil. „profil“ nimmt "
-         "bei Dateien ohne eigenes Profil das XRechnung-Urteil.",
-         "xrechnung profil beide"},
+         "eigen|xrechnung",
+         "Welche Regeln das Gesamturteil und den Rückgabewert bestimmen. „eigen“ (Vorgabe): der Standard, "
+         "den die Rechnung angibt (eine ZUGFeRD-/Factur-X-Rechnung nach ihrem Profil, eine Peppol-Rechnung "
+         "nach Peppol BIS Billing 3.0). „xrechnung“: die XRechnung-Regeln, wie sie öffentliche Auftraggeber "
+         "verlangen, für jede Rechnung. „profil“ ist ein älterer Name für „eigen“.",
+         "eigen xrechnung"},
         {{"--distribution"},
          "ORDNER",
          "Ordner der Werkzeug-Distribution (sonst „Distribution“ neben dem Programm).",

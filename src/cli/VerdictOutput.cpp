@@ -45,19 +45,4 @@ std::string ProfileFindingLines(const workflow::CheckOutcome& outcome, bool deta
     return lines;
 }
 
-bool PassedAsAsked(const workflow::CheckOutcome& outcome, CliOptions::Judge judge) {
-    const bool xrechnung = outcome.Passed();
-    const auto& verdict = outcome.ProfileCheck;
-    if (!verdict.Applies || judge == CliOptions::Judge::XRechnung)
-        return xrechnung;
-    const bool profile = verdict.Result.Checked && verdict.Result.Valid && outcome.Errors.empty() &&
-                         outcome.HtmlFailure.empty() && outcome.PdfFailure.empty();
-    if (judge == CliOptions::Judge::Profile)
-        return profile;
-    // By default a profile verdict that could not be given (no engine) leaves the XRechnung one.
-    if (judge == CliOptions::Judge::Default && !verdict.Result.Checked)
-        return xrechnung;
-    return profile && xrechnung;
-}
-
 } // namespace belegwart::cli

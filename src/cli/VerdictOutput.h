@@ -20,8 +20,4 @@ std::string ProfileVerdictField(const workflow::CheckOutcome& outcome);
 // warnings, with `details` information findings too.
 std::string ProfileFindingLines(const workflow::CheckOutcome& outcome, bool details);
 
-// Whether the file passes by the verdict the user asked for (see CliOptions::Judge). By
-// default a profile verdict that could not be given (script runner) does not count.
-bool PassedAsAsked(const workflow::CheckOutcome& outcome, CliOptions::Judge judge);
-
 } // namespace belegwart::cli

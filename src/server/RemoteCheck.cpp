@@ -107,6 +107,7 @@ RemoteCheckAnswer RunRemoteCheck(const RemoteCheckRequest& request, const workfl
 
     workflow::CheckSettings settings = base;
     settings.ForcedVersionIndex = request.forcedVersionIndex;
+    settings.Decisive = request.decisive;
     settings.ValidateOnly = !request.html && !request.pdf;
     settings.OutFolder = folder.path() / "aus";
     {

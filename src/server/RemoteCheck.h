@@ -15,8 +15,9 @@ struct RemoteCheckRequest {
     std::string body;
     std::string name; // from the last path segment; sanitised here
     std::optional<int> forcedVersionIndex;
-    bool html = false;   // the HTML rendering is wanted
-    bool pdf = false;    // the PDF rendering is wanted
+    workflow::DecisiveRules decisive = workflow::DecisiveRules::OwnStandard; // ?pruefe=
+    bool html = false;                                                       // the HTML rendering is wanted
+    bool pdf = false;                                                        // the PDF rendering is wanted
     bool report = false; // the validator's HTML report is wanted
 };
 

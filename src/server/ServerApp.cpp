@@ -6,7 +6,9 @@
 #include "core/platform/Cancellation.h"
 #include "core/platform/Files.h"
 #include "core/platform/ProcessResources.h"
+#include "core/remote/RemoteInvoiceCheck.h"
 #include "core/runner/ToolEngine.h"
+#include "core/workflow/BottomLineText.h"
 #include "core/workflow/CheckJson.h"
 
 #include <condition_variable>
@@ -260,6 +262,18 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
         else
             return fail(400, "xrechnung erwartet 2.3.1 oder 3.0.1, nicht „" + OneLine(it->second) + "“.");
     }
+    // The KoSIT daemon's clients read the status as the XRechnung verdict; it follows the bottom
+    // line when the request asks for one, and always for JSON, whose body leads with it.
+    bool statusByBottomLine = false;
+    if (const auto it = query.values.find("pruefe"); it != query.values.end()) {
+        if (it->second == "eigen")
+            check->decisive = workflow::DecisiveRules::OwnStandard;
+        else if (it->second == "xrechnung")
+            check->decisive = workflow::DecisiveRules::XRechnung;
+        else
+            return fail(400, "pruefe erwartet eigen oder xrechnung, nicht „" + OneLine(it->second) + "“.");
+        statusByBottomLine = true;
+    }
     if (const auto it = query.values.find("darstellung"); it != query.values.end()) {
         std::string list = it->second;
         for (auto at = list.find("%2"); at != std::string::npos; at = list.find("%2", at))
@@ -285,6 +299,7 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
         }
     }
     const bool json = request.accept.find("application/json") != std::string::npos;
+    statusByBottomLine = statusByBottomLine || json;
     const int documents = check->html + check->pdf + check->report;
     if (!json && documents > 1)
         return fail(400, "Mehrere Darstellungen auf einmal gibt es nur als JSON (Accept: application/json).");
@@ -292,7 +307,7 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_deadlines->Add(arrived + m_options.checkLimit, cancel);
 
-    auto task = [this, check, cancel, json, respond, arrived] {
+    auto task = [this, check, cancel, json, statusByBottomLine, respond, arrived] {
         RemoteCheckAnswer answer;
         if (*cancel) {
             answer.failure = RemoteFailure::TimeUp;
@@ -316,9 +331,14 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
         const std::string problems = JoinedOnOneLine(outcome.Errors);
         switch (answer.failure) {
         case RemoteFailure::None:
-            response.status = outcome.Report.verdict == report::Verdict::Accepted ? 200 : 406;
-            response.logNote =
-                outcome.Report.verdict == report::Verdict::Accepted ? "akzeptiert" : "abgelehnt";
+            if (statusByBottomLine) {
+                response.status = remote::StatusForBottomLine(outcome.Bottom.Kind);
+                response.logNote = workflow::BottomLineKey(outcome.Bottom.Kind);
+            } else {
+                response.status = outcome.Report.verdict == report::Verdict::Accepted ? 200 : 406;
+                response.logNote =
+                    outcome.Report.verdict == report::Verdict::Accepted ? "akzeptiert" : "abgelehnt";
+            }
             break;
         case RemoteFailure::Input:
             response = Text(422, "Nicht verarbeitbar: " + problems);

@@ -93,8 +93,14 @@ einer Engine, die Regeln und Stylesheets übersetzt hält. Die Schnittstelle ist
 KoSIT-Validators im Daemon-Betrieb: POST mit der Rechnung als Inhalt an einen beliebigen Pfad
 (der letzte Pfadteil ist nur der Name der Rechnung); Antwort ist der XML-Prüfbericht mit Status
 200 (akzeptiert), 406 (abgelehnt), 422 (nicht verarbeitbar), 400 (kein Inhalt) oder 405 (andere
-Methode). Dazu:
-  Accept: application/json      das JSON-Objekt von „belegwart-cli --json“
+Methode); der Status folgt dort wie beim KoSIT-Daemon dem Urteil der XRechnung-Regeln. Dazu:
+  Accept: application/json      das JSON-Objekt von „belegwart-cli --json“, zuerst das
+                                Gesamturteil („bottomLine“); der Status folgt ihm: 200 gültige
+                                E-Rechnung, 406 ungültige, 422 keine E-Rechnung oder keine
+                                Rechnung
+  ?pruefe=eigen|xrechnung       welche Regeln das Gesamturteil fällen: der eigene Standard der
+                                Rechnung (Vorgabe) oder die XRechnung-Regeln; mit der Angabe
+                                folgt auch der Status des XML-Berichts dem Gesamturteil
   ?xrechnung=2.3.1|3.0.1        Regelwerk fest vorgeben (sonst nach erkannter Version)
   ?darstellung=html|pdf|bericht die HTML- oder PDF-Darstellung bzw. den HTML-Prüfbericht statt
                                 des XML-Berichts (mehrere mit Komma nur mit JSON)

@@ -27,10 +27,17 @@ folgt den amtlichen XRechnung- und EN-16931-Regeln; die Rechnung wird nach der A
     <option value="2.3.1">XRechnung 2.3.1</option>
     <option value="3.0.1">XRechnung 3.0.1</option>
   </select></label>
+  <label>Maßgeblich:
+  <select id="pruefe">
+    <option value="eigen">eigener Standard der Rechnung</option>
+    <option value="xrechnung">XRechnung (öffentlicher Auftraggeber)</option>
+  </select></label>
   <label id="zugang" hidden>Zugangsschlüssel: <input id="schluessel" type="password" autocomplete="off"></label>
 </p>
 <p id="status" class="status" role="status" aria-live="polite"></p>
 <p id="urteil" class="urteil" hidden></p>
+<p id="rat" class="rat" hidden></p>
+<ul id="urteile" class="urteile" hidden></ul>
 <div id="ergebnis" hidden>
   <p class="links">
     <a id="pdf-link" hidden>PDF-Darstellung herunterladen</a>
@@ -58,7 +65,12 @@ constexpr const char* AppCss =
 .urteil { font-size: 1.2em; font-weight: bold; padding: 0.5em; border-radius: 4px; }
 .urteil.akzeptiert { background: #e3f4e3; color: #17621a; }
 .urteil.abgelehnt { background: #fbe4e4; color: #9b1c1c; }
-.urteil.unmoeglich { background: #fff3d6; color: #7a5300; }
+.urteil.unmoeglich { background: #eee; color: #333; }
+.urteil.gueltig { background: #e3f4e3; color: #17621a; }
+.urteil.ungueltig { background: #fbe4e4; color: #9b1c1c; }
+.urteil.keine-e-rechnung, .urteil.keine-rechnung { background: #fff3d6; color: #7a5300; }
+.rat { font-weight: bold; }
+.urteile { color: #333; }
 .status { color: #555; }
 .links a { margin-right: 1.5em; }
 table { border-collapse: collapse; width: 100%; }
@@ -96,6 +108,9 @@ constexpr const char* AppJs = R"JS('use strict';
     links = [];
     ['pdf-link', 'bericht-html-link', 'bericht-xml-link'].forEach((id) => { $(id).hidden = true; });
     $('urteil').hidden = true;
+    $('rat').hidden = true;
+    $('urteile').hidden = true;
+    $('urteile').replaceChildren();
     $('ergebnis').hidden = true;
     $('befunde').querySelector('tbody').replaceChildren();
     $('darstellung').srcdoc = '';
@@ -116,18 +131,41 @@ constexpr const char* AppJs = R"JS('use strict';
     return td;
   }
 
+  function verdictLine(text) {
+    const item = document.createElement('li');
+    item.textContent = text;
+    $('urteile').appendChild(item);
+    $('urteile').hidden = false;
+  }
+
+  function counts(v) {
+    return v.errors + ' Fehler, ' + v.warnings + (v.warnings === 1 ? ' Warnung' : ' Warnungen');
+  }
+
+  // The bottom line first, what to do under it, then each standard's own verdict.
   function show(result, base) {
-    const verdict = result.accepted === true ? 'akzeptiert' : result.accepted === false ? 'abgelehnt' : null;
-    if (!verdict) {
+    const bottom = result.bottomLine;
+    if (!bottom) {
       showVerdict(result.file + ': Prüfung nicht möglich' +
                   (result.problems ? ': ' + result.problems.join('; ') : ''), 'unmoeglich');
       return;
     }
-    showVerdict(result.file + ': ' + verdict + ' – ' + result.errors + ' Fehler, ' + result.warnings +
-                (result.warnings === 1 ? ' Warnung' : ' Warnungen') + ' (' + result.version +
-                ', Regelwerk ' + result.ruleset + ')', verdict);
+    showVerdict(result.file + ': ' + bottom.headline + ' – ' + bottom.text, bottom.kind);
+    $('rat').textContent = bottom.advice;
+    $('rat').hidden = false;
+    if (result.accepted === null) return;
+    (result.verdicts || []).slice(1).forEach((v) => {
+      verdictLine(v.standard + ': ' + (v.valid === true ? 'gültig' : v.valid === false ? 'ungültig' : 'nicht geprüft') +
+                  (v.valid === null ? (v.reason ? ' (' + v.reason + ')' : '') : ' – ' + counts(v)));
+    });
+    verdictLine('XRechnung ' + result.ruleset + ' (für Rechnungen an öffentliche Auftraggeber): ' +
+                (result.accepted ? 'erfüllt' : 'nicht erfüllt') + ' – ' + counts(result) +
+                ' (' + result.version + ')' + (result.reason ? ' – Grund: ' + result.reason : ''));
+    // The findings of the rules that decided.
+    const own = bottom.decidedBy === 'eigener-standard' && result.verdicts ? result.verdicts[1] : null;
+    const findings = own ? own.findings : result.findings;
     const body = $('befunde').querySelector('tbody');
-    result.findings.forEach((f) => {
+    findings.forEach((f) => {
       const row = document.createElement('tr');
       cell(row, LEVELS[f.level] || f.level, f.level);
       cell(row, f.rule);
@@ -141,8 +179,8 @@ constexpr const char* AppJs = R"JS('use strict';
       }
       body.appendChild(row);
     });
-    $('befunde').hidden = result.findings.length === 0;
-    $('keine-befunde').hidden = result.findings.length !== 0;
+    $('befunde').hidden = findings.length === 0;
+    $('keine-befunde').hidden = findings.length !== 0;
     if (result.renderedHtml) {
       $('darstellung').srcdoc = result.renderedHtml;
       $('darstellung').hidden = false;
@@ -165,6 +203,7 @@ constexpr const char* AppJs = R"JS('use strict';
     const base = file.name.replace(/\.[^.]*$/, '') || 'rechnung';
     const params = new URLSearchParams({ darstellung: 'html,pdf,bericht' });
     if ($('regelwerk').value) params.set('xrechnung', $('regelwerk').value);
+    params.set('pruefe', $('pruefe').value);
     const headers = { Accept: 'application/json', 'Content-Type': file.type || 'application/octet-stream' };
     const key = $('schluessel').value;
     if (key) headers.Authorization = 'Bearer ' + key;

@@ -2,6 +2,7 @@
 // trip over.
 
 #include "cli/CheckOutput.h"
+#include "cli/CheckJob.h"
 #include "cli/VerdictOutput.h"
 
 #include <gtest/gtest.h>
@@ -130,19 +131,23 @@ TEST(CheckOutput, TwoVerdictsOfAZugferdInvoice) {
     outcome.ProfileCheck = workflow::PrepareProfileVerdict(outcome.Document);
     outcome.ProfileCheck.Result.Checked = true;
     outcome.ProfileCheck.Result.Valid = true;
-    EXPECT_EQ(FormatTextLine(outcome), "r.pdf\tFactur-X BASIC (PDF)\tRegelwerk 2.3.1\tabgelehnt\t2 Fehler\t0 "
-                                       "Warnungen\tZUGFeRD-Profil BASIC: gültig");
+    for (const auto decisive : {workflow::DecisiveRules::OwnStandard, workflow::DecisiveRules::XRechnung}) {
+        outcome.Bottom = workflow::DecideBottomLine(workflow::BottomLineFactsOf(outcome, true), decisive);
+        EXPECT_EQ(ExitStatusOf(outcome),
+                  decisive == workflow::DecisiveRules::OwnStandard ? ExitValid : ExitInvalid);
+    }
+    outcome.Bottom = workflow::DecideBottomLine(workflow::BottomLineFactsOf(outcome, true),
+                                                workflow::DecisiveRules::OwnStandard);
+    EXPECT_EQ(
+        FormatTextLine(outcome),
+        "r.pdf\tgültige E-Rechnung nach EN 16931 (Factur-X, Profil BASIC)\tFactur-X BASIC (PDF)\tRegelwerk "
+        "2.3.1\tabgelehnt\t2 Fehler\t0 Warnungen\tZUGFeRD-Profil BASIC: gültig");
     const std::string json = FormatJsonLine(outcome);
     EXPECT_NE(json.find("\"verdicts\":[{\"standard\":\"XRechnung\",\"ruleset\":\"2.3.1\",\"accepted\":false,"
                         "\"errors\":2,\"warnings\":0,\"findings\":[]},{\"standard\":\"ZUGFeRD-Profil BASIC\","
                         "\"profile\":\"BASIC\",\"valid\":true,\"errors\":0,\"warnings\":0,\"findings\":[]}]"),
               std::string::npos)
         << json;
-    using Judge = CliOptions::Judge;
-    EXPECT_FALSE(PassedAsAsked(outcome, Judge::Default));
-    EXPECT_FALSE(PassedAsAsked(outcome, Judge::XRechnung));
-    EXPECT_TRUE(PassedAsAsked(outcome, Judge::Profile));
-    EXPECT_FALSE(PassedAsAsked(outcome, Judge::Both));
 
     // Rejected without a finding: the reason is on the line and in JSON.
     outcome.Report = {report::Verdict::Rejected, 0, 0};

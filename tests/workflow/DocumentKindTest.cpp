@@ -56,10 +56,31 @@ TEST(DocumentKind, NamesWhatTheFileIs) {
          "ZUGFeRD 1.0 (Vorabversion) COMFORT", FacturXProfile::None},
         {"SCRDMCCBDACIOMessageStructure", "urn:un:unece:uncefact:data:SCRDMCCBDACIOMessageStructure:100",
          "urn:order-x.eu:1p0:comfort", true, "Order-X COMFORT (Bestellung, PDF)", FacturXProfile::None},
-        // A ZUGFeRD 1.0 identifier on a 2.x root is no invoice of either kind.
-        {"CrossIndustryInvoice", Cii, "urn:ferd:CrossIndustryDocument:invoice:1p0:comfort", false, "",
+        // A ZUGFeRD 1.0 identifier on a 2.x root is no invoice of either kind: an invoice of the
+        // syntax, judged by EN 16931 alone.
+        {"CrossIndustryInvoice", Cii, "urn:ferd:CrossIndustryDocument:invoice:1p0:comfort", false,
+         "EN 16931 (CII)", FacturXProfile::None},
+        {"CrossIndustryInvoice", Cii, "urn:example:something", false, "EN 16931 (CII)", FacturXProfile::None},
+        {"Invoice", Ubl, "urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0", false,
+         "Peppol BIS Billing 3.0 (UBL)", FacturXProfile::None},
+        {"CreditNote", UblCredit,
+         " urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0\n", false,
+         "Peppol BIS Billing 3.0 (UBL-Gutschrift)", FacturXProfile::None},
+        {"Invoice", Ubl, "urn:cen.eu:en16931:2017", false, "EN 16931 (UBL)", FacturXProfile::None},
+        // Peppol's identifier is one of UBL invoices; on CII it names no rules of its own.
+        {"CrossIndustryInvoice", Cii,
+         "urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0", false,
+         "EN 16931 (CII)", FacturXProfile::None},
+        {"Order", "urn:oasis:names:specification:ubl:schema:xsd:Order-2",
+         "urn:fdc:peppol.eu:poacc:trns:order:3", false, "Bestellung (UBL Order)", FacturXProfile::None},
+        {"ApplicationResponse", "urn:oasis:names:specification:ubl:schema:xsd:ApplicationResponse-2", "",
+         false, "Geschäftsantwort (etwa eine Rechnungsantwort) (UBL ApplicationResponse)",
          FacturXProfile::None},
-        {"CrossIndustryInvoice", Cii, "urn:example:something", false, "", FacturXProfile::None},
+        {"project", "http://maven.apache.org/POM/4.0.0", "", false,
+         "XML-Dokument mit dem Wurzelelement „project“", FacturXProfile::None},
+        // A root named as UBL's order in another namespace is no UBL order.
+        {"Order", "urn:example", "", false, "XML-Dokument mit dem Wurzelelement „Order“",
+         FacturXProfile::None},
     };
     for (const auto& c : cases) {
         const DocumentKind kind = ClassifyDocument(c.root, c.ns, c.identifier);

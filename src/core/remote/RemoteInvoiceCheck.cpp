@@ -128,6 +128,25 @@ void ReadProfileVerdict(const Json& verdicts, workflow::ProfileVerdict& verdict,
     }
 }
 
+} // namespace
+
+int StatusForBottomLine(workflow::BottomLineKind kind) {
+    switch (kind) {
+    case workflow::BottomLineKind::ValidEInvoice:
+        return 200;
+    case workflow::BottomLineKind::InvalidEInvoice:
+        return 406;
+    case workflow::BottomLineKind::NoEInvoice:
+    case workflow::BottomLineKind::NoInvoice:
+        return 422;
+    case workflow::BottomLineKind::CheckImpossible:
+        break;
+    }
+    return 500;
+}
+
+namespace {
+
 // The answer's verdict and findings; false when the answer is no verdict of a check.
 bool ReadAnswer(const Json& json, int status, CheckOutcome& outcome) {
     outcome.Version = VersionFrom(StringOr(json, "versionMember"));
@@ -145,9 +164,16 @@ bool ReadAnswer(const Json& json, int status, CheckOutcome& outcome) {
     const auto accepted = json.find("accepted");
     if (accepted == json.end() || !accepted->is_boolean())
         return false;
-    // A verdict must agree with the status it came with, or it is none.
-    if ((status == 200) != accepted->get<bool>() || (status != 200 && status != 406))
+    // A verdict must agree with the status it came with, or it is none. A server that says a
+    // bottom line answers by it; an older one by the XRechnung verdict.
+    const auto bottom = workflow::BottomLineFromJson(json.value("bottomLine", Json()));
+    if (bottom) {
+        if (status != StatusForBottomLine(bottom->Kind))
+            return false;
+        outcome.Bottom = *bottom;
+    } else if ((status == 200) != accepted->get<bool>() || (status != 200 && status != 406)) {
         return false;
+    }
     outcome.Report.verdict = accepted->get<bool>() ? report::Verdict::Accepted : report::Verdict::Rejected;
     outcome.Report.errors = json.value("errors", 0);
     outcome.Report.warnings = json.value("warnings", 0);
@@ -200,13 +226,22 @@ void Keep(CheckOutcome& outcome, const Json& json, const fs::path& folder) {
 
 } // namespace
 
-CheckOutcome CheckInvoiceRemotely(const std::string& file, const workflow::CheckSettings& settings,
-                                  const std::string& outName, const RemoteSettings& remote) {
+namespace {
+
+void Impossible(CheckOutcome& outcome, std::string reason) {
+    outcome.Failure = workflow::FailureKind::ToolsFailed;
+    outcome.FailureReason = std::move(reason);
+    outcome.Errors.push_back("Prüfung nicht möglich: " + outcome.FailureReason);
+}
+
+CheckOutcome AskServer(const std::string& file, const workflow::CheckSettings& settings,
+                       const std::string& outName, const RemoteSettings& remote) {
     CheckOutcome outcome;
     outcome.File = file;
     outcome.VersionIndex = settings.ForcedVersionIndex.value_or(workflow::RuleSet301);
     const platform::FileStatus status = platform::StatusOf(file);
     if (status.kind != platform::FileKind::Regular) {
+        outcome.Failure = workflow::FailureKind::FileUnusable;
         outcome.Errors.push_back(status.kind == platform::FileKind::Missing ? "Datei nicht gefunden"
                                  : status.kind == platform::FileKind::Inaccessible
                                      ? "Datei nicht lesbar: " + platform::SystemErrorText(status.errorNumber)
@@ -214,6 +249,7 @@ CheckOutcome CheckInvoiceRemotely(const std::string& file, const workflow::Check
         return outcome;
     }
     if (status.size > workflow::MaxInvoiceFileBytes) {
+        outcome.Failure = workflow::FailureKind::FileUnusable;
         outcome.Errors.push_back("Datei zu groß (" + std::to_string(status.size / (1024 * 1024)) +
                                  " MB); geprüft werden Dateien bis " +
                                  std::to_string(workflow::MaxInvoiceFileBytes / (1024 * 1024)) + " MB");
@@ -223,6 +259,7 @@ CheckOutcome CheckInvoiceRemotely(const std::string& file, const workflow::Check
     try {
         body = platform::ReadWholeFile(file);
     } catch (const std::exception& e) {
+        outcome.Failure = workflow::FailureKind::FileUnusable;
         outcome.Errors.push_back(std::string("Datei nicht lesbar: ") + e.what());
         return outcome;
     }
@@ -234,6 +271,8 @@ CheckOutcome CheckInvoiceRemotely(const std::string& file, const workflow::Check
     if (settings.ForcedVersionIndex)
         query += std::string(query.empty() ? "" : "&") +
                  "xrechnung=" + workflow::RuleSetName(*settings.ForcedVersionIndex);
+    if (settings.Decisive == workflow::DecisiveRules::XRechnung)
+        query += std::string(query.empty() ? "" : "&") + "pruefe=xrechnung";
     const std::string target =
         "/" + PercentEncoded(fs::path(file).filename().string()) + (query.empty() ? "" : "?" + query);
     std::vector<std::pair<std::string, std::string>> headers = {{"Accept", "application/json"},
@@ -278,20 +317,38 @@ CheckOutcome CheckInvoiceRemotely(const std::string& file, const workflow::Check
             outcome.Report = {};
             outcome.Findings.clear();
             if (outcome.Errors.empty())
-                outcome.Errors.push_back("Prüfung nicht möglich: Server antwortet " +
-                                         std::to_string(answer.status));
+                Impossible(outcome, "Server antwortet " + std::to_string(answer.status));
             return outcome;
         }
         if (!settings.OutFolder.empty()) {
             try {
                 Keep(outcome, json, settings.OutFolder / outName);
             } catch (const std::exception& e) {
+                outcome.KeepFailed = true;
                 outcome.Errors.push_back(std::string("Ergebnisse nicht gespeichert: ") + e.what());
             }
         }
         return outcome;
     }
-    outcome.Errors.push_back("Prüfung nicht möglich: " + failure);
+    Impossible(outcome, failure);
+    return outcome;
+}
+
+} // namespace
+
+CheckOutcome CheckInvoiceRemotely(const std::string& file, const workflow::CheckSettings& settings,
+                                  const std::string& outName, const RemoteSettings& remote) {
+    CheckOutcome outcome = AskServer(file, settings, outName, remote);
+    if (outcome.Report.verdict != report::Verdict::None)
+        return outcome;
+    // No verdict came back: the file or the exchange failed, and the first problem says how.
+    if (outcome.Failure == workflow::FailureKind::None)
+        outcome.Failure = workflow::FailureKind::ToolsFailed;
+    if (outcome.FailureReason.empty())
+        outcome.FailureReason =
+            outcome.Errors.empty() ? "Der Server gab kein Urteil" : outcome.Errors.front();
+    outcome.Bottom =
+        workflow::DecideBottomLine(workflow::BottomLineFactsOf(outcome, false), settings.Decisive);
     return outcome;
 }
 

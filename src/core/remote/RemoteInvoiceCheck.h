@@ -21,6 +21,10 @@ struct RemoteSettings {
     std::chrono::seconds timeout{900};    // one exchange
 };
 
+// The HTTP status of a checked file's answer: 200 a valid e-invoice, 406 an invalid one, 422 no
+// e-invoice or no invoice, 500 no check possible.
+int StatusForBottomLine(workflow::BottomLineKind kind);
+
 workflow::CheckOutcome CheckInvoiceRemotely(const std::string& file, const workflow::CheckSettings& settings,
                                             const std::string& outName, const RemoteSettings& remote);
 

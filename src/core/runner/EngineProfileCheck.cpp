@@ -51,6 +51,10 @@ ProfileCheckResult EngineToolRunner::CheckProfile(const std::string& invoiceFile
     request.strings["profile"] = rules.Profile;
     request.strings["rules"] = rules.RulesFolder;
     request.strings["cen"] = rules.CenSheet;
+    if (!rules.Schema.empty()) {
+        request.strings["schema"] = rules.Schema;
+        request.lists["sheets"] = rules.Sheets;
+    }
     const EngineReply reply = m_engine->request(std::move(request));
     const EngineMessage* answer = CheckedAnswer(reply, result.Failure);
     if (!answer)

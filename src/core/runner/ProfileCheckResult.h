@@ -12,6 +12,10 @@ struct ProfileRules {
     std::string Profile;     // "MINIMUM", "BASIC-WL", "BASIC", "EN16931", "EXTENDED", "ZUGFERD1"
     std::string RulesFolder; // Distribution/profile-rules
     std::string CenSheet;    // the EN 16931 CEN rules for CII (compiled); empty: none
+    // Rules named file by file (Peppol BIS, plain EN 16931): the schema and the compiled
+    // Schematron sheets in the order they run. Empty Schema: the profile's own files.
+    std::string Schema;
+    std::vector<std::string> Sheets;
 };
 
 struct ProfileFinding {

@@ -1,5 +1,10 @@
 #include "core/workflow/CheckJson.h"
 
+#include "core/workflow/BottomLineText.h"
+
+#include <array>
+#include <utility>
+
 namespace belegwart::workflow {
 
 namespace {
@@ -81,7 +86,66 @@ Json Verdicts(const CheckOutcome& outcome) {
     return Json::array({std::move(xrechnung), std::move(profile)});
 }
 
+constexpr std::array<std::pair<InvoiceStandard, const char*>, 4> StandardKeys{{
+    {InvoiceStandard::XRechnung, "xrechnung"},
+    {InvoiceStandard::FacturX, "zugferd"},
+    {InvoiceStandard::PeppolBis, "peppol"},
+    {InvoiceStandard::En16931, "en16931"},
+}};
+
+constexpr BottomLineKind Kinds[] = {BottomLineKind::ValidEInvoice, BottomLineKind::InvalidEInvoice,
+                                    BottomLineKind::NoEInvoice, BottomLineKind::NoInvoice,
+                                    BottomLineKind::CheckImpossible};
+
 } // namespace
+
+Json BottomLineJson(const BottomLine& line) {
+    Json standard = nullptr;
+    for (const auto& [value, key] : StandardKeys)
+        if (value == line.Standard)
+            standard = key;
+    Json json = {{"kind", BottomLineKey(line.Kind)},
+                 {"headline", BottomLineHeadline(line.Kind)},
+                 {"text", BottomLineSentence(line)},
+                 {"advice", BottomLineAdvice(line)},
+                 {"standard", std::move(standard)},
+                 {"standardName", OrNull(line.StandardName)},
+                 {"decidedBy", line.DecidedBy == DecisiveRules::XRechnung ? "xrechnung" : "eigener-standard"},
+                 {"errors", line.Errors},
+                 {"warnings", line.Warnings}};
+    if (!line.What.empty())
+        json["what"] = line.What;
+    return json;
+}
+
+std::optional<BottomLine> BottomLineFromJson(const Json& json) {
+    if (!json.is_object() || !json.contains("kind") || !json["kind"].is_string())
+        return std::nullopt;
+    BottomLine line;
+    const std::string kind = json["kind"].get<std::string>();
+    bool known = false;
+    for (const BottomLineKind k : Kinds)
+        if (kind == BottomLineKey(k)) {
+            line.Kind = k;
+            known = true;
+        }
+    if (!known)
+        return std::nullopt;
+    if (const auto it = json.find("standard"); it != json.end() && it->is_string())
+        for (const auto& [value, key] : StandardKeys)
+            if (*it == key)
+                line.Standard = value;
+    if (const auto it = json.find("standardName"); it != json.end() && it->is_string())
+        line.StandardName = it->get<std::string>();
+    if (const auto it = json.find("decidedBy"); it != json.end() && *it == "xrechnung")
+        line.DecidedBy = DecisiveRules::XRechnung;
+    for (auto [key, field] : {std::pair{"errors", &line.Errors}, std::pair{"warnings", &line.Warnings}})
+        if (const auto it = json.find(key); it != json.end() && it->is_number_integer())
+            *field = it->get<int>();
+    if (const auto it = json.find("what"); it != json.end() && it->is_string())
+        line.What = it->get<std::string>();
+    return line;
+}
 
 std::string DocumentColumn(const CheckOutcome& outcome) {
     if (!outcome.DescribedAs.empty())
@@ -104,6 +168,7 @@ Json FindingJson(const PlacedFinding& placed) {
 
 Json OutcomeJson(const CheckOutcome& outcome) {
     Json json = {{"file", outcome.File},
+                 {"bottomLine", BottomLineJson(outcome.Bottom)},
                  {"version", DocumentColumn(outcome)},
                  {"versionMember", std::string(xml::ToString(outcome.Version))},
                  {"ruleset", RuleSetName(outcome.VersionIndex)},

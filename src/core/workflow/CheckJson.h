@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,14 @@ using Json = nlohmann::ordered_json;
 //  ["reason",]["versionNote",]"findings":[…][,"verdicts":[{XRechnung},{profile}]],"written":[…]
 //  [,"renderings":{…}]}
 Json OutcomeJson(const CheckOutcome& outcome);
+
+// {"kind":"gueltig"|"ungueltig"|"keine-e-rechnung"|"keine-rechnung"|"unmoeglich","headline":…,
+//  "text":…,"advice":…,"standard":"peppol"|"xrechnung"|"zugferd"|"en16931"|null,"standardName":…|null,
+//  "decidedBy":"eigener-standard"|"xrechnung","errors":…,"warnings":…[,"what":…]}
+Json BottomLineJson(const BottomLine& line);
+
+// Back from BottomLineJson's object; nothing when it is not one.
+std::optional<BottomLine> BottomLineFromJson(const Json& json);
 
 // What the file is ("ZUGFeRD 2.x EN16931 (PDF)", "XRechnung 3.0 (UBL)"); the version
 // detection's name when the document is of no known kind.

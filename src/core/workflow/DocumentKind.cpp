@@ -8,7 +8,9 @@
 #include "core/xml/XmlDocument.h"
 
 #include <cctype>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace belegwart::workflow {
 
@@ -81,6 +83,7 @@ DocumentKind ClassifyDocument(std::string_view rootLocalName, std::string_view r
                               std::string_view identifier) {
     DocumentKind kind;
     kind.Root = std::string(rootLocalName);
+    kind.RootNamespace = std::string(rootNamespace);
     kind.Identifier = TrimControl(std::string(identifier));
     const std::string upper = UpperAscii(kind.Identifier);
     if (rootNamespace == xml::UblInvoiceNamespace)
@@ -101,8 +104,12 @@ DocumentKind ClassifyDocument(std::string_view rootLocalName, std::string_view r
         kind.ProfileWord = UpperWord(LastWord(kind.Identifier));
         return kind;
     }
-    if (kind.Syntax.empty())
+    kind.ClaimsEn16931 = StartsWith(upper, "URN:CEN.EU:EN16931:2017");
+    if (kind.Syntax.empty()) {
+        if (!kind.Root.empty())
+            kind.Family = DocumentFamily::OtherXml;
         return kind;
+    }
     kind.XRechnungVersion = XRechnungVersionIn(upper);
     if (!kind.XRechnungVersion.empty()) {
         kind.Family = DocumentFamily::XRechnung;
@@ -115,8 +122,13 @@ DocumentKind ClassifyDocument(std::string_view rootLocalName, std::string_view r
         if (kind.Profile != FacturXProfile::None) {
             kind.Family = DocumentFamily::FacturX;
             kind.ZugferdSpelling = upper.find("ZUGFERD.DE:") != std::string::npos;
+            return kind;
         }
     }
+    if (kind.Syntax != "CII" && upper == UpperAscii(PeppolBillingIdentifier))
+        kind.Family = DocumentFamily::Peppol;
+    else
+        kind.Family = DocumentFamily::En16931;
     return kind;
 }
 
@@ -185,10 +197,41 @@ std::string DescribeDocument(const DocumentKind& kind, bool fromPdf) {
                kind.ProfileWord + pdf;
     case DocumentFamily::OrderX:
         return "Order-X " + kind.ProfileWord + (fromPdf ? " (Bestellung, PDF)" : " (Bestellung)");
+    case DocumentFamily::Peppol:
+        return "Peppol BIS Billing 3.0 (" + kind.Syntax + (fromPdf ? ", PDF" : "") + ")";
+    case DocumentFamily::En16931:
+        return "EN 16931 (" + kind.Syntax + (fromPdf ? ", PDF" : "") + ")";
+    case DocumentFamily::OtherXml:
+        return NoInvoiceName(kind) + (fromPdf ? " (PDF)" : "");
     case DocumentFamily::Unknown:
         break;
     }
     return {};
+}
+
+std::string NoInvoiceName(const DocumentKind& kind) {
+    if (kind.Family != DocumentFamily::OtherXml)
+        return {};
+    // The business documents of UBL that come with invoices and are mistaken for them.
+    static constexpr std::pair<std::string_view, std::string_view> UblDocuments[] = {
+        {"Order", "Bestellung"},
+        {"OrderResponse", "Bestellantwort"},
+        {"OrderChange", "Bestelländerung"},
+        {"OrderCancellation", "Bestellstornierung"},
+        {"Catalogue", "Katalog"},
+        {"DespatchAdvice", "Lieferavis"},
+        {"ReceiptAdvice", "Wareneingangsmeldung"},
+        {"ApplicationResponse", "Geschäftsantwort (etwa eine Rechnungsantwort)"},
+        {"Quotation", "Angebot"},
+        {"SelfBilledInvoice", "Gutschriftsrechnung im Selbstfakturierungsverfahren"},
+        {"Reminder", "Zahlungserinnerung"},
+        {"Statement", "Kontoauszug"},
+    };
+    if (StartsWith(kind.RootNamespace, "urn:oasis:names:specification:ubl:schema:xsd:"))
+        for (const auto& [root, name] : UblDocuments)
+            if (kind.Root == root)
+                return std::string(name) + " (UBL " + kind.Root + ")";
+    return "XML-Dokument mit dem Wurzelelement „" + kind.Root + "“";
 }
 
 bool XRechnungRulesInstalled(const std::string& version) {

@@ -75,6 +75,9 @@ std::vector<std::string> LevelsFor(const DocumentKind& kind) {
         }
         break;
     case DocumentFamily::Unknown:
+    case DocumentFamily::OtherXml:
+    case DocumentFamily::Peppol:
+    case DocumentFamily::En16931:
         break;
     }
     return {};
@@ -106,7 +109,10 @@ std::vector<runner::ProfileFinding> JudgeHybridRules(const std::optional<std::st
                                                      const std::vector<pdf::PdfAttachment>& attachments,
                                                      std::size_t invoice, const DocumentKind& kind) {
     std::vector<runner::ProfileFinding> findings;
-    if (invoice >= attachments.size() || kind.Family == DocumentFamily::Unknown)
+    // Hybrid rules are ZUGFeRD's, Factur-X's and Order-X's; they say nothing of other XML.
+    if (invoice >= attachments.size() || kind.Family == DocumentFamily::Unknown ||
+        kind.Family == DocumentFamily::OtherXml || kind.Family == DocumentFamily::Peppol ||
+        kind.Family == DocumentFamily::En16931)
         return findings;
     const pdf::PdfAttachment& attachment = attachments[invoice];
 

@@ -231,8 +231,12 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
     outcome.VersionIndex = settings.ForcedVersionIndex.value_or(RuleSet301);
     if (auto why = Unusable(file)) {
         outcome.Errors.push_back(*why);
+        outcome.Failure = FailureKind::FileUnusable;
+        outcome.FailureReason = *why;
+        outcome.Bottom = DecideBottomLine(BottomLineFactsOf(outcome, false), settings.Decisive);
         return outcome;
     }
+    const bool isPdf = HasExtension(file, ".pdf");
     try {
         platform::PrivateFolder folder;
         const fs::path copyFolder = folder.path() / InvoiceCopyFolder;
@@ -245,7 +249,6 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         fs::copy_file(file, copy);
         const MessageNames names(file, folder.path(), copy);
 
-        const bool isPdf = HasExtension(copy.string(), ".pdf");
         // Why the version detection cannot read the file; the renderings cannot either.
         std::optional<std::string> unreadable;
         if (!isPdf) {
@@ -273,6 +276,8 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         } catch (const std::exception& e) {
             completed = false;
             outcome.Errors.push_back(names(e));
+            outcome.Failure = FailureKind::RunAborted;
+            outcome.FailureReason = outcome.Errors.back();
         }
         const auto& result = run.LastResult();
         if (isPdf && result.ExtractedFromPdf)
@@ -299,8 +304,10 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                 outcome.Report = {};
                 outcome.Findings.clear();
                 outcome.RejectionReason.clear();
-                outcome.Errors.push_back("Prüfung nicht möglich: " + names.text(*why));
+                outcome.FailureReason = names.text(*why);
+                outcome.Errors.push_back("Prüfung nicht möglich: " + outcome.FailureReason);
                 outcome.ToolFailure = true;
+                outcome.Failure = FailureKind::ToolsFailed;
             }
         }
         if (unreadable) {
@@ -329,20 +336,53 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
             try {
                 KeepResults(outcome, folder.path(), view.InfoLogText(), result, settings, outName);
             } catch (const fs::filesystem_error& e) {
+                outcome.KeepFailed = true;
                 outcome.Errors.push_back(
                     "Ergebnisse nicht gespeichert: " + platform::SystemErrorText(e.code().value()) + " (" +
                     e.path1().string() + ")");
             } catch (const std::exception& e) {
+                outcome.KeepFailed = true;
                 outcome.Errors.push_back("Ergebnisse nicht gespeichert: " + names(e));
             }
         }
     } catch (const fs::filesystem_error& e) {
         outcome.Errors.push_back("Dateifehler: " + platform::SystemErrorText(e.code().value()) + " (" +
                                  e.path1().string() + ")");
+        outcome.Failure = FailureKind::RunAborted;
+        outcome.FailureReason = outcome.Errors.back();
     } catch (const std::exception& e) {
         outcome.Errors.push_back(e.what());
+        outcome.Failure = FailureKind::RunAborted;
+        outcome.FailureReason = outcome.Errors.back();
     }
+    outcome.Bottom = DecideBottomLine(BottomLineFactsOf(outcome, isPdf), settings.Decisive);
     return outcome;
+}
+
+BottomLineFacts BottomLineFactsOf(const CheckOutcome& outcome, bool pdf) {
+    BottomLineFacts facts;
+    facts.Document = outcome.Document;
+    facts.Pdf = pdf;
+    facts.FromPdf = outcome.FromPdf;
+    facts.OwnStandard = outcome.ProfileCheck;
+    facts.XRechnung = outcome.Report;
+    facts.RuleSetName = RuleSetName(outcome.VersionIndex);
+    facts.RejectionReason = outcome.RejectionReason;
+    facts.Failure = outcome.Failure;
+    facts.FailureReason = outcome.FailureReason;
+    return facts;
+}
+
+BottomLineFacts BottomLineFactsOfRun(const InvoiceTestRunResult& result, bool pdf, int versionIndex) {
+    BottomLineFacts facts;
+    facts.Document = result.Document;
+    facts.Pdf = pdf;
+    facts.FromPdf = result.ExtractedFromPdf;
+    facts.OwnStandard = result.ProfileCheck;
+    facts.XRechnung = report::ValidationReport::Read(result.ValidationResultAsXML);
+    facts.RuleSetName = RuleSetName(versionIndex);
+    facts.RejectionReason = result.RejectionReason;
+    return facts;
 }
 
 } // namespace belegwart::workflow

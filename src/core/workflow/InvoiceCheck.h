@@ -8,6 +8,7 @@
 #include "core/report/Findings.h"
 #include "core/report/ReadablePlace.h"
 #include "core/report/ValidationReport.h"
+#include "core/workflow/BottomLine.h"
 #include "core/workflow/CheckStage.h"
 #include "core/workflow/DocumentKind.h"
 #include "core/workflow/FolderLayout.h"
@@ -40,14 +41,15 @@ std::optional<std::string> ValidationImpossible(const InvoiceTestRunResult& resu
                                                 const report::ReportSummary& summary);
 
 struct CheckSettings {
-    FolderLayout Layout;                   // tool folders; the content files move per run
-    std::optional<int> ForcedVersionIndex; // from --xrechnung
-    std::filesystem::path OutFolder;       // empty: nothing is kept
-    bool ValidateOnly = false;             // from --validate-only
-    report::BusinessTerms Terms;           // for the readable places of findings
-    InvoiceTestRun::RunnerFactory Runners; // empty: the script runner
-    std::string RunnerNote;                // which runner and why, for the Info log
-    StageListener StageChanged;            // empty: nobody asks
+    FolderLayout Layout;                                 // tool folders; the content files move per run
+    std::optional<int> ForcedVersionIndex;               // from --xrechnung
+    DecisiveRules Decisive = DecisiveRules::OwnStandard; // which verdict makes the bottom line
+    std::filesystem::path OutFolder;                     // empty: nothing is kept
+    bool ValidateOnly = false;                           // from --validate-only
+    report::BusinessTerms Terms;                         // for the readable places of findings
+    InvoiceTestRun::RunnerFactory Runners;               // empty: the script runner
+    std::string RunnerNote;                              // which runner and why, for the Info log
+    StageListener StageChanged;                          // empty: nobody asks
 };
 
 struct PlacedFinding {
@@ -56,7 +58,10 @@ struct PlacedFinding {
 };
 
 struct CheckOutcome {
-    std::string File; // as given
+    std::string File;  // as given
+    BottomLine Bottom; // the answer first: e-invoice valid, invalid, none, no invoice, no check
+    FailureKind Failure = FailureKind::None; // why no check was possible
+    std::string FailureReason;               // the same in German, without "Prüfung nicht möglich"
     xml::TXRechnungVersion Version = xml::TXRechnungVersion::XRechnungVersion_Unknown;
     int VersionIndex = RuleSet301;
     report::ReportSummary Report;
@@ -69,6 +74,7 @@ struct CheckOutcome {
     std::string VersionNote;                       // an XRechnung version without installed rules
     ProfileVerdict ProfileCheck;                   // by the invoice's own ZUGFeRD/Factur-X profile
     std::vector<std::string> Written;              // paths below the out folder
+    bool KeepFailed = false;                       // the results could not all be written there
     std::filesystem::path KeptIn;                  // the file's folder below the out folder; empty: none
     std::vector<std::string> Errors;               // German, one entry per problem, for standard error
     bool Rendered = false;                         // the renderings were run (not --validate-only)
@@ -85,6 +91,14 @@ struct CheckOutcome {
                PdfFailure.empty();
     }
 };
+
+// The facts of a finished check that its bottom line is decided on; pdf: the file given was a
+// PDF.
+BottomLineFacts BottomLineFactsOf(const CheckOutcome& outcome, bool pdf);
+
+// The same from a test run the caller made itself (the window). A failure of the tools, when
+// there was one, is the caller's to add (ValidationImpossible).
+BottomLineFacts BottomLineFactsOfRun(const InvoiceTestRunResult& result, bool pdf, int versionIndex);
 
 // Runs the whole test run for one file; outName is the folder name below OutFolder. Every
 // failure ends up in the outcome; nothing is thrown.

@@ -10,6 +10,34 @@ std::string Counted(int count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// The resources of the installed XRechnung 3.0 configuration that are EN 16931's own (the UBL
+// and CII schemas, the CEN rules), and OpenPEPPOL's release of the Peppol rules.
+constexpr const char* En16931Resources = "validator-configuration30x/resources/";
+constexpr const char* PeppolRelease = "2026.5";
+
+runner::ProfileRules NamedRulesFor(const DocumentKind& kind, const FolderLayout& layout) {
+    const std::string resources = layout.DistributionBasePath + En16931Resources;
+    runner::ProfileRules rules;
+    rules.RulesFolder = layout.DistributionBasePath;
+    if (kind.Syntax == "CII") {
+        rules.Profile = "EN16931-CII";
+        rules.Schema = resources + "cii/16b/xsd/CrossIndustryInvoice_100pD16B.xsd";
+        rules.Sheets = {resources + "cii/16b/xsl/EN16931-CII-validation.xsl"};
+        return rules;
+    }
+    rules.Schema = resources + (kind.Syntax == "UBL-Gutschrift" ? "ubl/2.1/xsd/maindoc/UBL-CreditNote-2.1.xsd"
+                                                                : "ubl/2.1/xsd/maindoc/UBL-Invoice-2.1.xsd");
+    if (kind.Family == DocumentFamily::Peppol) {
+        rules.Profile = "PEPPOL";
+        const std::string peppol = layout.DistributionBasePath + "peppol-rules/" + PeppolRelease + "/";
+        rules.Sheets = {peppol + "CEN-EN16931-UBL.xslt", peppol + "PEPPOL-EN16931-UBL.xslt"};
+    } else {
+        rules.Profile = "EN16931-UBL";
+        rules.Sheets = {resources + "ubl/2.1/xsl/EN16931-UBL-validation.xsl"};
+    }
+    return rules;
+}
+
 } // namespace
 
 std::optional<runner::ProfileRules> ProfileRulesFor(const DocumentKind& kind, const FolderLayout& layout) {
@@ -37,6 +65,8 @@ std::optional<runner::ProfileRules> ProfileRulesFor(const DocumentKind& kind, co
         }
     } else if (kind.Family == DocumentFamily::Zugferd1 && kind.Root == "CrossIndustryDocument") {
         rules.Profile = "ZUGFERD1";
+    } else if (kind.Family == DocumentFamily::Peppol || kind.Family == DocumentFamily::En16931) {
+        return NamedRulesFor(kind, layout);
     } else {
         return std::nullopt;
     }
@@ -55,6 +85,13 @@ ProfileVerdict PrepareProfileVerdict(const DocumentKind& kind) {
         verdict.Title = "ZUGFeRD-Profil " + ProfileDisplayName(kind.Profile);
         if (kind.Profile == FacturXProfile::Minimum || kind.Profile == FacturXProfile::BasicWl)
             verdict.Note = "keine Rechnung nach EN 16931";
+    } else if (kind.Family == DocumentFamily::Peppol) {
+        verdict.Applies = true;
+        verdict.Title = std::string("Peppol BIS Billing 3.0 (Regeln ") + PeppolRelease + ")";
+    } else if (kind.Family == DocumentFamily::En16931) {
+        verdict.Applies = true;
+        verdict.Title = "EN 16931 (" + std::string(kind.Syntax == "CII" ? "CII" : "UBL") +
+                        ", ohne Regeln einer Spezifikation)";
     } else if (kind.Family == DocumentFamily::Zugferd1) {
         verdict.Applies = true;
         verdict.Title = "ZUGFeRD 1.0 " + kind.ProfileWord;

@@ -38,6 +38,9 @@ std::string RejectionReason(const DocumentKind& kind, const report::ReportSummar
                    ": keine vollständige Rechnung nach EN 16931" + NoScenario;
         break;
     case DocumentFamily::Unknown:
+    case DocumentFamily::OtherXml:
+    case DocumentFamily::Peppol:
+    case DocumentFamily::En16931:
         if (kind.Root.empty())
             return std::string("Kein lesbares XML-Dokument") + NoScenario;
         if (kind.Syntax.empty())
