@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # Copies the distribution's sources from SRC to DST. Only the files the installation reads are
 # copied; the folders validationtool/, toolengine/, sheets/ and scenarios/ are mirrored, so a removed source goes too.
 file(MAKE_DIRECTORY ${DST})
-foreach(f installtools.sh pom.xml checksums.sha256 visualization.sha256 profile-rules.sha256 LIESMICH.txt Read.Me)
+foreach(f installtools.sh pom.xml checksums.sha256 visualization.sha256 profile-rules.sha256 peppol-rules.sha256 LIESMICH.txt Read.Me)
     if(EXISTS ${SRC}/${f})
         file(COPY ${SRC}/${f} DESTINATION ${DST})
     endif()

@@ -26,7 +26,7 @@ fi
 LOG=$DIST/install.log
 
 # Folders of the distribution that this script owns; everything else in $DIST is left alone.
-ITEMS="java validator validator-configuration23x validator-configuration30x visualization23x visualization30x apache-fop engine profile-rules verapdf"
+ITEMS="java validator validator-configuration23x validator-configuration30x visualization23x visualization30x apache-fop engine profile-rules peppol-rules verapdf"
 # The files whose presence makes an installation complete.
 REQUIRED="java/bin/java
 validator/validationtool-1.5.0-java8-standalone.jar
@@ -58,6 +58,8 @@ apache-fop/fop/lib/xmlgraphics-commons-2.8.jar
 engine/belegwart-engine.jar
 profile-rules/schema/ZF_232/EN16931/FACTUR-X_EN16931.xsd
 profile-rules/xslt/ZF_232/FACTUR-X_EN16931.xslt
+peppol-rules/2026.5/CEN-EN16931-UBL.xslt
+peppol-rules/2026.5/PEPPOL-EN16931-UBL.xslt
 verapdf/validation-model-1.26.2.jar
 engine/lib/jackson-databind-2.17.2.jar
 engine/lib/jackson-core-2.17.2.jar
@@ -78,7 +80,7 @@ fail() {
 # sources, the scenario sources and the Java runtime. A changed recipe means a new installation.
 recipe() {
     {
-        find installtools.sh pom.xml checksums.sha256 visualization.sha256 profile-rules.sha256 validationtool/pom.xml validationtool/src \
+        find installtools.sh pom.xml checksums.sha256 visualization.sha256 profile-rules.sha256 peppol-rules.sha256 validationtool/pom.xml validationtool/src \
             toolengine/pom.xml toolengine/src \
             sheets scenarios -type f ! -name '*~' ! -name README.md 2>/dev/null | LC_ALL=C sort | while IFS= read -r f; do
             sha256sum "$f"
@@ -211,8 +213,9 @@ install() {
     mkdir -p "$TREE"
 
     say "Lade die Werkzeuge von Maven Central ..."
-    mvn_run -f "$DIST/pom.xml" dependency:copy@fetch dependency:unpack@stylesheets dependency:unpack@profilerules \
+    mvn_run -f "$DIST/pom.xml" dependency:copy@fetch dependency:unpack@stylesheets dependency:unpack@profilerules dependency:unpack@peppolrules \
         -Dtools.artifacts="$STAGE/artifacts" -Dtools.stylesheets="$STAGE/xsl" -Dtools.profilerules="$STAGE/profile-rules" \
+        -Dtools.peppolrules="$STAGE/peppol-unpacked" \
         -Dtools.build="$STAGE/mvn-target" ||
         fail "Download der Werkzeuge fehlgeschlagen (Netzwerk? Maven Central erreichbar?)."
     verify "$STAGE/artifacts" "$DIST/checksums.sha256" "die Werkzeuge"
@@ -297,6 +300,12 @@ install() {
     # The ZUGFeRD/Factur-X profile rules: data files only, each pinned.
     verify "$STAGE/profile-rules" "$DIST/profile-rules.sha256" "die ZUGFeRD/Factur-X-Profilregeln"
     cp -R "$STAGE/profile-rules" "$TREE/profile-rules" || fail "Kopieren der Profilregeln fehlgeschlagen."
+    # The Peppol BIS Billing rules: the two sheets of one release, without the jar's folder path.
+    mkdir -p "$STAGE/peppol-rules/2026.5" &&
+        mv "$STAGE/peppol-unpacked/external/schematron/openpeppol/2026.5/xslt/"*.xslt "$STAGE/peppol-rules/2026.5/" ||
+        fail "Die Peppol-Regeln fehlen im Regelpaket."
+    verify "$STAGE/peppol-rules" "$DIST/peppol-rules.sha256" "die Peppol-Regeln"
+    cp -R "$STAGE/peppol-rules" "$TREE/peppol-rules" || fail "Kopieren der Peppol-Regeln fehlgeschlagen."
     for v in 23x 30x; do
         mkdir -p "$TREE/visualization$v" && cp -R "$X" "$TREE/visualization$v/xsl" ||
             fail "Kopieren der Stylesheets fehlgeschlagen."
