@@ -62,9 +62,13 @@ final class Sheets {
         }
     }
 
+    /** The file that compiles for a sheet's name, and the key of its compilation. */
+    private String file(String name) {
+        return !dispatching && (name.equals(UBL_INVOICE) || name.equals(UBL_CREDIT_NOTE)) ? UBL_ENTRY : name;
+    }
+
     private FutureTask<XsltExecutable> task(String name) {
-        String sheet = !dispatching && (name.equals(UBL_INVOICE) || name.equals(UBL_CREDIT_NOTE)) ? UBL_ENTRY : name;
-        return compiled.computeIfAbsent(sheet, s -> new FutureTask<>(
+        return compiled.computeIfAbsent(file(name), s -> new FutureTask<>(
                 () -> processor.newXsltCompiler().compile(new StreamSource(xsl.resolve(s).toUri().toString()))));
     }
 
@@ -78,7 +82,9 @@ final class Sheets {
             CompilationWaits.note("Stylesheet „" + name + "“", start);
             return sheet;
         } catch (ExecutionException e) {
-            compiled.remove(name, task);
+            // Under the key it was stored with: a failed UBL sheet of a folder without the
+            // dispatching sheet stays cached otherwise.
+            compiled.remove(file(name), task);
             Throwable cause = e.getCause();
             throw cause instanceof Exception ? (Exception) cause : new RuntimeException(cause);
         }
