@@ -12,8 +12,8 @@ import com.fasterxml.jackson.databind.DeserializationFeature;
 import com.fasterxml.jackson.databind.ObjectMapper;
 
 /**
- * The line protocol's JSON, read and written by Jackson: flat objects of strings, numbers and
- * Booleans in; the same and string lists out. One object per line: the writer escapes every
+ * The line protocol's JSON, read and written by Jackson: flat objects of strings, numbers,
+ * Booleans and string lists, both ways. One object per line: the writer escapes every
  * control character, so an answer never spans two lines.
  */
 final class Json {
@@ -27,7 +27,7 @@ final class Json {
     private Json() {
     }
 
-    /** Parses one flat object; nested objects and lists are refused. */
+    /** Parses one flat object; nested objects and lists of anything but strings are refused. */
     static Map<String, Object> parseObject(String text) {
         Map<String, Object> m;
         try {
@@ -39,7 +39,14 @@ final class Json {
             throw new IllegalArgumentException("Kein gültiger Auftrag: null");
         }
         for (Map.Entry<String, Object> e : m.entrySet()) {
-            if (e.getValue() instanceof Map || e.getValue() instanceof List) {
+            Object v = e.getValue();
+            boolean nested = v instanceof Map;
+            if (v instanceof List) {
+                for (Object o : (List<?>) v) {
+                    nested |= !(o instanceof String);
+                }
+            }
+            if (nested) {
                 throw new IllegalArgumentException("Verschachtelter Wert in \"" + e.getKey() + "\"");
             }
         }

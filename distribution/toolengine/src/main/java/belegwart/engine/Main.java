@@ -144,7 +144,7 @@ public final class Main {
                     pdfa.check(file(request).toFile(), bool(request, "undeclared"), reply);
                     break;
                 case "preload":
-                    if (!str(request, "profile", "").isEmpty()) {
+                    if (!str(request, "profile", "").isEmpty() || !str(request, "schema", "").isEmpty()) {
                         profiles.preload(request);
                     }
                     if (!str(request, "scenarios", "").isEmpty()) {

@@ -33,9 +33,11 @@ import net.sf.saxon.s9api.Xslt30Transformer;
 /**
  * A ZUGFeRD 2.x / Factur-X invoice (or a ZUGFeRD 1.0 one) judged by its own profile: the
  * profile's XML Schema, its compiled Schematron and, for EN16931 and BASIC, the CEN rules of
- * EN 16931. Each profile's rules are compiled on first use and then shared by the threads.
- * Answers "profileValid", "profileErrors", "profileWarnings" and "profileFindings", one
- * "level TAB rule TAB location TAB message" per finding, in the order found.
+ * EN 16931. A request may instead name the rules file by file: "schema" (an XSD) and "sheets"
+ * (compiled Schematron, run in this order); "profile" is then only their name. Each set of rules
+ * is compiled on first use and then shared by the threads. Answers "profileValid",
+ * "profileErrors", "profileWarnings" and "profileFindings", one "level TAB rule TAB location TAB
+ * message" per finding, in the order found.
  */
 final class ProfileCheck {
     private static final String SVRL = "http://purl.oclc.org/dsdl/svrl";
@@ -73,9 +75,21 @@ final class ProfileCheck {
 
     private Rules load(Path folder, String profile, String cen) throws Exception {
         Path[] f = files(folder, profile);
-        for (Path p : f) {
+        List<Path> sheets = new ArrayList<>();
+        sheets.add(f[1]);
+        if (!cen.isEmpty() && (profile.equals("EN16931") || profile.equals("BASIC"))) {
+            sheets.add(Paths.get(cen).toAbsolutePath());
+        }
+        return load(profile, f[0], sheets);
+    }
+
+    private Rules load(String name, Path schema, List<Path> sheets) throws Exception {
+        List<Path> all = new ArrayList<>(sheets);
+        all.add(0, schema);
+        for (Path p : all) {
             if (!Files.isRegularFile(p)) {
-                throw new IllegalStateException("Profilregeln nicht installiert: " + p);
+                throw new IllegalStateException(
+                        "Profilregeln" + (name.isEmpty() ? "" : " (" + name + ")") + " nicht installiert: " + p);
             }
         }
         Rules r = new Rules();
@@ -84,22 +98,50 @@ final class ProfileCheck {
         SchemaFactory factory = SchemaFactory.newInstance("http://www.w3.org/2001/XMLSchema");
         factory.setProperty("http://javax.xml.XMLConstants/property/accessExternalDTD", "");
         factory.setProperty("http://javax.xml.XMLConstants/property/accessExternalSchema", "file");
-        r.schema = factory.newSchema(f[0].toFile());
-        r.schematrons.add(processor.newXsltCompiler().compile(new StreamSource(f[1].toUri().toString())));
-        if (!cen.isEmpty() && (profile.equals("EN16931") || profile.equals("BASIC"))) {
-            Path c = Paths.get(cen).toAbsolutePath();
-            r.schematrons.add(processor.newXsltCompiler().compile(new StreamSource(c.toUri().toString())));
+        r.schema = factory.newSchema(schema.toFile());
+        for (Path sheet : sheets) {
+            r.schematrons.add(processor.newXsltCompiler().compile(new StreamSource(sheet.toUri().toString())));
         }
         return r;
     }
 
-    private Rules rules(Path folder, String profile, String cen) throws Exception {
-        return Main.cached(rules, folder + "\n" + profile + "\n" + cen, () -> load(folder, profile, cen));
+    private Rules rules(Map<String, Object> request) throws Exception {
+        String profile = text(request, "profile");
+        String schema = text(request, "schema");
+        if (schema.isEmpty()) {
+            Path folder = folder(request);
+            String cen = text(request, "cen");
+            return Main.cached(rules, folder + "\n" + profile + "\n" + cen, () -> load(folder, profile, cen));
+        }
+        Path xsd = Paths.get(schema).toAbsolutePath();
+        List<Path> sheets = sheets(request);
+        // NUL cannot occur in a path: the key is unambiguous and never one of a profile's keys,
+        // which begin with an absolute folder.
+        StringBuilder key = new StringBuilder("\0").append(xsd);
+        for (Path p : sheets) {
+            key.append('\0').append(p);
+        }
+        return Main.cached(rules, key.toString(), () -> load(profile, xsd, sheets));
     }
 
-    /** Compiles the profile's rules now. */
+    private static List<Path> sheets(Map<String, Object> request) {
+        Object v = request.get("sheets");
+        if (!(v instanceof List)) {
+            throw new IllegalArgumentException("Der Auftrag nennt ein Schema, aber keine Liste \"sheets\".");
+        }
+        List<Path> sheets = new ArrayList<>();
+        for (Object o : (List<?>) v) {
+            if (!(o instanceof String) || ((String) o).isEmpty()) {
+                throw new IllegalArgumentException("\"sheets\" enthält einen leeren Eintrag.");
+            }
+            sheets.add(Paths.get((String) o).toAbsolutePath());
+        }
+        return sheets;
+    }
+
+    /** Compiles the request's rules now. */
     void preload(Map<String, Object> request) throws Exception {
-        rules(folder(request), text(request, "profile"), text(request, "cen"));
+        rules(request);
     }
 
     private static String text(Map<String, Object> request, String key) {
@@ -112,7 +154,7 @@ final class ProfileCheck {
     }
 
     void check(Map<String, Object> request, Path input, Map<String, Object> reply) throws Exception {
-        Rules r = rules(folder(request), text(request, "profile"), text(request, "cen"));
+        Rules r = rules(request);
         List<String> findings = new ArrayList<>();
         int[] counts = new int[2];
         schemaCheck(r.schema, input, findings, counts);
