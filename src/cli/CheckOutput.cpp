@@ -39,9 +39,9 @@ std::string RenderingFields(const workflow::CheckOutcome& outcome) {
 
 // A file that could not be checked says why on its line, after the counts.
 std::string ReasonField(const workflow::CheckOutcome& outcome) {
-    if (outcome.Report.verdict != report::Verdict::None || outcome.FailureReason.empty())
+    if (outcome.Report.verdict != report::Verdict::None || outcome.NoVerdictReason.empty())
         return {};
-    return "\t" + OneLine(outcome.FailureReason);
+    return "\t" + OneLine(outcome.NoVerdictReason);
 }
 
 } // namespace

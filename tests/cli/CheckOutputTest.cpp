@@ -2,6 +2,7 @@
 // trip over.
 
 #include "cli/CheckOutput.h"
+#include "CliRun.h"
 #include "cli/CheckJob.h"
 #include "cli/VerdictOutput.h"
 
@@ -54,9 +55,10 @@ TEST(CheckOutput, LineAndJsonOfOneOutcome) {
     outcome.Report = {report::Verdict::Rejected, 1, 3};
     outcome.Written = {"aus/x/content.html", "aus/x/info.log"};
     // A tab or line break in the name must not split the line into more fields or lines.
-    EXPECT_EQ(FormatTextLine(outcome), "neu\\tund\\nalt.xml\tXRechnung 2.3 (CII)\tRegelwerk "
-                                       "2.3.1\tabgelehnt\t1 Fehler\t3 Warnungen");
-    EXPECT_EQ(FormatJsonLine(outcome),
+    EXPECT_EQ(test::WithoutBottomLine(FormatTextLine(outcome)),
+              "neu\\tund\\nalt.xml\tXRechnung 2.3 (CII)\tRegelwerk "
+              "2.3.1\tabgelehnt\t1 Fehler\t3 Warnungen");
+    EXPECT_EQ(test::WithoutBottomLine(FormatJsonLine(outcome)),
               "{\"file\":\"neu\\tund\\nalt.xml\",\"version\":\"XRechnung 2.3 (CII)\","
               "\"versionMember\":\"XRechnungVersion_230_UNCEFACT\",\"ruleset\":\"2.3.1\","
               "\"accepted\":false,\"errors\":1,\"warnings\":3,\"findings\":[],"
@@ -108,9 +110,9 @@ TEST(CheckOutput, AProfileThatIsNoInvoiceIsSaid) {
     outcome.Profile = workflow::InvoiceProfile::Minimum;
     const std::string message =
         "Profil MINIMUM: keine vollständige Rechnung nach EN 16931 – nur mit Rechnung als PDF zulässig";
-    EXPECT_EQ(FormatTextLine(outcome),
+    EXPECT_EQ(test::WithoutBottomLine(FormatTextLine(outcome)),
               "f.pdf\tunbekannt\tRegelwerk 2.3.1\tabgelehnt\t1 Fehler\t0 Warnungen\t" + message);
-    EXPECT_EQ(FormatJsonLine(outcome),
+    EXPECT_EQ(test::WithoutBottomLine(FormatJsonLine(outcome)),
               "{\"file\":\"f.pdf\",\"version\":\"unbekannt\",\"versionMember\":\"XRechnungVersion_Unknown\","
               "\"ruleset\":\"2.3.1\",\"accepted\":false,\"errors\":1,\"warnings\":0,\"profile\":"
               "\"MINIMUM\",\"profileMessage\":\"" +

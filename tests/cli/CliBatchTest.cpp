@@ -95,25 +95,25 @@ TEST_F(CliBatch, FoldersListsAndStandardInput) {
          "",
          {"eingang/A.XML", "eingang/a b.xml", "eingang/b.xml", "eingang/c.pdf"},
          "",
-         1},
+         4},
         {"Recursive",
          {"-r", "eingang/a", "einzeln.xml"},
          "",
          {"eingang/a/tief/w.xml", "eingang/a/y.pdf", "eingang/a/z.xml", "einzeln.xml"},
          "",
-         1},
+         4},
         {"FilesFrom",
          {"eingang/b.xml", "--files-from", "liste.txt"},
          "",
          {"eingang/b.xml", "einzeln.xml", "eingang/a/y.pdf", "eingang/a/z.xml", "fehlt.xml"},
          "belegwart-cli: fehlt.xml: Datei nicht gefunden",
-         1},
+         4},
         {"StandardInput",
          {"einzeln.xml", "-"},
          "eingang/b.xml\neingang/c.pdf\n",
          {"einzeln.xml", "eingang/b.xml", "eingang/c.pdf"},
          "",
-         1},
+         4},
         {"FilesFromStandardInput", {"--files-from=-"}, "einzeln.xml\n", {"einzeln.xml"}, "", 0},
         {"NulSeparated",
          {"-0", "-"},
@@ -131,20 +131,20 @@ TEST_F(CliBatch, FoldersListsAndStandardInput) {
          "NUL getrennte Liste (etwa von „find -print0“) braucht die Option „--null“ („-0“). Hilfe: "
          "belegwart-cli --help",
          2},
-        {"EmptyList", {"-"}, "\n", {}, "belegwart-cli: Die Dateiliste enthält keine Datei.", 1},
+        {"EmptyList", {"-"}, "\n", {}, "belegwart-cli: Die Dateiliste enthält keine Datei.", 4},
         {"EmptyFolder",
          {"leer", "einzeln.xml"},
          "",
          {"einzeln.xml"},
          "belegwart-cli: Im Ordner „leer“ liegt keine Datei *.xml oder *.pdf (Unterordner nur mit "
          "--recursive).",
-         1},
+         4},
         {"EmptyFolderRecursive",
          {"-r", "leer"},
          "",
          {},
          "belegwart-cli: Im Ordner „leer“ liegt keine Datei *.xml oder *.pdf.",
-         1},
+         4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +225,7 @@ TEST_F(CliBatch, UnreadableSubFolderIsNamedTheRestChecked) {
                          "seine Dateien wurden nicht geprüft.\n"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 4);
 }
 
 // An --html page or an out folder that would overwrite an input, or write into a folder being
@@ -305,7 +305,7 @@ TEST_F(CliBatch, SummaryApartFromTheFilesAndMergedAcrossRuns) {
     // A summary.json that is none of ours is left as it is.
     WriteFile(work / "aus/summary.json", "nicht von uns");
     const CliResult third = Run({"--out", "aus", "neu.xml"});
-    EXPECT_EQ(third.status, 1);
+    EXPECT_EQ(third.status, 4);
     EXPECT_NE(third.err.find("belegwart-cli: Die Zusammenfassung „aus/summary.json“ ist nicht lesbar (kein "
                              "JSON) und bleibt, wie sie ist"),
               std::string::npos)

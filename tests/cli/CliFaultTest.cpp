@@ -75,7 +75,7 @@ TEST_P(CliFaults, AreSaidAndFailTheRun) {
     const FaultCase& c = GetParam();
     c.inject(dist);
     const CliResult r = Run({"--out", "aus", "r.xml"});
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_NE(r.out.find(c.onLine), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(c.onStderr), std::string::npos) << r.err;
     std::set<std::string> kept{"info.log", "content.html"};
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliFault, RenderingsInJson) {
     dist.setPdf("");
     const CliResult r = Run({"--json", "r.xml"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 4);
     // The reason under its camelCase name and, for one release, its former name.
     EXPECT_NE(r.out.find("\"renderings\":{\"html\":\"ok\",\"pdf\":\"fehlgeschlagen\",\"pdfReason\":"),
               std::string::npos)
@@ -164,7 +164,7 @@ TEST_F(CliFault, RenderingsInJson) {
 TEST_F(CliFault, RenderingThatCannotBeWrittenIsSaid) {
     dist.set(StandinTool::Saxon, StandinToolBehaviour().withBlocked("../content2.html"));
     const CliResult text = Run({"--out", "aus", "r.xml"});
-    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.status, 4);
     const std::string reason = "Datei „<temporärer Ordner>/content2.html“ kann nicht geschrieben werden";
     EXPECT_NE(
         text.out.find("\takzeptiert\t0 Fehler\t0 Warnungen\tHTML-Darstellung fehlgeschlagen: " + reason),
@@ -177,7 +177,7 @@ TEST_F(CliFault, RenderingThatCannotBeWrittenIsSaid) {
     dist.set(StandinTool::Saxon, StandinToolBehaviour());
     dist.set(StandinTool::Fop, StandinToolBehaviour().withBlocked("../content.pdf"));
     const CliResult json = Run({"--json", "r.xml"});
-    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.status, 4);
     EXPECT_NE(json.out.find("\"renderings\":{\"html\":\"ok\",\"pdf\":\"fehlgeschlagen\",\"pdfReason\":"
                             "\"Datei „<temporärer Ordner>/content.pdf“ kann nicht geschrieben werden"),
               std::string::npos)
@@ -188,7 +188,7 @@ TEST_F(CliFault, RenderingThatCannotBeWrittenIsSaid) {
 TEST_F(CliFault, OversizedInvoiceIsRefusedBeforeAnyTool) {
     fs::resize_file(work / "r.xml", 101 * 1024 * 1024); // sparse: no disk space taken
     const CliResult r = Run({"r.xml"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 4);
     EXPECT_NE(r.err.find("r.xml: Datei zu groß (101 MB); geprüft werden Dateien bis 100 MB"),
               std::string::npos)
         << r.err;
@@ -254,7 +254,7 @@ TEST_F(CliFault, OutFolderOfAnotherRunIsBusy) {
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     const CliResult r = Run({"--out", "aus", "r.xml"});
     ::close(fd);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 4);
     EXPECT_NE(r.err.find("wird gerade von einem anderen Lauf beschrieben"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(work / "aus/r.xml/content.html"), "vom ersten Lauf");
 }

@@ -36,7 +36,7 @@ TEST_F(CliHostileInput, ControlCharactersInNamesAreShownEscaped) {
     Put(colour, Ubl30());
     const std::string forged = "x.xml\nbelegwart-cli: 9 Dateien geprüft: 9 akzeptiert";
     const CliResult r = Run({colour, forged});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.out,
               "rot\\x1B[31m\\x1B]0;Titel\\x07.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 "
               "Fehler\t0 Warnungen\n"

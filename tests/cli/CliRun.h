@@ -12,9 +12,36 @@ namespace belegwart::test {
 
 struct CliResult {
     int status = -1;
-    std::string out;
+    std::string out; // without the bottom line (see WithoutBottomLine)
     std::string err;
+    std::string rawOut; // as printed
 };
+
+// The output with each file's bottom line taken out: the column after the file name of a text
+// line, the "bottomLine" object of a JSON line. Tests of names, order, reasons and findings
+// compare the rest; the bottom line has tests of its own.
+inline std::string WithoutBottomLine(const std::string& out) {
+    std::string result;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        end = end == std::string::npos ? out.size() : end + 1;
+        std::string line = out.substr(start, end - start);
+        start = end;
+        if (line.rfind("{", 0) == 0) {
+            const std::string key = ",\"bottomLine\":{";
+            if (const auto at = line.find(key); at != std::string::npos)
+                line.erase(at, line.find('}', at) + 1 - at);
+        } else if (line.rfind(" ", 0) != 0) {
+            const auto first = line.find('\t');
+            const auto second = first == std::string::npos ? first : line.find('\t', first + 1);
+            if (second != std::string::npos)
+                line.erase(first, second - first);
+        }
+        result += line;
+    }
+    return result;
+}
 
 // The lines of a command's output, without their line ends.
 inline std::vector<std::string> Lines(const std::string& text) {
@@ -51,7 +78,8 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::filesys
     StartedProgram cli(CliExecutable(), args, workdir, tempFolder, capture.path(), input);
     CliResult result;
     result.status = cli.wait();
-    result.out = cli.out();
+    result.rawOut = cli.out();
+    result.out = WithoutBottomLine(result.rawOut);
     result.err = cli.err();
     return result;
 }

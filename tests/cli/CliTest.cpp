@@ -177,7 +177,7 @@ TEST_F(CliTest, EveryFileGetsItsLineInOrder) {
     fs::create_directories(work / "ordner");
     const CliResult r = Run({"a/ubl30.xml", "fehlt.xml", "b/cii23.xml", "ordner", "c/reject.xml",
                              "kein-xml.xml", "kaputt.pdf", odd});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 4);
     const auto errors = Lines(r.err);
     ASSERT_EQ(errors.size(), 5u) << r.err;
     // The stand-in validator accepts anything without "STANDIN-REJECT", even text that is no XML;
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             "r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tPrüfung nicht möglich\t0 Fehler\t0 Warnungen\tDer "
             "Validator hat keinen Prüfbericht geschrieben ([validator] <temporärer Ordner>/Rechnung/r.xml)",
-            1},
+            4},
         ExitCase{"ForcedRuleSet",
                  {"--xrechnung", "2.3.1"},
                  "",
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "(UBL)\",\"versionMember\":\"XRechnungVersion_30x_UBL\","
                  "\"ruleset\":\"3.0.1\",\"accepted\":null,\"errors\":0,\"warnings\":0,\"findings\":[],"
                  "\"written\":[],\"renderings\":{\"html\":\"ok\",\"pdf\":\"ok\"}}",
-                 1}),
+                 4}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
 // With several jobs a line comes as soon as its file is done: a slow first file holds back none.
@@ -407,7 +407,8 @@ TEST_F(CliTest, OutFolderLayout) {
         args.push_back("taxi.pdf");
     }
     const CliResult r = Run(args);
-    EXPECT_EQ(r.status, 0) << r.err;
+    // Without the engine the profile of a ZUGFeRD invoice cannot be judged.
+    EXPECT_EQ(r.status, withPdf ? 4 : 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), withPdf ? 2u : 1u);
 

@@ -260,7 +260,7 @@ TEST_F(Server, CommandLineWithoutAServer) {
     }
     const std::string url = "http://127.0.0.1:" + std::to_string(port);
     const CliResult none = Cli({"--validate-only", "--server", url, "gut.xml"});
-    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.status, 4);
     EXPECT_NE(none.out.find("\tPrüfung nicht möglich\t"), std::string::npos) << none.out;
     EXPECT_NE(none.err.find("Keine Verbindung"), std::string::npos) << none.err;
     EXPECT_NE(none.err.find("0 akzeptiert, 0 abgelehnt, 1 Prüfung nicht möglich"), std::string::npos)

@@ -347,6 +347,7 @@ CheckOutcome CheckInvoiceRemotely(const std::string& file, const workflow::Check
     if (outcome.FailureReason.empty())
         outcome.FailureReason =
             outcome.Errors.empty() ? "Der Server gab kein Urteil" : outcome.Errors.front();
+    outcome.NoVerdictReason = outcome.FailureReason;
     outcome.Bottom =
         workflow::DecideBottomLine(workflow::BottomLineFactsOf(outcome, false), settings.Decisive);
     return outcome;

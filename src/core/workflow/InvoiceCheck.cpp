@@ -233,6 +233,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         outcome.Errors.push_back(*why);
         outcome.Failure = FailureKind::FileUnusable;
         outcome.FailureReason = *why;
+        outcome.NoVerdictReason = *why;
         outcome.Bottom = DecideBottomLine(BottomLineFactsOf(outcome, false), settings.Decisive);
         return outcome;
     }
@@ -355,6 +356,9 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         outcome.Failure = FailureKind::RunAborted;
         outcome.FailureReason = outcome.Errors.back();
     }
+    if (outcome.Report.verdict == report::Verdict::None && !outcome.Errors.empty())
+        outcome.NoVerdictReason =
+            outcome.FailureReason.empty() ? outcome.Errors.front() : outcome.FailureReason;
     outcome.Bottom = DecideBottomLine(BottomLineFactsOf(outcome, isPdf), settings.Decisive);
     return outcome;
 }

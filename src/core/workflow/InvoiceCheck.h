@@ -62,6 +62,7 @@ struct CheckOutcome {
     BottomLine Bottom; // the answer first: e-invoice valid, invalid, none, no invoice, no check
     FailureKind Failure = FailureKind::None; // why no check was possible
     std::string FailureReason;               // the same in German, without "Prüfung nicht möglich"
+    std::string NoVerdictReason;             // why there is no XRechnung verdict, when there is none
     xml::TXRechnungVersion Version = xml::TXRechnungVersion::XRechnungVersion_Unknown;
     int VersionIndex = RuleSet301;
     report::ReportSummary Report;
