@@ -7,6 +7,8 @@
 #include "core/report/ReadablePlace.h"
 #include "core/report/ValidationReport.h"
 #include "core/text/StringList.h"
+#include "core/workflow/BottomLineText.h"
+#include "core/workflow/FileUrl.h"
 #include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/OwnProfileCheck.h"
 #include "core/workflow/ReportPageNotes.h"
@@ -48,7 +50,8 @@ void CheckControl::Start(const QString& file) {
     }
     RememberPrevious();
     m_shown.report = {};
-    m_shown.impossible.clear();
+    m_shown.facts.reset();
+    m_shown.bottom.reset();
     m_run.ResetView();
     AppendRunnerNote();
     Begin(QFileInfo(file).absoluteFilePath());
@@ -186,11 +189,21 @@ void CheckControl::OnCheckFinished() {
     m_layout.ValidatorConfigurationPath = outcome.layout.ValidatorConfigurationPath;
     m_layout.VisualizationLibPath = outcome.layout.VisualizationLibPath;
     m_shown.lastResult = outcome.result;
+    if (outcome.error && !m_shown.facts && !m_closing) {
+        ShowAborted(outcome);
+    }
+    // A document that is no invoice has nothing to render: that its rendering stopped is no
+    // failure of the check, only a line in the log.
+    const bool noInvoice = m_shown.bottom && m_shown.bottom->Kind == workflow::BottomLineKind::NoInvoice;
+    const bool failed = outcome.error && !noInvoice;
+    if (outcome.error && noInvoice) {
+        m_form.AppendInfoLog(*outcome.error);
+    }
     m_form.FileChecked(m_shown.checkedFile);
     m_form.ShowVerdict();
-    m_form.ShowStatus(outcome.error ? QStringLiteral("Prüfung mit Fehler beendet.")
-                                    : QStringLiteral("Prüfung beendet."));
-    if (outcome.error && !m_closing) {
+    m_form.ShowStatus(failed ? QStringLiteral("Prüfung mit Fehler beendet.")
+                             : QStringLiteral("Prüfung beendet: %1.").arg(VerdictWord()));
+    if (failed && !m_closing) {
         m_form.ShowCheckError(QStringLiteral("Der Vorgang wurde abgebrochen.\n\n") + Q(*outcome.error));
     }
     emit Finished();
@@ -201,50 +214,89 @@ void CheckControl::ShowReport(const std::string& url, const workflow::InvoiceTes
     ReportData report = ReadReport(QByteArray::fromStdString(result.ValidationResultAsXML));
     AddFieldValues(report, Q(result.InvoiceFilename));
     m_shown.report = report;
-    VerdictFacts facts;
-    facts.chosenFile = m_shown.checkedFile;
-    facts.invoiceFile = Q(result.InvoiceFilename);
-    facts.fromPdfAttachment = result.ExtractedFromPdf;
-    facts.attachmentName = Q(result.PdfInvoiceAttachment);
-    facts.rejectionReason = Q(result.RejectionReason);
+    const bool pdf = workflow::HasExtension(QFile::encodeName(m_shown.checkedFile).toStdString(), ".pdf");
+    workflow::BottomLineFacts facts = workflow::BottomLineFactsOfRun(result, pdf, ruleSet.usedIndex);
+    if (const auto failure = workflow::ValidationImpossible(result, facts.XRechnung)) {
+        facts.Failure = workflow::FailureKind::ToolsFailed;
+        facts.FailureReason = *failure;
+    }
+    VerdictFacts verdict;
+    verdict.chosenFile = m_shown.checkedFile;
+    verdict.invoiceFile = Q(result.InvoiceFilename);
+    verdict.fromPdfAttachment = result.ExtractedFromPdf;
+    verdict.attachmentName = Q(result.PdfInvoiceAttachment);
+    verdict.rejectionReason = Q(result.RejectionReason);
+    verdict.toolsFailed = facts.Failure != workflow::FailureKind::None;
     for (const auto& name : result.PdfAttachmentNames) {
-        facts.pdfAttachments << Q(name);
+        verdict.pdfAttachments << Q(name);
     }
-    if (!report.readable) {
-        const auto failure = workflow::ValidationImpossible(
-            result, report::ValidationReport::Read(result.ValidationResultAsXML));
-        facts.validationFailure = failure ? Q(*failure) : QString();
+    const VerdictReason reason = ReasonFor(report, verdict);
+
+    ReportPageContext context;
+    context.verdictGiven = !verdict.toolsFailed;
+    context.fileName = QFileInfo(m_shown.checkedFile).fileName();
+    context.invoiceNumber = context.verdictGiven ? InvoiceNumberOf(verdict.invoiceFile) : QString();
+    context.notes = reason.notes;
+    context.ownVerdictLine = Q(workflow::ProfileVerdictLine(result.ProfileCheck));
+    workflow::ReportPageNotes notes;
+    workflow::AddVerdictLines(notes, result, result.RuleSetName);
+    for (const auto& detail : notes.Details) {
+        context.verdictDetails << Q(detail);
     }
-    const VerdictReason reason = ReasonFor(report, facts);
-    m_shown.impossible = reason.impossible;
-    if (report.readable || !reason.impossible.isEmpty()) {
-        ReportPageContext context;
-        context.fileName = QFileInfo(m_shown.checkedFile).fileName();
-        context.invoiceNumber = reason.impossible.isEmpty() ? InvoiceNumberOf(facts.invoiceFile) : QString();
-        context.ruleSetLine = Q(RuleSetLine(ruleSet));
-        context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
-        context.impossible = reason.impossible;
-        context.reasons = reason.lines;
-        workflow::ReportPageNotes notes;
-        workflow::AddVerdictLines(notes, result, result.RuleSetName);
-        for (const auto& line : notes.Lines) {
-            context.verdictLines << Q(line);
-        }
-        // The rejection's reason stands at the top already (with an old version's note, where it
-        // has one); the verdict lines do not repeat it.
-        if (!result.VersionNote.empty() &&
-            result.RejectionReason.find(result.VersionNote) == std::string::npos) {
-            context.verdictLines << Q(result.VersionNote);
-        }
-        for (const auto& detail : notes.Details) {
-            context.verdictDetails << Q(detail);
-        }
-        context.readablePlace = [this](const ReportFinding& finding) { return ReadablePlaceOf(finding); };
-        text::StringList page;
-        page.setText(S(ReportPageHtml(report, context)));
-        page.saveToFile(S(QUrl(Q(url)).toLocalFile()), text::Encoding::Utf8);
+    context.xrechnungLine = Q(workflow::XRechnungVerdictLine(result.RuleSetName, facts.XRechnung));
+    context.xrechnungReason = reason.xrechnung;
+    context.ruleSetLine = Q(RuleSetLine(ruleSet));
+    // The rejection's reason names an old version's note already, where it has one.
+    if (result.RejectionReason.find(result.VersionNote) == std::string::npos) {
+        context.versionNote = Q(result.VersionNote);
     }
+    context.ruleSetDisagreement = Q(RuleSetDisagreement(ruleSet));
+    context.readablePlace = [this](const ReportFinding& finding) { return ReadablePlaceOf(finding); };
+
+    m_shown.facts = std::move(facts);
+    m_shown.context = std::move(context);
+    m_shown.url = url;
+    WritePage();
     m_form.Navigate(1, url);
+    m_form.ShowVerdict();
+}
+
+void CheckControl::ShowAborted(const BackgroundCheck::Outcome& outcome) {
+    const bool pdf = workflow::HasExtension(QFile::encodeName(m_shown.checkedFile).toStdString(), ".pdf");
+    workflow::BottomLineFacts facts =
+        workflow::BottomLineFactsOfRun(outcome.result, pdf, outcome.ruleSet.usedIndex);
+    facts.Failure = workflow::FailureKind::RunAborted;
+    facts.FailureReason = *outcome.error;
+    ReportPageContext context;
+    context.verdictGiven = false;
+    context.fileName = QFileInfo(m_shown.checkedFile).fileName();
+    m_shown.report = {};
+    m_shown.facts = std::move(facts);
+    m_shown.context = std::move(context);
+    m_shown.url = workflow::FileUrlFromPath(m_layout.WebBrowserContentFilename);
+    WritePage();
+    m_form.Navigate(1, m_shown.url);
+}
+
+void CheckControl::WritePage() {
+    m_shown.bottom = workflow::DecideBottomLine(*m_shown.facts, m_form.Decisive());
+    ReportPageContext context = m_shown.context;
+    context.bottom = *m_shown.bottom;
+    // A rejection's reason that the bottom line gives is not said again below it.
+    if (!context.bottom.What.empty() && context.bottom.What == m_shown.facts->RejectionReason) {
+        context.xrechnungReason.clear();
+    }
+    text::StringList page;
+    page.setText(S(ReportPageHtml(m_shown.report, context)));
+    page.saveToFile(S(QUrl(Q(m_shown.url)).toLocalFile()), text::Encoding::Utf8);
+}
+
+void CheckControl::DecisiveChanged() {
+    if (!m_shown.facts || (m_shown.bottom && m_shown.bottom->DecidedBy == m_form.Decisive())) {
+        return;
+    }
+    WritePage();
+    m_form.Navigate(1, m_shown.url);
     m_form.ShowVerdict();
 }
 
@@ -275,9 +327,8 @@ QString CheckControl::VerdictWord() const {
     if (m_shown.checkedFile.isEmpty()) {
         return {};
     }
-    return !m_shown.impossible.isEmpty() || !m_shown.report.readable ? QStringLiteral("Prüfung nicht möglich")
-           : m_shown.report.accepted                                 ? QStringLiteral("Annehmen")
-                                                                     : QStringLiteral("Ablehnen");
+    return QString::fromUtf8(workflow::BottomLineHeadline(
+        m_shown.bottom ? m_shown.bottom->Kind : workflow::BottomLineKind::CheckImpossible));
 }
 
 void CheckControl::RememberPrevious() {
@@ -314,4 +365,6 @@ void CheckControl::RestorePrevious() {
     // The pages after the files: they show them again.
     m_form.RestorePages(previous.pages);
     m_form.ShowVerdict();
+    // The setting may have changed since that page was made.
+    DecisiveChanged();
 }

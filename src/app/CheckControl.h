@@ -8,6 +8,7 @@
 #include "app/ReportPage.h"
 #include "core/report/BusinessTerms.h"
 #include "core/runner/RunnerChoice.h"
+#include "core/workflow/BottomLine.h"
 #include "core/workflow/FolderLayout.h"
 #include "core/workflow/IInvoiceTestRunView.h"
 #include "core/workflow/InvoiceTestRun.h"
@@ -49,6 +50,8 @@ public:
     virtual void FileChecked(const QString& file) = 0;
     virtual void ShowCheckError(const QString& text) = 0;
     virtual const belegwart::report::BusinessTerms& Terms() = 0;
+    // The setting "Maßgeblich": which verdict makes the bottom line.
+    virtual belegwart::workflow::DecisiveRules Decisive() const = 0;
 
 protected:
     ~CheckForm() = default;
@@ -88,11 +91,14 @@ public:
     // The result shown.
     const QString& CheckedFile() const { return m_shown.checkedFile; }
     const ReportData& Report() const { return m_shown.report; }
-    // Why no check was possible, when it was not.
-    const QString& Impossible() const { return m_shown.impossible; }
+    // The bottom line of the shown report page; none before the first one.
+    const std::optional<belegwart::workflow::BottomLine>& Bottom() const { return m_shown.bottom; }
     const belegwart::workflow::InvoiceTestRunResult& LastResult() const { return m_shown.lastResult; }
-    // "Annehmen", "Ablehnen" or "Prüfung nicht möglich"; empty before the first check.
+    // The bottom line's headline ("E-Rechnung gültig", …, "Prüfung nicht möglich"); empty before
+    // the first check.
     QString VerdictWord() const;
+    // The setting "Maßgeblich" has changed: the shown page is decided anew (the facts stay).
+    void DecisiveChanged();
     // The readable place of a finding (business term and name where known).
     QString ReadablePlaceOf(const ReportFinding& finding);
 
@@ -104,8 +110,13 @@ private:
     struct Shown {
         QString checkedFile; // as the user named it
         ReportData report;
-        QString impossible;
         belegwart::workflow::InvoiceTestRunResult lastResult;
+        // What the report page was made of: the facts the bottom line is decided on, the
+        // decision and the rest of the page; none before the page.
+        std::optional<belegwart::workflow::BottomLineFacts> facts;
+        std::optional<belegwart::workflow::BottomLine> bottom;
+        ReportPageContext context;
+        std::string url;
     };
     struct Previous {
         CheckForm::Pages pages;
@@ -120,6 +131,10 @@ private:
     void WaitForCheck();
     void ShowReport(const std::string& url, const belegwart::workflow::InvoiceTestRunResult& result,
                     const RuleSetDecision& ruleSet);
+    // The page of a run that stopped before its verdict: "Prüfung nicht möglich" and why.
+    void ShowAborted(const BackgroundCheck::Outcome& outcome);
+    // Decides the bottom line of the shown facts by the setting and writes the page.
+    void WritePage();
     // Each finding's field value as the invoice writes it.
     void AddFieldValues(ReportData& report, const QString& invoiceFile);
     void RememberPrevious();

@@ -1,5 +1,7 @@
 #include "app/ReportPage.h"
 
+#include "core/workflow/BottomLineText.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
@@ -17,6 +19,20 @@ QString Esc(const QString& text) {
 
 bool Is(const QXmlStreamReader& xml, const QString& ns, const QString& name) {
     return xml.namespaceUri() == ns && xml.name() == name;
+}
+
+// The headline and the sentence under it, in a box coloured by the kind.
+QString BottomLineBox(const belegwart::workflow::BottomLine& bottom) {
+    namespace wf = belegwart::workflow;
+    // The sentence starts in lower case to follow a colon elsewhere; here it begins a line.
+    QString sentence = QString::fromStdString(wf::BottomLineSentence(bottom));
+    if (!sentence.isEmpty()) {
+        sentence[0] = sentence[0].toUpper();
+    }
+    return QStringLiteral("<div class=\"bottom-line %1\"><p class=\"headline\">%2</p>"
+                          "<p class=\"sentence\">%3</p></div>\n")
+        .arg(QLatin1String(wf::BottomLineKey(bottom.Kind)),
+             Esc(QString::fromUtf8(wf::BottomLineHeadline(bottom.Kind))), Esc(sentence));
 }
 
 } // namespace
@@ -119,18 +135,6 @@ QString LevelName(const QString& level) {
     return QStringLiteral("Information");
 }
 
-QString NextStepLine(const ReportData& report) {
-    if (!report.readable) {
-        return {};
-    }
-    if (report.accepted) {
-        return QStringLiteral("Die Rechnung kann verarbeitet werden.");
-    }
-    const int errors = report.Count(QStringLiteral("error"));
-    return QStringLiteral("Bitte beim Rechnungssteller eine korrigierte Rechnung anfordern (%1 Fehler).")
-        .arg(errors);
-}
-
 QString InvoiceNumberOf(const QString& invoiceFile) {
     QFile file(invoiceFile);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -174,12 +178,19 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             "th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; text-align: left; vertical-align: top; "
             "}\n"
             "th { background: #eee; }\n"
-            ".verdict { font-size: 1.2em; font-weight: bold; padding: 0.5em 0.8em; display: inline-block; }\n"
-            ".accept { background: #d8f0d8; color: #1b5e20; }\n"
-            ".reject { background: #f8d7d7; color: #8b0000; }\n"
-            ".impossible { background: #eee; color: #333; }\n"
+            ".bottom-line { padding: 0.5em 0.9em; margin: 0.4em 0 0.6em 0; border-left: 0.4em solid; "
+            "display: inline-block; min-width: 24em; }\n"
+            ".bottom-line p { margin: 0.15em 0; }\n"
+            ".bottom-line .headline { font-size: 1.4em; font-weight: bold; }\n"
+            ".gueltig { background: #d8f0d8; color: #1b5e20; border-color: #2e7d32; }\n"
+            ".ungueltig { background: #f8d7d7; color: #8b0000; border-color: #c62828; }\n"
+            ".keine-e-rechnung, .keine-rechnung { background: #fdefc8; color: #6b4500; border-color: "
+            "#e0a000; }\n"
+            ".unmoeglich { background: #eee; color: #333; border-color: #888; }\n"
+            ".decided { margin: 0.3em 0; color: #444; }\n"
             ".reason { margin: 0.4em 0; }\n"
             ".verdict-line { font-weight: bold; margin: 0.3em 0; }\n"
+            ".xrechnung { margin-top: 0.8em; }\n"
             ".verdict-details { margin: 0.2em 0 0.6em 0; padding-left: 1.4em; font-size: 0.9em; }\n"
             ".value { font-family: 'DejaVu Sans Mono', monospace; color: #444; }\n"
             ".next { font-weight: bold; margin: 0.6em 0; }\n"
@@ -194,33 +205,29 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             "@media print { tr.finding:hover { background: none; } .hint { display: none; } }\n"
             "</style></head><body>\n<h1>Prüfbericht</h1>\n")
             .arg(Esc(context.fileName));
-    if (!context.impossible.isEmpty()) {
-        html += QStringLiteral("<p class=\"verdict impossible\">Prüfung nicht möglich: %1</p>\n")
-                    .arg(Esc(context.impossible));
-        for (const QString& line : context.reasons) {
-            html += QStringLiteral("<p class=\"reason\">%1</p>\n").arg(Esc(line));
+    namespace wf = belegwart::workflow;
+    const wf::BottomLine& bottom = context.bottom;
+    const auto paragraph = [&html](const char* cssClass, const QString& text) {
+        if (!text.isEmpty()) {
+            html += QStringLiteral("<p class=\"%1\">%2</p>\n").arg(QLatin1String(cssClass), Esc(text));
         }
+    };
+    html += BottomLineBox(bottom);
+    paragraph("next", QString::fromUtf8(wf::BottomLineAdvice(bottom)));
+    // No invoice and no verdict of the tools are so whichever rules decide.
+    if (context.verdictGiven && bottom.Kind != wf::BottomLineKind::NoInvoice) {
+        paragraph("decided", QStringLiteral("Beurteilt %1; das bestimmt die Einstellung „Maßgeblich“.")
+                                 .arg(QString::fromUtf8(wf::DecisiveRulesText(bottom.DecidedBy))));
+    }
+    for (const QString& line : context.notes) {
+        paragraph("reason", line);
+    }
+    if (!context.verdictGiven || bottom.Kind == wf::BottomLineKind::NoInvoice) {
         html += QStringLiteral("<table>\n<tr><th>Datei</th><td>%1</td></tr>\n</table>\n</body></html>\n")
                     .arg(Esc(context.fileName));
         return html;
     }
-    if (report.accepted) {
-        html +=
-            QStringLiteral("<p class=\"verdict accept\">Ergebnis: Annehmen – die Rechnung ist gültig.</p>\n");
-    } else {
-        html += QStringLiteral(
-            "<p class=\"verdict reject\">Ergebnis: Ablehnen – die Rechnung ist nicht gültig.</p>\n");
-    }
-    for (const QString& line : context.reasons) {
-        html += QStringLiteral("<p class=\"reason\">%1</p>\n").arg(Esc(line));
-    }
-    html += QStringLiteral("<p class=\"next\">%1</p>\n").arg(Esc(NextStepLine(report)));
-    if (!context.ruleSetLine.isEmpty()) {
-        html += QStringLiteral("<p class=\"ruleset\">%1</p>\n").arg(Esc(context.ruleSetLine));
-    }
-    for (const QString& line : context.verdictLines) {
-        html += QStringLiteral("<p class=\"verdict-line\">%1</p>\n").arg(Esc(line));
-    }
+    paragraph("verdict-line", context.ownVerdictLine);
     if (!context.verdictDetails.isEmpty()) {
         html += QStringLiteral("<ul class=\"verdict-details\">\n");
         for (const QString& detail : context.verdictDetails) {
@@ -228,9 +235,13 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
         }
         html += QStringLiteral("</ul>\n");
     }
-    if (!context.ruleSetDisagreement.isEmpty()) {
-        html += QStringLiteral("<p class=\"disagree\">%1</p>\n").arg(Esc(context.ruleSetDisagreement));
-    }
+    html += QStringLiteral("<div class=\"xrechnung\">\n");
+    paragraph("verdict-line", context.xrechnungLine);
+    paragraph("reason", context.xrechnungReason);
+    paragraph("ruleset", context.ruleSetLine);
+    paragraph("reason", context.versionNote);
+    paragraph("disagree", context.ruleSetDisagreement);
+    html += QStringLiteral("</div>\n");
     html += QStringLiteral("<table>\n<tr><th>Datei</th><td>%1</td></tr>\n").arg(Esc(context.fileName));
     if (!context.invoiceNumber.isEmpty()) {
         html +=
@@ -241,11 +252,13 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
                                                : Esc(report.scenario));
     html += QStringLiteral("<tr><th>Prüfzeitpunkt</th><td>%1</td></tr>\n")
                 .arg(Esc(GermanDateTime(report.timestamp)));
-    html += QStringLiteral(
-                "<tr><th>Befunde</th><td>%1 Fehler, %2 Warnungen, %3 Informationen</td></tr>\n</table>\n")
-                .arg(report.Count(QStringLiteral("error")))
-                .arg(report.Count(QStringLiteral("warning")))
-                .arg(report.Count(QStringLiteral("information")));
+    const auto counted = [&report](const char* level, const char* one, const char* many) {
+        const int count = report.Count(QLatin1String(level));
+        return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
+    };
+    html += QStringLiteral("<tr><th>Befunde</th><td>%1, %2, %3</td></tr>\n</table>\n")
+                .arg(counted("error", "Fehler", "Fehler"), counted("warning", "Warnung", "Warnungen"),
+                     counted("information", "Information", "Informationen"));
     if (!report.checks.isEmpty()) {
         html += QStringLiteral("<h2>Angewandte Prüfungen</h2>\n<ul>\n");
         for (const auto& check : report.checks) {

@@ -1,7 +1,10 @@
 #pragma once
-// The window's report page ("Prüfprotokoll"), built from the validator's XML report: the verdict,
-// what to do next, the rule set used and why, the findings. The page's own words are German;
-// the findings' texts stay as the rules wrote them.
+// The window's report page ("Prüfprotokoll"): the bottom line the core decided and what to do
+// about it first, then the verdicts by the invoice's own standard and by the XRechnung rules,
+// the rule set used and why, and the findings of the validator's XML report. The page's own
+// words are German; the findings' texts stay as the rules wrote them.
+
+#include "core/workflow/BottomLine.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,16 +40,20 @@ struct ReportData {
 };
 
 struct ReportPageContext {
+    belegwart::workflow::BottomLine bottom;
+    // False when the tools gave no verdict or the run stopped before one: the page then holds
+    // the bottom line and the notes only.
+    bool verdictGiven = true;
     QString fileName;
     QString invoiceNumber;
+    QStringList notes;          // what the file is and what of it was checked
+    QString ownVerdictLine;     // by the invoice's own standard; empty: it has none
+    QStringList verdictDetails; // the own standard's findings under it
+    QString xrechnungLine;      // the XRechnung rules' verdict, for public-sector receivers
+    QString xrechnungReason;    // why that verdict ("Grund: …")
     QString ruleSetLine;
+    QString versionNote; // an XRechnung version without installed rules
     QString ruleSetDisagreement;
-    QStringList verdictLines;   // both verdicts of a ZUGFeRD/Factur-X invoice, an old version's note
-    QStringList verdictDetails; // the profile's findings under them
-    // Set when no check was possible: the verdict reads "Prüfung nicht möglich: " and this.
-    QString impossible;
-    // Why the verdict is what it is, at the top of the page (one paragraph each).
-    QStringList reasons;
     // Readable place of a finding; empty: the raw XPath is shown.
     std::function<QString(const ReportFinding&)> readablePlace;
 };
@@ -55,8 +62,6 @@ ReportData ReadReport(const QByteArray& xml);
 QString ReportPageHtml(const ReportData& report, const ReportPageContext& context);
 // "13.12.2026, 13:22 Uhr" in local time; the text unchanged when it is no ISO date and time.
 QString GermanDateTime(const QString& isoTimestamp);
-// What to do next, per verdict.
-QString NextStepLine(const ReportData& report);
 // "Fehler", "Warnung", "Information".
 QString LevelName(const QString& level);
 // The invoice number (BT-1) of a UBL or CII invoice file; empty when there is none.

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
@@ -57,6 +58,14 @@ const char* const FieldDescriptionDocument = "doku/Uebersichtslisten-Eingabefeld
 const char* const AttachmentProbePdf = "Rechnung118139.pdf";
 const char* const SettingsGeometry = "Fenster/Geometrie";
 const char* const SettingsVersion = "Pruefung/Version";
+const char* const SettingsDecisive = "Pruefung/Massgeblich";
+const char* const DecisiveXRechnung = "xrechnung";
+const char* const DecisiveOwnStandard = "eigener-standard";
+
+QString DecisiveSetting(workflow::DecisiveRules decisive) {
+    return QLatin1String(decisive == workflow::DecisiveRules::XRechnung ? DecisiveXRechnung
+                                                                        : DecisiveOwnStandard);
+}
 
 using belegwart::app::Q;
 using belegwart::app::S;
@@ -105,6 +114,10 @@ TFM_Haupt::TFM_Haupt(const QString& executablePath, WindowHooks hooks, QWidget* 
     if (const auto settings = Settings(); settings->contains(QLatin1String(SettingsVersion))) {
         SetVersionIndex(settings->value(QLatin1String(SettingsVersion)).toInt());
     }
+    SetDecisive(Settings()->value(QLatin1String(SettingsDecisive)).toString() ==
+                        QLatin1String(DecisiveXRechnung)
+                    ? workflow::DecisiveRules::XRechnung
+                    : workflow::DecisiveRules::OwnStandard);
     FormCreate(this);
     LoadSettings();
     // Files dropped anywhere on the window are checked, the browser pages included, which
@@ -155,6 +168,25 @@ void TFM_Haupt::CreateControls() {
     rbVersionButtons->button(0)->setChecked(true);
     // Only a click is the user's choice; a check sets the buttons to the rule set it used.
     connect(rbVersionButtons, &QButtonGroup::idClicked, this, [this] { m_checks->UserChoseVersion(); });
+
+    // Right under the rule-set choice, which it goes with.
+    DecisiveLabel = new QLabel(QStringLiteral("Maßgeblich:"), Panel1);
+    DecisiveLabel->setGeometry(212, 126, 76, 22);
+    cbDecisive = new QComboBox(Panel1);
+    cbDecisive->setGeometry(290, 125, 270, 24);
+    cbDecisive->addItems({QStringLiteral("eigener Standard der Rechnung"),
+                          QStringLiteral("XRechnung (öffentlicher Auftraggeber)")});
+    DecisiveLabel->setBuddy(cbDecisive);
+    const QString decisiveTip = QStringLiteral(
+        "Welches Urteil das Ergebnis bestimmt: die Regeln des Standards, den die Rechnung selbst "
+        "angibt (ZUGFeRD/Factur-X, Peppol, XRechnung), oder für Rechnungen an öffentliche "
+        "Auftraggeber die XRechnung-Regeln");
+    DecisiveLabel->setToolTip(decisiveTip);
+    cbDecisive->setToolTip(decisiveTip);
+    connect(cbDecisive, &QComboBox::currentIndexChanged, this, [this] {
+        Settings()->setValue(QLatin1String(SettingsDecisive), DecisiveSetting(Decisive()));
+        m_checks->DecisiveChanged();
+    });
 
     Button1 = PlacedButton(QStringLiteral("Button1"), Panel1, {416, 32, 75, 25});
     Button1->hide();
@@ -489,6 +521,7 @@ void TFM_Haupt::SaveSettings() {
     const auto settings = Settings();
     settings->setValue(QLatin1String(SettingsGeometry), saveGeometry());
     settings->setValue(QLatin1String(SettingsVersion), VersionIndex());
+    settings->setValue(QLatin1String(SettingsDecisive), DecisiveSetting(Decisive()));
 }
 
 QStringList TFM_Haupt::RecentFiles() const {
@@ -500,7 +533,7 @@ void TFM_Haupt::AddRecentFile(const QString& file) {
 }
 
 void TFM_Haupt::SaveReportClick() {
-    if ((!m_checks->Report().readable && m_checks->Impossible().isEmpty()) || CheckRunning()) {
+    if (!m_checks->Bottom() || CheckRunning()) {
         statusBar()->showMessage(QStringLiteral("Es gibt noch keinen Prüfbericht zum Speichern."));
         return;
     }

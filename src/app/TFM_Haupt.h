@@ -30,6 +30,7 @@ class RecentFiles;
 class QAction;
 class QActionGroup;
 class QButtonGroup;
+class QComboBox;
 class QGroupBox;
 class QDialog;
 class QLabel;
@@ -83,7 +84,8 @@ public:
     // The last checked files, newest first (at most ten).
     QStringList RecentFiles() const;
     void AddRecentFile(const QString& file);
-    // Writes place, size and version choice to the settings (the recent files are written as they change).
+    // Writes place, size, version choice and "Maßgeblich" to the settings (the recent files are written as
+    // they change).
     void SaveSettings();
     // F5: the shown file (else the last one checked) once more.
     void CheckAgain();
@@ -111,6 +113,8 @@ public:
     QLabel* Image1;
     QGroupBox* rbVersion;
     QButtonGroup* rbVersionButtons;
+    QLabel* DecisiveLabel; // "Maßgeblich:"
+    QComboBox* cbDecisive; // which verdict makes the bottom line: 0 own standard, 1 XRechnung rules
     QPushButton* Button1;
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
@@ -174,6 +178,8 @@ public:
     void ShowCheckError(const QString& text) override;
     // The business-term table the installation wrote beside the visualisation sheets (read once).
     const belegwart::report::BusinessTerms& Terms() override;
+    belegwart::workflow::DecisiveRules Decisive() const override;
+    void SetDecisive(belegwart::workflow::DecisiveRules decisive);
 
 signals:
     // A check has ended (finished, failed or cancelled) and the window shows its outcome.

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -125,6 +126,15 @@ void TFM_Haupt::SetVersionIndex(int index) {
     if (auto* button = rbVersionButtons->button(index)) {
         button->setChecked(true);
     }
+}
+
+workflow::DecisiveRules TFM_Haupt::Decisive() const {
+    return cbDecisive->currentIndex() == 1 ? workflow::DecisiveRules::XRechnung
+                                           : workflow::DecisiveRules::OwnStandard;
+}
+
+void TFM_Haupt::SetDecisive(workflow::DecisiveRules decisive) {
+    cbDecisive->setCurrentIndex(decisive == workflow::DecisiveRules::XRechnung ? 1 : 0);
 }
 
 std::vector<std::pair<QString, QString>> TFM_Haupt::BusinessTermList() {

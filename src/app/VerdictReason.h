@@ -1,6 +1,7 @@
 #pragma once
-// Why the report page says what it says: one or more German lines at the top of the page for
-// every verdict, and the case where no check was possible because the file holds no invoice.
+// Why the report page says what it says, in German: what the file is and what of it was
+// checked, and why the XRechnung rules' verdict is what it is. The bottom line itself is the
+// core's (BottomLine.h); these lines only explain it.
 
 #include "app/ReportPage.h"
 
@@ -13,16 +14,14 @@ struct VerdictFacts {
     bool fromPdfAttachment = false;
     QString attachmentName;     // the PDF attachment taken as the invoice
     QStringList pdfAttachments; // every attachment of a chosen PDF, in its order
-    // Why the validator's answer is no verdict (its report missing or unreadable); empty: none known.
-    QString validationFailure;
+    bool toolsFailed = false;   // the validator gave no verdict that counts
     // Why the validator rejected without a finding, as the command line says it; empty: none.
     QString rejectionReason;
 };
 
 struct VerdictReason {
-    // Set when no check was possible ("keine Rechnung in der Datei"); the verdict is then this.
-    QString impossible;
-    QStringList lines;
+    QStringList notes; // what the file is, what of it was checked, why there is no verdict
+    QString xrechnung; // "Grund: …" of the XRechnung rules' verdict; empty: none
 };
 
 VerdictReason ReasonFor(const ReportData& report, const VerdictFacts& facts);

@@ -56,7 +56,9 @@ const char* const Ubl23 =
     "cbc:CustomizationID>\n"
     "  <cbc:ID>R-2023-5</cbc:ID>\n"
     "</Invoice>\n";
-const char* const NoVersion = "<?xml version=\"1.0\"?><Invoice/>\n";
+// A UBL invoice that names no standard: the window's choice decides its rule set.
+const char* const NoVersion = "<?xml version=\"1.0\"?>\n"
+                              "<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"/>\n";
 
 // The configuration folder the validator was called with ("23x" or "30x").
 std::string ValidatorConfiguration(const belegwart::test::StandinDistribution& dist) {
@@ -84,18 +86,26 @@ TEST(Check, TheRuleSetFollowsTheInvoiceAndTheChoiceOnlyDecidesForUnknown) {
         int shown;
         const char* line;
         const char* disagreement; // empty: none
+        const char* headline;
     } cases[] = {
         {Ubl30, 0, "30x", 1, "Regelwerk: XRechnung 3.0.1 (erkannt: XRechnung 3.0 (UBL))",
-         "Ausgewählt war 2.3.1, die Rechnung ist aber eine XRechnung 3.0: geprüft wurde nach 3.0.1."},
+         "Ausgewählt war 2.3.1, die Rechnung ist aber eine XRechnung 3.0: geprüft wurde nach 3.0.1.",
+         "E-Rechnung gültig"},
         // No click (-1): the buttons show what the last check set, which nobody chose.
-        {Ubl23, -1, "23x", 0, "Regelwerk: XRechnung 2.3.1 (erkannt: XRechnung 2.3 (UBL))", ""},
+        {Ubl23, -1, "23x", 0, "Regelwerk: XRechnung 2.3.1 (erkannt: XRechnung 2.3 (UBL))", "",
+         "E-Rechnung gültig"},
         {Ubl23, 1, "23x", 0, "Regelwerk: XRechnung 2.3.1 (erkannt: XRechnung 2.3 (UBL))",
-         "Ausgewählt war 3.0.1, die Rechnung ist aber eine XRechnung 2.3: geprüft wurde nach 2.3.1."},
-        {Ubl30, 1, "30x", 1, "Regelwerk: XRechnung 3.0.1 (erkannt: XRechnung 3.0 (UBL))", ""},
+         "Ausgewählt war 3.0.1, die Rechnung ist aber eine XRechnung 2.3: geprüft wurde nach 2.3.1.",
+         "E-Rechnung gültig"},
+        {Ubl30, 1, "30x", 1, "Regelwerk: XRechnung 3.0.1 (erkannt: XRechnung 3.0 (UBL))", "",
+         "E-Rechnung gültig"},
+        // Judged by EN 16931 itself, whose rules need the engine that the stand-in tools lack.
         {NoVersion, 0, "23x", 0,
-         "Regelwerk: XRechnung 2.3.1 (Version nicht erkannt, daher die Auswahl im Fenster)", ""},
+         "Regelwerk: XRechnung 2.3.1 (Version nicht erkannt, daher die Auswahl im Fenster)", "",
+         "Prüfung nicht möglich"},
         {NoVersion, 1, "30x", 1,
-         "Regelwerk: XRechnung 3.0.1 (Version nicht erkannt, daher die Auswahl im Fenster)", ""},
+         "Regelwerk: XRechnung 3.0.1 (Version nicht erkannt, daher die Auswahl im Fenster)", "",
+         "Prüfung nicht möglich"},
     };
     Window w;
     for (const auto& c : cases) {
@@ -119,9 +129,13 @@ TEST(Check, TheRuleSetFollowsTheInvoiceAndTheChoiceOnlyDecidesForUnknown) {
         } else {
             EXPECT_EQ(page.find("Ausgewählt war"), std::string::npos);
         }
-        EXPECT_NE(page.find("Ergebnis: Annehmen"), std::string::npos);
-        EXPECT_NE(page.find("Die Rechnung kann verarbeitet werden."), std::string::npos);
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("r.xml – Annehmen – Belegwart"));
+        EXPECT_NE(page.find(c.headline), std::string::npos);
+        if (std::string(c.headline) == "E-Rechnung gültig") {
+            EXPECT_NE(page.find("Die Rechnung kann als E-Rechnung angenommen und verarbeitet werden."),
+                      std::string::npos);
+        }
+        EXPECT_EQ(w->windowTitle(),
+                  QStringLiteral("r.xml – %1 – Belegwart").arg(QString::fromUtf8(c.headline)));
     }
 }
 
@@ -150,10 +164,10 @@ TEST(Check, TheWindowStaysResponsiveShowsTheStepsAndTheReportBeforeTheRenderings
         w->statusBar()->currentMessage().startsWith(QStringLiteral("Schritt 2 von 3: Die HTML-Ansicht")));
     EXPECT_TRUE(w->CheckRunning());
     EXPECT_TRUE(w->EdgeBrowser1->url().isLocalFile());
-    EXPECT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("Ergebnis: Ablehnen")));
-    EXPECT_TRUE(PageShows(
-        w->EdgeBrowser1,
-        QStringLiteral("Bitte beim Rechnungssteller eine korrigierte Rechnung anfordern (2 Fehler).")));
+    EXPECT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("E-Rechnung ungültig")));
+    EXPECT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("(XRechnung 3.0, UBL): 2 Fehler, 1 Warnung")));
+    EXPECT_TRUE(PageShows(w->EdgeBrowser1,
+                          QStringLiteral("Beim Rechnungssteller eine korrigierte Rechnung anfordern.")));
     // A second start meanwhile is refused.
     w->Action_XRechnung_tst->trigger();
     ASSERT_TRUE(w.waitForCheck());
@@ -162,7 +176,7 @@ TEST(Check, TheWindowStaysResponsiveShowsTheStepsAndTheReportBeforeTheRenderings
     EXPECT_FALSE(w->ProgressBar1->isVisible());
     EXPECT_FALSE(w->ButtonCancel->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("r.xml – Ablehnen – Belegwart"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("r.xml – E-Rechnung ungültig – Belegwart"));
     int validations = 0;
     for (const auto& call : w.dist->calls()) {
         validations += call.tool == "validator" ? 1 : 0;
@@ -176,7 +190,7 @@ TEST(Check, CancelEndsTheToolAndRestoresThePreviousResult) {
     WriteFile(w.dir / "in/r.xml", Ubl30);
     w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
     ASSERT_TRUE(w.runCheck());
-    ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("Ergebnis:"))); // the report has settled
+    ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("bottom-line"))); // the report has settled
     const std::string page = ReadFile(w.work() / "content.html");
     const std::string html = ReadFile(w.work() / "content2.html");
     const QString log = w->Memo3->toPlainText();

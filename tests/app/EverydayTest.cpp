@@ -169,8 +169,7 @@ TEST(Everyday, TheReportIsSavedAsHtmlAndAsPdfWithText) {
     text.start(QStringLiteral("pdftotext"), {QString::fromStdString((w.dir / "bericht.pdf").string()), "-"});
     ASSERT_TRUE(text.waitForFinished(20000));
     const QString extracted = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(extracted.contains(QStringLiteral("Die Rechnung kann verarbeitet werden.")))
-        << extracted.toStdString();
+    EXPECT_TRUE(extracted.contains(QStringLiteral("E-Rechnung gültig"))) << extracted.toStdString();
 }
 
 TEST(Everyday, TheReportPageCountsEffectiveLevelsAndSpeaksGerman) {
@@ -201,7 +200,7 @@ TEST(Everyday, TheReportPageCountsEffectiveLevelsAndSpeaksGerman) {
     ReportPageContext context;
     context.fileName = QStringLiteral("r.xml");
     const QString page = ReportPageHtml(report, context);
-    EXPECT_TRUE(page.contains(QStringLiteral("0 Fehler, 1 Warnungen, 1 Informationen")));
+    EXPECT_TRUE(page.contains(QStringLiteral("0 Fehler, 1 Warnung, 1 Information")));
     EXPECT_TRUE(page.contains(QStringLiteral("Information (Regel: Fehler)")));
     EXPECT_TRUE(page.contains(QStringLiteral("Rule &lt;text&gt;")));
     EXPECT_FALSE(page.contains(QStringLiteral("alt")));

@@ -1,5 +1,6 @@
-// Every verdict on the report page says why, in German, at its top; a file without an invoice
-// and a validator without a report are "Prüfung nicht möglich", not a rejection.
+// Every bottom line on the report page says why, in German, at its top; a file that holds no
+// invoice is "Keine Rechnung" on a report page of its own, not an error, and a validator without
+// a report is "Prüfung nicht möglich", not a rejection.
 
 #include "app/TFM_Haupt.h"
 
@@ -48,7 +49,7 @@ const char* const TwoErrorsReport =
 
 struct Case {
     const char* name;
-    std::function<std::filesystem::path(Window&)> prepare; // the file to check
+    std::function<std::filesystem::path(Window&)> prepare; // the file to check; empty: none to check
     QStringList onPage;                                    // in this order, the verdict first
     QString verdictInTitle;
 };
@@ -60,28 +61,29 @@ TEST(Reasons, EveryVerdictSaysWhyAtTheTopOfTheReportPage) {
              WriteFile(w.dir / "in/gut.xml", Ubl);
              return w.dir / "in/gut.xml";
          },
-         {QStringLiteral("Ergebnis: Annehmen"), QStringLiteral("Grund: Die Rechnung erfüllt alle Regeln"),
+         {QStringLiteral("E-Rechnung gültig"), QStringLiteral("Grund: Die Rechnung erfüllt alle Regeln"),
           QStringLiteral("Datei")},
-         QStringLiteral("Annehmen")},
+         QStringLiteral("E-Rechnung gültig")},
         {"Fehler",
          [](Window& w) {
              w.dist->setReport(std::string(TwoErrorsReport));
              WriteFile(w.dir / "in/schlecht.xml", Ubl);
              return w.dir / "in/schlecht.xml";
          },
-         {QStringLiteral("Ergebnis: Ablehnen"), QStringLiteral("Grund: Die Rechnung verstößt gegen 2 Regeln"),
-          QStringLiteral("Datei")},
-         QStringLiteral("Ablehnen")},
+         {QStringLiteral("E-Rechnung ungültig"),
+          QStringLiteral("Grund: Die Rechnung verstößt gegen 2 Regeln"), QStringLiteral("Datei")},
+         QStringLiteral("E-Rechnung ungültig")},
         {"kein Szenario",
          [](Window& w) {
              w.dist->setReport(std::string(NoScenarioReport));
              WriteFile(w.dir / "in/fremd.xml", Ubl);
              return w.dir / "in/fremd.xml";
          },
-         {QStringLiteral("Ergebnis: Ablehnen"),
-          QStringLiteral("Grund: Kein Prüfszenario des Regelwerks 3.0.1 passt zur Kennung"),
+         // The bottom line names the reason; no "Grund:" line repeats it.
+         {QStringLiteral("E-Rechnung ungültig"),
+          QStringLiteral("Kein Prüfszenario des Regelwerks 3.0.1 passt zur Kennung"),
           QStringLiteral("Datei")},
-         QStringLiteral("Ablehnen")},
+         QStringLiteral("E-Rechnung ungültig")},
         {"kein Bericht des Validators",
          [](Window& w) {
              w.dist->set(belegwart::test::StandinTool::Validator,
@@ -97,18 +99,35 @@ TEST(Reasons, EveryVerdictSaysWhyAtTheTopOfTheReportPage) {
              WriteFile(w.dir / "in/brief.pdf", StandinDistribution::SamplePdf());
              return w.dir / "in/brief.pdf";
          },
-         {QStringLiteral("Prüfung nicht möglich: keine Rechnung in der Datei"),
+         {QStringLiteral("Keine Rechnung: PDF-Datei ohne eingebettete Rechnung"),
           QStringLiteral("Die PDF-Datei enthält keine XML-Rechnung als Anlage"),
           QStringLiteral("Die Datei hat keine Anlagen.")},
-         QStringLiteral("Prüfung nicht möglich")},
+         QStringLiteral("Keine Rechnung")},
+        {"PDF ohne Rechnung aus den Testdaten",
+         [](Window&) { return TestData().empty() ? TestData() : TestData() / "zugferd-pdf/pdf_plain.pdf"; },
+         {QStringLiteral("Keine Rechnung: PDF-Datei ohne eingebettete Rechnung"),
+          QStringLiteral("Die PDF-Datei enthält keine XML-Rechnung als Anlage"), QStringLiteral("Datei")},
+         QStringLiteral("Keine Rechnung")},
+        {"Bestellung",
+         [](Window&) {
+             return TestData().empty() ? TestData() : TestData() / "peppol/not-invoices/Order_sc1.xml";
+         },
+         {QStringLiteral("Keine Rechnung: Bestellung"),
+          QStringLiteral("Das Dokument ist keine Rechnung und nicht als Rechnung zu buchen."),
+          QStringLiteral("Datei")},
+         QStringLiteral("Keine Rechnung")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Window w;
         w->show();
         const auto file = c.prepare(w);
+        if (file.empty()) {
+            continue; // shared test data missing
+        }
         w->StartCheck(Q(file));
         ASSERT_TRUE(w.waitForCheck());
+        EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
         const QString page = QString::fromStdString(ReadFile(w.work() / "content.html"));
         qsizetype at = 0;
         for (const QString& text : c.onPage) {

@@ -69,9 +69,9 @@ TEST(Separation, TwoWindowsOfOneProgramKeepTheirResultsApart) {
     first->SaveReportClick();
     const std::string saved = ReadFile(first.dir / "bericht.html");
     EXPECT_NE(saved.find("abgelehnt.xml"), std::string::npos);
-    EXPECT_NE(saved.find("Ablehnen"), std::string::npos);
+    EXPECT_NE(saved.find("E-Rechnung ungültig"), std::string::npos);
     EXPECT_EQ(saved.find("angenommen.xml"), std::string::npos);
-    EXPECT_EQ(saved.find("Annehmen"), std::string::npos);
+    EXPECT_EQ(saved.find("E-Rechnung gültig"), std::string::npos);
 
     // Nothing of either window beside the program: only the saved report is new.
     auto now = Names(first.dir.path());
@@ -101,7 +101,7 @@ TEST(Separation, CancelInTheOpenDialogKeepsTheResult) {
     WriteFile(w.dir / "in/r.xml", Rejected);
     w.chosen = Q(w.dir / "in/r.xml");
     ASSERT_TRUE(w.runCheck());
-    ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("Ablehnen")));
+    ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("E-Rechnung ungültig")));
     const QString title = w->windowTitle();
     const QString log = w->Memo3->toPlainText();
     const QUrl urls[] = {w->EdgeBrowser1->url(), w->EdgeBrowser2->url(), w->EdgeBrowser3->url()};
@@ -116,7 +116,7 @@ TEST(Separation, CancelInTheOpenDialogKeepsTheResult) {
     EXPECT_EQ(w->EdgeBrowser1->url(), urls[0]);
     EXPECT_EQ(w->EdgeBrowser2->url(), urls[1]);
     EXPECT_EQ(w->EdgeBrowser3->url(), urls[2]);
-    EXPECT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("Ablehnen")));
+    EXPECT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("E-Rechnung ungültig")));
 }
 
 } // namespace

@@ -57,8 +57,11 @@ struct Window {
     WindowHooks hooks;
     std::unique_ptr<TFM_Haupt> window;
 
-    explicit Window(bool tools = true) {
-        if (tools) {
+    // tools: the stand-in tools; realTools: a real "Distribution" folder, linked in their place.
+    explicit Window(bool tools = true, const std::filesystem::path& realTools = {}) {
+        if (!realTools.empty()) {
+            std::filesystem::create_directory_symlink(realTools, dir / "Distribution");
+        } else if (tools) {
             dist.emplace(dir.path());
         }
         hooks.chooseFile = [this](QWidget*, const QString& filter, const QString&) {

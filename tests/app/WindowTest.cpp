@@ -177,6 +177,11 @@ TEST(Window, StepErrorsShowOneGermanMessageAndTheWindowGoesOn) {
     EXPECT_TRUE(w.errors[0].startsWith(QStringLiteral("Der Vorgang wurde abgebrochen.")));
     EXPECT_TRUE(w.errors[0].contains(QStringLiteral("kann nicht gelesen werden")))
         << w.errors[0].toStdString();
+    // The report page says it too, as its bottom line.
+    const std::string page = ReadFile(w.work() / "content.html");
+    EXPECT_NE(page.find("Prüfung nicht möglich"), std::string::npos) << page;
+    EXPECT_NE(page.find("kann nicht gelesen werden"), std::string::npos);
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Prüfung nicht möglich")));
     EXPECT_FALSE(w->ProgressBar1->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
