@@ -98,7 +98,8 @@ TEST(CliZugferd, EveryPdfOfTheTestDataByItsOwnStandard) {
     TempDir work;
     fs::create_directories(work / "tmp");
     const CliResult r = RunCli(args, work.path(), work / "tmp");
-    EXPECT_EQ(r.status, 1) << r.err;
+    // The worst of them: a PDF that cannot be read at all.
+    EXPECT_EQ(r.status, 4) << r.err;
 
     std::map<std::string, std::string> lines;
     std::istringstream out(r.out);
@@ -181,6 +182,84 @@ TEST(CliZugferd, HybridRulesAndPdfaOfSmallFixtures) {
         EXPECT_NE(line.find("\"rule\":\"PDF/A\""), std::string::npos) << line;
         EXPECT_NE(line.find("\"declared\":false,\"compliant\":false"), std::string::npos) << line;
     }
+}
+
+} // namespace
+} // namespace belegwart::test
+
+namespace belegwart::test {
+namespace {
+
+// The bottom line of every kind of file, as its origin expects it: the published Peppol BIS
+// examples are valid e-invoices, Peppol's other documents and a build file no invoices, a
+// MINIMUM invoice no e-invoice, a ZUGFeRD BASIC invoice valid by its own profile though the
+// XRechnung rules reject it; asked for the XRechnung rules, that one is invalid.
+TEST(CliBottomLine, EveryKindOfFileByItsOwnStandard) {
+    const fs::path distribution = CliExecutable().parent_path() / "Distribution";
+    if (!fs::exists(distribution / "engine/belegwart-engine.jar") ||
+        !fs::exists(distribution / "peppol-rules"))
+        GTEST_SKIP() << "Engine oder Peppol-Regeln nicht installiert (installtools.sh)";
+    if (TestData().empty())
+        GTEST_SKIP() << "gemeinsame Testdaten fehlen";
+    TempDir work;
+    fs::create_directories(work / "tmp");
+    WriteFile(work / "pom.xml",
+              "<?xml version=\"1.0\"?>\n<project xmlns=\"http://maven.apache.org/POM/4.0.0\">"
+              "<modelVersion>4.0.0</modelVersion></project>\n");
+    struct Expected {
+        std::string kind, standard;
+    };
+    std::map<std::string, Expected> expected;
+    for (const auto& entry : fs::directory_iterator(TestData() / "peppol/billing"))
+        expected[entry.path().string()] = {"gueltig", "peppol"};
+    for (const auto& entry : fs::directory_iterator(TestData() / "peppol/not-invoices"))
+        expected[entry.path().string()] = {"keine-rechnung", "null"};
+    const auto data = [](const char* file) { return (TestData() / file).string(); };
+    expected[data("zugferd-pdf/zugferd_2p0_BASIC_Rechnungskorrektur.pdf")] = {"gueltig", "zugferd"};
+    expected[data("zugferd-pdf/zugferd_2p0_EN16931_Einfach.pdf")] = {"gueltig", "zugferd"};
+    expected[data("zugferd-pdf/Facture_FR_MINIMUM.pdf")] = {"keine-e-rechnung", "null"};
+    expected[data("zugferd-pdf/ZUGFeRD_1p0_BASIC_Einfach.pdf")] = {"keine-e-rechnung", "null"};
+    expected[data("zugferd-pdf/pdf_plain.pdf")] = {"keine-rechnung", "null"};
+    expected[data("zugferd-pdf/ORDER-X_EX01_ORDER_FULL_DATA-COMFORT.pdf")] = {"keine-rechnung", "null"};
+    expected[data("xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml")] = {"gueltig", "xrechnung"};
+    expected[data("invalid/xrechnung-3.0/cii-bt-20-cardinality-check.xml")] = {"ungueltig", "xrechnung"};
+    expected[data("invalid/malformed/bin001.xml")] = {"ungueltig", "null"};
+    expected[(work / "pom.xml").string()] = {"keine-rechnung", "null"};
+
+    std::vector<std::string> args = {"--jobs", "2", "--json", "--validate-only"};
+    for (const auto& [file, e] : expected)
+        args.push_back(file);
+    const CliResult r = RunCli(args, work.path(), work / "tmp");
+    // The worst of the files: an invalid e-invoice.
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::istringstream out(r.rawOut);
+    std::size_t seen = 0;
+    for (std::string line; std::getline(out, line); ++seen) {
+        const std::string file = Field(line, "file");
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(expected.count(file)) << line;
+        const auto bottom = line.find("\"bottomLine\":");
+        ASSERT_NE(bottom, std::string::npos) << line;
+        EXPECT_EQ(Field(line, "kind", bottom), expected[file].kind) << line.substr(0, 600);
+        EXPECT_EQ(Field(line, "standard", bottom), expected[file].standard) << line.substr(0, 600);
+        // The XRechnung verdict stays beside it.
+        EXPECT_NE(Field(line, "accepted"), "") << line.substr(0, 600);
+    }
+    EXPECT_EQ(seen, expected.size()) << r.err;
+
+    // One file at a time: the exit status of each bottom line.
+    const std::pair<std::string, int> statuses[] = {
+        {data("peppol/billing/base-example.xml"), 0},
+        {data("peppol/not-invoices/Order_sc1.xml"), 3},
+        {data("zugferd-pdf/Facture_FR_MINIMUM.pdf"), 3},
+    };
+    for (const auto& [file, status] : statuses)
+        EXPECT_EQ(RunCli({"--validate-only", file}, work.path(), work / "tmp").status, status) << file;
+    const CliResult publicSector = RunCli({"--validate-only", "--json", "--pruefe", "xrechnung",
+                                           data("zugferd-pdf/zugferd_2p0_BASIC_Rechnungskorrektur.pdf")},
+                                          work.path(), work / "tmp");
+    EXPECT_EQ(publicSector.status, 1) << publicSector.err;
+    EXPECT_EQ(Field(publicSector.rawOut, "kind"), "ungueltig") << publicSector.rawOut.substr(0, 600);
 }
 
 } // namespace

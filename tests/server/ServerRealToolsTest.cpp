@@ -80,7 +80,7 @@ CliResult ExpectTheSameThroughTheServer(const std::vector<std::string>& options,
     const CliResult here = RunCli(local, workdir, temp);
     const CliResult there = RunCli(remote, workdir, temp);
     EXPECT_EQ(there.status, here.status);
-    EXPECT_EQ(there.out, here.out) << there.err;
+    EXPECT_EQ(there.rawOut, here.rawOut) << there.err;
     return here;
 }
 

@@ -110,7 +110,7 @@ TEST_F(Server, ReportAndJsonEqualTheCommandLines) {
     const CliResult local = Cli({"--validate-only", "--json", "--out", "aus", "schlecht.xml"});
     EXPECT_EQ(xml.body, ReadFile(work / "aus/schlecht.xml/report.xml"));
     auto remote = nlohmann::json::parse(json.body);
-    auto here = nlohmann::json::parse(local.out);
+    auto here = nlohmann::json::parse(local.rawOut);
     EXPECT_EQ(remote["reportXml"], xml.body);
     for (auto* object : {&remote, &here})
         for (const char* key : {"file", "written", "reportXml"})
@@ -239,9 +239,9 @@ TEST_F(Server, CommandLineAsClientPrintsWhatALocalRunPrints) {
                 }
                 return objects;
             };
-            EXPECT_EQ(withoutWritten(there.out), withoutWritten(here.out)) << there.err;
+            EXPECT_EQ(withoutWritten(there.rawOut), withoutWritten(here.rawOut)) << there.err;
         } else {
-            EXPECT_EQ(there.out, here.out) << there.err;
+            EXPECT_EQ(there.rawOut, here.rawOut) << there.err;
         }
         for (const char* kept : {"report.xml", "content2.html", "content.pdf"})
             EXPECT_EQ(fs::exists(work / "dort/schlecht.xml" / kept),

@@ -277,8 +277,6 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         } catch (const std::exception& e) {
             completed = false;
             outcome.Errors.push_back(names(e));
-            outcome.Failure = FailureKind::RunAborted;
-            outcome.FailureReason = outcome.Errors.back();
         }
         const auto& result = run.LastResult();
         if (isPdf && result.ExtractedFromPdf)
@@ -286,6 +284,12 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         // A PDF attachment sets the rule set its identifier calls for, as in the window.
         outcome.VersionIndex = view.VersionIndex();
         outcome.Report = report::ValidationReport::Read(result.ValidationResultAsXML);
+        // A run that stopped after its validation (a rendering of a document that is no
+        // invoice) still has its verdict; one that stopped before has none.
+        if (!completed && outcome.Report.verdict == report::Verdict::None) {
+            outcome.Failure = FailureKind::RunAborted;
+            outcome.FailureReason = outcome.Errors.back();
+        }
         for (auto& finding : report::ReadFindings(result.ValidationResultAsXML)) {
             auto place = report::MakeReadablePlace(finding.location, finding.message, settings.Terms);
             outcome.Findings.push_back({std::move(finding), std::move(place)});
