@@ -65,7 +65,8 @@ def main():
                        and verdict in d.find_element(By.ID, "urteil").text)
             return driver.find_element(By.ID, "urteil").text
 
-        line = check(valid, "akzeptiert")
+        line = check(valid, "E-Rechnung gültig")
+        assert "XRechnung" in driver.find_element(By.ID, "urteile").text, "no XRechnung line"
         print("gültig:", line)
         frame = driver.find_element(By.ID, "darstellung")
         assert frame.get_attribute("sandbox") == "", "the frame must be sandboxed without exceptions"
@@ -82,7 +83,7 @@ def main():
             "try { return document.getElementById('darstellung').contentDocument === null; }"
             " catch (e) { return true; }"), "the frame shares the page's origin"
 
-        line = check(invalid, "abgelehnt")
+        line = check(invalid, "E-Rechnung ungültig")
         print("ungültig:", line)
         rows = driver.find_elements(By.CSS_SELECTOR, "#befunde tbody tr")
         assert rows, "no finding shown"
