@@ -4,16 +4,13 @@
 #include "core/text/PrintableText.h"
 #include "core/workflow/BottomLineText.h"
 #include "core/workflow/CheckJson.h"
+#include "core/workflow/StringHelpers.h"
 
 #include <cstdio>
 
 namespace belegwart::cli {
 
 namespace {
-
-std::string Counted(int count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // A file name with a tab or line break must not split the line.
 std::string OneLine(const std::string& text) {
@@ -97,8 +94,8 @@ std::string FormatTextLine(const workflow::CheckOutcome& outcome) {
     return OneLine(outcome.File) + "\t" + OneLine(workflow::BottomLineSentence(outcome.Bottom)) + "\t" +
            workflow::DocumentColumn(outcome) + "\tRegelwerk " + workflow::RuleSetName(outcome.VersionIndex) +
            "\t" + VerdictText(outcome.Report.verdict) + "\t" +
-           Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
-           Counted(outcome.Report.warnings, "Warnung", "Warnungen") +
+           workflow::Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
+           workflow::Counted(outcome.Report.warnings, "Warnung", "Warnungen") +
            (outcome.RejectionReason.empty() ? ProfileField(outcome, "\t") : "") + ReasonFields(outcome) +
            ProfileVerdictField(outcome) + RenderingFields(outcome) + ReasonField(outcome);
 }

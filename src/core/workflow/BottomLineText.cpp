@@ -1,14 +1,8 @@
 #include "core/workflow/BottomLineText.h"
 
+#include "core/workflow/StringHelpers.h"
+
 namespace belegwart::workflow {
-
-namespace {
-
-std::string Counted(int count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-} // namespace
 
 const char* BottomLineHeadline(BottomLineKind kind) {
     switch (kind) {

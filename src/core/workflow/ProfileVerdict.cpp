@@ -6,10 +6,6 @@ namespace belegwart::workflow {
 
 namespace {
 
-std::string Counted(int count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // The resources of the installed XRechnung 3.0 configuration that are EN 16931's own (the UBL
 // and CII schemas, the CEN rules), and OpenPEPPOL's release of the Peppol rules.
 constexpr const char* En16931Resources = "validator-configuration30x/resources/";

@@ -50,4 +50,8 @@ int FindLineContaining(const text::StringList& _Lines, const std::string& _Searc
     return -1;
 }
 
+std::string Counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 } // namespace belegwart::workflow

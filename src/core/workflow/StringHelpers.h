@@ -22,4 +22,7 @@ int FindLineContaining(const text::StringList& _Lines, const std::string& _Searc
 std::string TrimControl(const std::string& text);
 std::string UpperAscii(std::string text);
 
+// "1 Fehler", "3 Warnungen": the count with the word for one or for many.
+std::string Counted(int count, const char* one, const char* many);
+
 } // namespace belegwart::workflow
