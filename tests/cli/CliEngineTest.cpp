@@ -185,7 +185,8 @@ TEST(CliEngine, ARuntimeThatDisappearsMidBatchIsWaitedForOrNamed) {
                     << line;
             continue;
         }
-        EXPECT_EQ(status, 1);
+        // Files left unchecked: no verdict for the run either.
+        EXPECT_EQ(status, 4);
         ASSERT_GE(lines.unchecked.size(), 10u) << cli.out() << cli.err();
         int missing = 0;
         for (const auto& line : lines.unchecked) {
