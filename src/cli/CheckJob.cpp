@@ -146,18 +146,44 @@ std::vector<std::string> MissingToolFiles(const workflow::FolderLayout& layout, 
     return missing;
 }
 
-std::vector<std::string> OutFolderNames(const std::vector<std::string>& files) {
+std::vector<std::string> OutFolderNames(const std::vector<std::string>& keepAs) {
     std::vector<std::string> names;
-    // The summary beside the files' folders keeps its name; an invoice of that name gets " (2)".
+    // Every folder taken, with the folders above it: a file's folder must not lie inside another
+    // file's folder, nor hold one. The summary beside them keeps its name.
     std::set<std::string> used{SummaryJsonName};
-    for (const auto& file : files) {
-        std::string base = fs::path(file).filename().string();
-        if (base.empty() || base == "." || base == "..")
+    std::set<std::string> above;
+    const auto free = [&](const std::string& name) {
+        if (used.count(name) || above.count(name))
+            return false;
+        for (auto slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+            if (used.count(name.substr(0, slash)))
+                return false;
+        return true;
+    };
+    for (const auto& wanted : keepAs) {
+        std::string base;
+        for (const auto& part : fs::path(wanted)) {
+            std::string component = part.string();
+            if (component.empty() || component == "/" || component == "." || component == "..")
+                continue;
+            base += (base.empty() ? "" : "/") + component;
+        }
+        if (base.empty())
             base = "Rechnung";
+        // The number goes to the first folder on the way that is another file's folder, else to
+        // the name itself.
+        std::size_t cut = base.size();
+        for (auto slash = base.find('/'); slash != std::string::npos; slash = base.find('/', slash + 1))
+            if (used.count(base.substr(0, slash))) {
+                cut = slash;
+                break;
+            }
         std::string name = base;
-        for (int n = 2; used.count(name); ++n)
-            name = base + " (" + std::to_string(n) + ")";
+        for (int n = 2; !free(name); ++n)
+            name = base.substr(0, cut) + " (" + std::to_string(n) + ")" + base.substr(cut);
         used.insert(name);
+        for (auto slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+            above.insert(name.substr(0, slash));
         names.push_back(name);
     }
     return names;
@@ -202,7 +228,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         CollectInputFiles(options.files, options.filesFrom, options.recursive,
                           options.nullSeparated ? ListFormat::NulSeparated : ListFormat::Lines, in);
     const auto& files = inputs.files;
-    const auto outNames = OutFolderNames(files);
+    const auto outNames = OutFolderNames(inputs.keepAs);
     if (const auto why = OutputTargetProblem(options.outFolder, options.htmlFile, inputs, outNames)) {
         err << "belegwart-cli: " << *why << "\n";
         return ExitUsage;
@@ -396,8 +422,10 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         try {
             std::vector<std::string> folders;
             for (const auto& outcome : keptInOrder)
-                folders.push_back(outcome.KeptIn.empty() ? std::string()
-                                                         : outcome.KeptIn.filename().string());
+                folders.push_back(
+                    outcome.KeptIn.empty()
+                        ? std::string()
+                        : outcome.KeptIn.lexically_relative(settings.OutFolder).generic_string());
             // Runs into one folder, one after the other or side by side, all end up in its summary.
             const auto lock = platform::FolderLock::Lock(settings.OutFolder);
             WriteMergedSummary(settings.OutFolder / SummaryJsonName, SummaryJson(keptInOrder, tally, elapsed),

@@ -45,6 +45,7 @@ void Add(const std::string& name, bool recursive, InputFiles& result) {
     if (!fs::is_directory(name, ec)) {
         // A missing or unreadable file is reported by its check, in its place in the output.
         result.files.push_back(name);
+        result.keepAs.push_back(fs::path(name).filename().string());
         return;
     }
     const auto scan = workflow::ScanInvoiceFolder(name, recursive);
@@ -59,8 +60,16 @@ void Add(const std::string& name, bool recursive, InputFiles& result) {
     if (scan.invoices.empty() && scan.unreadable.empty())
         result.problems.push_back("Im Ordner „" + name + "“ liegt keine Datei *.xml oder *.pdf" +
                                   (recursive ? "." : " (Unterordner nur mit --recursive)."));
-    for (const auto& file : scan.invoices)
+    // "eingang/" and "eingang" are one folder for the relative paths below it.
+    fs::path root(name);
+    while (!root.has_filename() && root.has_relative_path())
+        root = root.parent_path();
+    for (const auto& file : scan.invoices) {
         result.files.push_back(file.string());
+        const fs::path below = file.lexically_relative(root);
+        result.keepAs.push_back(below.empty() || *below.begin() == ".." ? file.filename().string()
+                                                                        : below.generic_string());
+    }
     result.folders.insert(result.folders.end(), scan.folders.begin(), scan.folders.end());
 }
 

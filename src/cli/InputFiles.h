@@ -11,6 +11,8 @@ namespace belegwart::cli {
 
 struct InputFiles {
     std::vector<std::string> files;             // in the order of the arguments; a folder's files by name
+    std::vector<std::string> keepAs;            // per file: its path below the folder it was found in
+                                                // ("2024/03/r.xml", '/'-separated), else its name
     std::vector<std::string> problems;          // German, one per folder or list that gave nothing or was
                                                 // read only in part
     std::vector<std::string> notes;             // German: links not followed, which is no fault

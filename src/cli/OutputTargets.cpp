@@ -80,8 +80,10 @@ std::optional<std::string> OutputTargetProblem(const std::string& outFolder, con
         return why;
     // Where the out folder keeps results: the folder of each file and the summary.
     const fs::path out = Resolved(outFolder);
-    std::set<std::string> kept(outNames.begin(), outNames.end());
-    kept.insert(SummaryJsonName);
+    // A file's folder may lie in sub-folders ("2024/r.xml"): the first of them is taken.
+    std::set<std::string> kept{SummaryJsonName};
+    for (const auto& name : outNames)
+        kept.insert(fs::path(name).begin()->string());
     const auto keptThere = [&](const fs::path& path) {
         const fs::path relative = path.lexically_relative(out);
         return !relative.empty() && kept.count(relative.begin()->string()) != 0;

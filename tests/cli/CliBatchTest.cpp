@@ -277,6 +277,30 @@ TEST_F(CliBatch, OutputsMeetingTheInputsAreRefused) {
     }
 }
 
+// With --recursive the out folder repeats the folders below the searched one, so that two files
+// of one name in different months stay apart by their place, not by a number. A file given by
+// itself whose folder would lie around another's gets the number on the clashing folder.
+TEST_F(CliBatch, RecursiveOutKeepsTheFolderStructure) {
+    Put("eingang/r.xml", Ubl30(""));
+    Put("eingang/2024/03/r.xml", Ubl30(""));
+    Put("eingang/2024/04/r.xml", Ubl30("STANDIN-REJECT"));
+    Put("eingang/a.xml/b.xml", Ubl30(""));
+    Put("einzeln/a.xml", Ubl30(""));
+    const CliResult r = Run({"-r", "--out", "aus", "einzeln/a.xml", "eingang/"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const char* folder : {"a.xml", "r.xml", "2024/03/r.xml", "2024/04/r.xml", "a.xml (2)/b.xml"})
+        EXPECT_TRUE(fs::exists(work / "aus" / folder / "report.xml")) << folder;
+    EXPECT_NE(ReadFile(work / "aus/2024/04/r.xml/report.xml").find("rep:reject"), std::string::npos);
+    const std::string summary = ReadFile(work / "aus/summary.json");
+    EXPECT_NE(summary.find("\"folder\":\"2024/03/r.xml\""), std::string::npos) << summary;
+
+    // A later run of the same folder replaces those folders and adds none.
+    const CliResult again = Run({"-r", "--out", "aus", "eingang"});
+    EXPECT_EQ(again.status, 1) << again.err;
+    EXPECT_FALSE(fs::exists(work / "aus/r.xml (2)"));
+    EXPECT_FALSE(fs::exists(work / "aus/2024 (2)"));
+}
+
 // The summary keeps its name beside the files' folders, and tells what the out folder holds
 // after several runs: a later run's entries replace those of the same folder, the rest stay.
 TEST_F(CliBatch, SummaryApartFromTheFilesAndMergedAcrossRuns) {
@@ -294,6 +318,7 @@ TEST_F(CliBatch, SummaryApartFromTheFilesAndMergedAcrossRuns) {
     EXPECT_EQ(
         summary.rfind("{\"checked\":3,\"accepted\":2,\"rejected\":1,\"notCheckable\":0,\"seconds\":", 0), 0u)
         << summary;
+    EXPECT_NE(summary.find("\"bottomLines\":{\"gueltig\":2,\"ungueltig\":1,"), std::string::npos) << summary;
     const auto entries = Lines(summary);
     ASSERT_EQ(entries.size(), 5u) << summary;
     EXPECT_EQ(entries[1].rfind("{\"file\":\"summary.json\",", 0), 0u) << entries[1];
@@ -335,11 +360,11 @@ TEST_F(CliBatch, FindingsAndSummary) {
     EXPECT_EQ(text.err.find('\x1b'), std::string::npos);
     const auto err = Lines(text.err);
     ASSERT_EQ(err.size(), 1u) << text.err;
-    EXPECT_EQ(
-        err[0].rfind("belegwart-cli: 1 Datei geprüft: 0 akzeptiert, 1 abgelehnt, 0 Prüfung nicht möglich; "
-                     "Dauer 0:0",
-                     0),
-        0u)
+    EXPECT_EQ(err[0].rfind(
+                  "belegwart-cli: 1 Datei geprüft: 1 ungültige E-Rechnung; XRechnung-Regeln: 0 akzeptiert, "
+                  "1 abgelehnt, 0 Prüfung nicht möglich; Dauer 0:0",
+                  0),
+              0u)
         << err[0];
 
     const CliResult details = Run({"--details", "r.xml"});
@@ -390,12 +415,16 @@ TEST_F(CliBatch, KeptResultsAndHtmlPage) {
         << summary;
     EXPECT_NE(summary.find("{\"file\":\"eingang/gut.xml\""), std::string::npos) << summary;
     EXPECT_NE(summary.find("\"rule\":\"BR-DE-1\""), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\"bottomLines\":{\"gueltig\":1,\"ungueltig\":1,\"keine-e-rechnung\":0,"),
+              std::string::npos)
+        << summary;
 
     const std::string page = ReadFile(work / "seiten/bericht.html");
     for (const char* text :
          {"<html lang=\"de\">", "<title>Prüfübersicht</title>", "<style>", "1 akzeptiert, 1 abgelehnt",
           "<td>eingang/gut.xml</td>", "<td>eingang/schlecht &lt;&amp;&gt;.xml</td>",
-          "<td class=\"reject\">abgelehnt</td>", "Fehler 1 der Stand-in-Prüfung",
+          "XRechnung-Regeln 3.0.1: abgelehnt (1 Fehler, 0 Warnungen)",
+          "<td class=\"bottom reject\">ungültige", "Fehler 1 der Stand-in-Prüfung",
           "<a href=\"../aus/gut.xml/report.html\">Prüfbericht</a>",
           "<a href=\"../aus/schlecht%20%3C%26%3E.xml/report.xml\">XML-Bericht</a>"})
         EXPECT_NE(page.find(text), std::string::npos) << text;
@@ -465,7 +494,8 @@ TEST_F(CliBatch, ProgressOnATerminal) {
     // After the first file: "1/2 geprüft, 0 abgelehnt" with an estimate, rewritten in place.
     EXPECT_NE(screen.find("\r1/2 geprüft, 0 abgelehnt, ETA 0:"), std::string::npos) << screen;
     // The line is erased before the summary, which stands alone.
-    const auto summary = screen.find("belegwart-cli: 2 Dateien geprüft: 1 akzeptiert, 1 abgelehnt");
+    const auto summary = screen.find("belegwart-cli: 2 Dateien geprüft: 1 gültige E-Rechnung, 1 ungültige "
+                                     "E-Rechnung; XRechnung-Regeln: 1 akzeptiert, 1 abgelehnt");
     ASSERT_NE(summary, std::string::npos) << screen;
     EXPECT_EQ(screen.substr(summary - 4, 4), "\r\x1b[K") << screen;
     // Standard output, not a terminal, has only its lines.
