@@ -1,5 +1,7 @@
 #include "cli/BatchProgress.h"
 
+#include "core/workflow/BottomLineText.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -8,6 +10,7 @@ namespace belegwart::cli {
 
 void BatchTally::Add(const workflow::CheckOutcome& outcome) {
     ++checked;
+    ++byKind[static_cast<std::size_t>(outcome.Bottom.Kind)];
     switch (outcome.Report.verdict) {
     case report::Verdict::Accepted:
         ++accepted;
@@ -57,10 +60,15 @@ std::optional<std::chrono::seconds> EstimateRemaining(int done, int total,
 }
 
 std::string SummaryText(const BatchTally& tally, std::chrono::seconds elapsed) {
+    std::string kinds;
+    for (const auto kind : workflow::AllBottomLineKinds)
+        if (tally.Of(kind) > 0)
+            kinds += (kinds.empty() ? "" : ", ") + workflow::BottomLineCount(kind, tally.Of(kind));
     return std::to_string(tally.checked) + (tally.checked == 1 ? " Datei" : " Dateien") +
-           " geprüft: " + std::to_string(tally.accepted) + " akzeptiert, " + std::to_string(tally.rejected) +
-           " abgelehnt, " + std::to_string(tally.notCheckable) + " Prüfung nicht möglich; Dauer " +
-           FormatDuration(elapsed);
+           " geprüft: " + (kinds.empty() ? "" : kinds + "; ") +
+           "XRechnung-Regeln: " + std::to_string(tally.accepted) + " akzeptiert, " +
+           std::to_string(tally.rejected) + " abgelehnt, " + std::to_string(tally.notCheckable) +
+           " Prüfung nicht möglich; Dauer " + FormatDuration(elapsed);
 }
 
 void ProgressLine::Show(const std::string& text) {

@@ -4,8 +4,10 @@
 
 #include "core/workflow/InvoiceCheck.h"
 
+#include <array>
 #include <chrono>
 #include <iosfwd>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,10 @@ struct BatchTally {
     int accepted = 0;
     int rejected = 0;
     int notCheckable = 0; // no verdict: no report, a file that could not be read …
+    // Files by their bottom line, indexed by BottomLineKind.
+    std::array<int, std::size(workflow::AllBottomLineKinds)> byKind{};
+
+    int Of(workflow::BottomLineKind kind) const { return byKind[static_cast<std::size_t>(kind)]; }
 
     void Add(const workflow::CheckOutcome& outcome);
 };
@@ -36,7 +42,9 @@ std::string RunningFileText(const std::string& file, const std::string& stage, s
 std::optional<std::chrono::seconds> EstimateRemaining(int done, int total,
                                                       std::chrono::steady_clock::duration elapsed);
 
-// "240 Dateien geprüft: 230 akzeptiert, 8 abgelehnt, 2 Prüfung nicht möglich; Dauer 4:12"
+// "240 Dateien geprüft: 228 gültige E-Rechnungen, 8 ungültige E-Rechnungen, 2 sonstige Rechnungen,
+// 2 nicht prüfbar; XRechnung-Regeln: 30 akzeptiert, 208 abgelehnt, 2 Prüfung nicht möglich;
+// Dauer 4:12" (kinds without a file left out).
 std::string SummaryText(const BatchTally& tally, std::chrono::seconds elapsed);
 
 // The line that is rewritten in place. Disabled (not a terminal), it writes nothing.

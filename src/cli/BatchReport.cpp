@@ -5,8 +5,10 @@
 #include "core/platform/Files.h"
 #include "core/report/ReportStyle.h"
 #include "core/text/HtmlEscape.h"
+#include "core/workflow/BottomLineText.h"
 #include "core/workflow/CheckJson.h"
 #include "core/workflow/PagePolicy.h"
+#include "core/workflow/StringHelpers.h"
 
 #include <cstdio>
 #include <fstream>
@@ -18,17 +20,34 @@ using text::HtmlEscaped;
 
 namespace {
 
-const char* VerdictClass(report::Verdict verdict) {
-    switch (verdict) {
-    case report::Verdict::Accepted:
+const char* BottomClass(workflow::BottomLineKind kind) {
+    switch (kind) {
+    case workflow::BottomLineKind::ValidEInvoice:
         return "accept";
-    case report::Verdict::Rejected:
+    case workflow::BottomLineKind::InvalidEInvoice:
         return "reject";
-    case report::Verdict::None:
+    case workflow::BottomLineKind::NoEInvoice:
+    case workflow::BottomLineKind::NoInvoice:
+    case workflow::BottomLineKind::CheckImpossible:
         break;
     }
     return "none";
 }
+
+// The overview holds whole batches: it must fit a 1280 px screen however long a name or place is.
+constexpr const char* kOverviewStyle = R"(
+table.overview { table-layout: fixed; width: 100%; }
+table.overview td { overflow-wrap: anywhere; }
+table.overview col.file { width: 18%; } table.overview col.bottom { width: 28%; }
+table.overview col.document { width: 14%; } table.overview col.links { width: 12%; }
+table.overview tr.findings-row > td { border-top: none; padding-left: 2em; }
+table.findings { table-layout: fixed; }
+table.findings col.level { width: 7em; } table.findings col.rule { width: 11em; }
+table.findings col.place { width: 30%; }
+.advice { font-size: 0.85em; color: #444; display: block; margin-top: 0.3em; font-weight: normal; }
+.bottom { font-weight: bold; }
+.path { color: #666; }
+)";
 
 const char* LevelClass(report::FindingLevel level) {
     switch (level) {
@@ -66,6 +85,13 @@ std::string Links(const workflow::CheckOutcome& outcome, const fs::path& pageFol
     return links;
 }
 
+std::string FindingRow(const char* levelClass, const std::string& level, const std::string& rule,
+                       const std::string& message, const std::string& placeCell) {
+    return std::string("<tr><td class=\"") + levelClass + "\">" + HtmlEscaped(level) + "</td><td>" +
+           HtmlEscaped(rule) + "</td><td>" + HtmlEscaped(message) + "</td><td class=\"location\">" +
+           placeCell + "</td></tr>\n";
+}
+
 std::string FindingsTable(const workflow::CheckOutcome& outcome) {
     std::string rows;
     for (const auto& message : outcome.Errors)
@@ -77,15 +103,53 @@ std::string FindingsTable(const workflow::CheckOutcome& outcome) {
         if (!place.path.empty())
             placeCell += (placeCell.empty() ? "" : "<br>") + std::string("<span class=\"path\">") +
                          HtmlEscaped(place.path) + "</span>";
-        rows += std::string("<tr><td class=\"") + LevelClass(finding.level) + "\">" +
-                LevelText(finding.level) + "</td><td>" + HtmlEscaped(finding.rule) + "</td><td>" +
-                HtmlEscaped(finding.message) + "</td><td class=\"location\">" + placeCell + "</td></tr>\n";
+        rows += FindingRow(LevelClass(finding.level), LevelText(finding.level), finding.rule, finding.message,
+                           placeCell);
+    }
+    // The findings of the invoice's own profile, as the lines give them ("Profil Fehler …").
+    for (const auto& finding : outcome.ProfileCheck.Result.Findings) {
+        const report::FindingLevel level = finding.Level == "error"     ? report::FindingLevel::Error
+                                           : finding.Level == "warning" ? report::FindingLevel::Warning
+                                                                        : report::FindingLevel::Information;
+        rows +=
+            FindingRow(LevelClass(level), std::string("Profil ") + LevelText(level), finding.Rule,
+                       finding.Message, "<span class=\"path\">" + HtmlEscaped(finding.Location) + "</span>");
     }
     if (rows.empty())
-        return "keine";
-    return "<table "
-           "class=\"findings\"><tr><th>Stufe</th><th>Regel</th><th>Meldung</th><th>Stelle</th></tr>\n" +
+        return {};
+    return "<table class=\"findings\"><colgroup><col class=\"level\"><col class=\"rule\"><col>"
+           "<col "
+           "class=\"place\"></colgroup><tr><th>Stufe</th><th>Regel</th><th>Meldung</th><th>Stelle</th></"
+           "tr>\n" +
            rows + "</table>";
+}
+
+// What the line says after the bottom line: the XRechnung rules' verdict with its counts and
+// reason, the verdict by the invoice's own profile, failed renderings, why no verdict came.
+std::string VerdictsCell(const workflow::CheckOutcome& outcome) {
+    std::string cell = "XRechnung-Regeln " + HtmlEscaped(workflow::RuleSetName(outcome.VersionIndex)) + ": " +
+                       VerdictText(outcome.Report.verdict);
+    if (outcome.Report.verdict != report::Verdict::None)
+        cell += " (" + workflow::Counted(outcome.Report.errors, "Fehler", "Fehler") + ", " +
+                workflow::Counted(outcome.Report.warnings, "Warnung", "Warnungen") + ")";
+    const auto add = [&](const std::string& text) {
+        if (!text.empty())
+            cell += "<br>" + HtmlEscaped(text);
+    };
+    if (!outcome.RejectionReason.empty())
+        add("Grund: " + outcome.RejectionReason);
+    else
+        add(outcome.VersionNote);
+    if (outcome.Report.verdict == report::Verdict::None)
+        add(outcome.NoVerdictReason);
+    add(workflow::ProfileVerdictLine(outcome.ProfileCheck));
+    if (outcome.RejectionReason.empty() && outcome.Profile != workflow::InvoiceProfile::None)
+        add(workflow::ProfileMessage(outcome.Profile));
+    if (!outcome.HtmlFailure.empty())
+        add("HTML-Darstellung fehlgeschlagen: " + outcome.HtmlFailure);
+    if (!outcome.PdfFailure.empty())
+        add("PDF-Darstellung fehlgeschlagen: " + outcome.PdfFailure);
+    return cell;
 }
 
 } // namespace
@@ -118,30 +182,39 @@ std::string SummaryJson(const std::vector<workflow::CheckOutcome>& outcomes, con
     workflow::Json files = workflow::Json::array();
     for (const auto& outcome : outcomes)
         files.push_back(workflow::OutcomeJson(outcome));
+    workflow::Json kinds = workflow::Json::object();
+    for (const auto kind : workflow::AllBottomLineKinds)
+        kinds[workflow::BottomLineKey(kind)] = tally.Of(kind);
     const workflow::Json summary = {{"checked", tally.checked},   {"accepted", tally.accepted},
                                     {"rejected", tally.rejected}, {"notCheckable", tally.notCheckable},
-                                    {"seconds", elapsed.count()}, {"files", std::move(files)}};
+                                    {"seconds", elapsed.count()}, {"bottomLines", std::move(kinds)},
+                                    {"files", std::move(files)}};
     return workflow::JsonText(summary) + "\n";
 }
 
 std::string BatchHtml(const std::vector<workflow::CheckOutcome>& outcomes, const BatchTally& tally,
                       std::chrono::seconds elapsed, const fs::path& pageFolder) {
-    const bool allAccepted = tally.accepted == tally.checked;
+    const bool allValid = tally.Of(workflow::BottomLineKind::ValidEInvoice) == tally.checked;
     std::string html = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"UTF-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                        "<title>Prüfübersicht</title>\n<style>\n" +
-                       std::string(report::ReportStyleSheet) +
+                       std::string(report::ReportStyleSheet) + kOverviewStyle +
                        "</style>\n</head>\n<body>\n<h1>Prüfübersicht</h1>\n";
-    html += std::string("<p class=\"verdict ") + (allAccepted ? "accept" : "reject") + "\">" +
+    html += std::string("<p class=\"verdict ") + (allValid ? "accept" : "reject") + "\">" +
             HtmlEscaped(SummaryText(tally, elapsed)) + "</p>\n";
-    html += "<table>\n<tr><th>Datei</th><th>Version</th><th>Regelwerk</th><th>Urteil</th><th>Fehler</th>"
-            "<th>Warnungen</th><th>Befunde</th><th>Ergebnisse</th></tr>\n";
+    html += "<table class=\"overview\">\n<colgroup><col class=\"file\"><col class=\"bottom\">"
+            "<col class=\"document\"><col><col class=\"links\"></colgroup>\n"
+            "<tr><th>Datei</th><th>Ergebnis</th><th>Dokument</th><th>Urteile</th><th>Ergebnisse</th></tr>\n";
     for (const auto& outcome : outcomes) {
-        html += "<tr><td>" + HtmlEscaped(outcome.File) + "</td><td>" + xml::ReadableName(outcome.Version) +
-                "</td><td>" + workflow::RuleSetName(outcome.VersionIndex) + "</td><td class=\"" +
-                VerdictClass(outcome.Report.verdict) + "\">" + VerdictText(outcome.Report.verdict) +
-                "</td><td class=\"number\">" + std::to_string(outcome.Report.errors) +
-                "</td><td class=\"number\">" + std::to_string(outcome.Report.warnings) + "</td><td>" +
-                FindingsTable(outcome) + "</td><td>" + Links(outcome, pageFolder) + "</td></tr>\n";
+        html += "<tr><td>" + HtmlEscaped(outcome.File) + "</td><td class=\"bottom " +
+                BottomClass(outcome.Bottom.Kind) + "\">" +
+                HtmlEscaped(workflow::BottomLineSentence(outcome.Bottom)) + "<span class=\"advice\">" +
+                HtmlEscaped(workflow::BottomLineAdvice(outcome.Bottom)) + "</span></td><td>" +
+                HtmlEscaped(workflow::DocumentColumn(outcome)) + "</td><td>" + VerdictsCell(outcome) +
+                "</td><td>" + Links(outcome, pageFolder) + "</td></tr>\n";
+        // The findings below their file, over the whole width.
+        if (const std::string findings = FindingsTable(outcome); !findings.empty())
+            html += "<tr class=\"findings-row\"><td colspan=\"5\">" + findings + "</td></tr>\n";
     }
     return workflow::WithPolicy(html + "</table>\n</body>\n</html>\n", workflow::StaticPagePolicy);
 }

@@ -58,7 +58,15 @@ void WriteMergedSummary(const fs::path& file, const std::string& runSummary,
                 files.push_back(entry);
         }
         int accepted = 0, rejected = 0, notCheckable = 0;
+        // The bottom lines by kind; kinds an entry names that are not yet counted are added.
+        Json kinds = run.contains("bottomLines") && run["bottomLines"].is_object() ? run["bottomLines"]
+                                                                                   : Json::object();
+        for (auto& item : kinds.items())
+            item.value() = 0;
         for (const Json& entry : files) {
+            if (const auto line = entry.find("bottomLine"); line != entry.end() && line->is_object())
+                if (const auto kind = line->find("kind"); kind != line->end() && kind->is_string())
+                    kinds[kind->get<std::string>()] = kinds.value(kind->get<std::string>(), 0) + 1;
             const auto verdict = entry.find("accepted");
             if (verdict != entry.end() && verdict->is_boolean())
                 (verdict->get<bool>() ? accepted : rejected) += 1;
@@ -69,6 +77,7 @@ void WriteMergedSummary(const fs::path& file, const std::string& runSummary,
         merged["accepted"] = accepted;
         merged["rejected"] = rejected;
         merged["notCheckable"] = notCheckable;
+        merged["bottomLines"] = std::move(kinds);
         const auto seconds = [](const Json& summary) {
             const auto it = summary.find("seconds");
             return it != summary.end() && it->is_number_integer() ? it->get<long long>() : 0LL;

@@ -46,7 +46,11 @@ TEST_F(CliHostileInput, ControlCharactersInNamesAreShownEscaped) {
     ASSERT_EQ(errors.size(), 2u) << r.err;
     EXPECT_EQ(errors[0],
               "belegwart-cli: x.xml\\nbelegwart-cli: 9 Dateien geprüft: 9 akzeptiert: Datei nicht gefunden");
-    EXPECT_EQ(errors[1].rfind("belegwart-cli: 2 Dateien geprüft: 1 akzeptiert", 0), 0u) << errors[1];
+    EXPECT_EQ(errors[1].rfind("belegwart-cli: 2 Dateien geprüft: 1 gültige E-Rechnung, 1 nicht prüfbar; "
+                              "XRechnung-Regeln: 1 akzeptiert, 0 abgelehnt, 1 Prüfung nicht möglich",
+                              0),
+              0u)
+        << errors[1];
     EXPECT_EQ((r.out + r.err).find('\x1B'), std::string::npos);
 
     // The version alone, as its own job.

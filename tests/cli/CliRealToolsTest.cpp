@@ -4,6 +4,7 @@
 // syntax and a ZUGFeRD PDF goes through the whole run, and so does an invoice of 1,000 lines.
 
 #include "CliRun.h"
+#include "support/StartedProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +206,7 @@ TEST(CliRealTools, FolderWithFindingsKeptReportsAndPage) {
     fs::create_directories(work / "eingang");
     for (const char* file :
          {"xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml", "invalid/xrechnung-3.0/invalidXRV30_BR-DEC-23.xml",
-          "zugferd-pdf/zugferd_2p1_BASIC_Taxifahrt.pdf"})
+          "zugferd-pdf/zugferd_2p1_BASIC_Taxifahrt.pdf", "edge/01.01a-INVOICE_ubl_xrechnung-2.2.xml"})
         fs::copy_file(TestData() / file, work / "eingang" / fs::path(file).filename());
     const CliResult r =
         RunCli({"--jobs", "2", "--validate-only", "--out", "aus", "--html", "bericht.html", "eingang"},
@@ -216,9 +217,9 @@ TEST(CliRealTools, FolderWithFindingsKeptReportsAndPage) {
         if (line.rfind("  ", 0) != 0)
             files.push_back(line.substr(0, line.find('\t')));
     std::sort(files.begin(), files.end()); // lines come as their files finish
-    EXPECT_EQ(files, (std::vector<std::string>{"eingang/01.01a-INVOICE_ubl.xml",
-                                               "eingang/invalidXRV30_BR-DEC-23.xml",
-                                               "eingang/zugferd_2p1_BASIC_Taxifahrt.pdf"}))
+    EXPECT_EQ(files, (std::vector<std::string>{
+                         "eingang/01.01a-INVOICE_ubl.xml", "eingang/01.01a-INVOICE_ubl_xrechnung-2.2.xml",
+                         "eingang/invalidXRV30_BR-DEC-23.xml", "eingang/zugferd_2p1_BASIC_Taxifahrt.pdf"}))
         << r.out;
     EXPECT_NE(
         r.out.find("eingang/01.01a-INVOICE_ubl.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t"),
@@ -238,7 +239,12 @@ TEST(CliRealTools, FolderWithFindingsKeptReportsAndPage) {
         << r.out;
     const auto err = Lines(r.err);
     ASSERT_EQ(err.size(), 1u) << r.err;
-    EXPECT_EQ(err[0].rfind("belegwart-cli: 3 Dateien geprüft: 1 akzeptiert, ", 0), 0u) << err[0];
+    EXPECT_EQ(
+        err[0].rfind("belegwart-cli: 4 Dateien geprüft: 2 gültige E-Rechnungen, 2 ungültige E-Rechnungen; "
+                     "XRechnung-Regeln: 1 akzeptiert, 3 abgelehnt, 0 Prüfung nicht möglich; Dauer ",
+                     0),
+        0u)
+        << err[0];
     for (const char* folder :
          {"01.01a-INVOICE_ubl.xml", "invalidXRV30_BR-DEC-23.xml", "zugferd_2p1_BASIC_Taxifahrt.pdf"}) {
         EXPECT_NE(ReadFile(work / "aus" / folder / "report.xml").find("rep:assessment"), std::string::npos)
@@ -246,11 +252,41 @@ TEST(CliRealTools, FolderWithFindingsKeptReportsAndPage) {
         EXPECT_NE(ReadFile(work / "aus" / folder / "report.html").find("Prüfbericht"), std::string::npos)
             << folder;
     }
-    EXPECT_NE(ReadFile(work / "aus/summary.json").find("\"checked\":3,"), std::string::npos);
+    EXPECT_NE(ReadFile(work / "aus/summary.json").find("\"checked\":4,"), std::string::npos);
     const std::string page = ReadFile(work / "bericht.html");
     EXPECT_NE(page.find("<a href=\"aus/invalidXRV30_BR-DEC-23.xml/report.html\">Prüfbericht</a>"),
               std::string::npos);
     EXPECT_NE(page.find("Gesamtpreis (netto) (BT-131)"), std::string::npos);
+    // The page says what the lines say: per file its bottom line, what it is, both verdicts and
+    // the reason of a rejection without findings.
+    for (const auto& line : Lines(r.rawOut)) {
+        if (line.rfind("  ", 0) == 0)
+            continue;
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        ASSERT_GE(fields.size(), 5u) << line;
+        const auto row = page.find("<tr><td>" + fields[0] + "</td>");
+        ASSERT_NE(row, std::string::npos) << fields[0];
+        const std::string cells = page.substr(row, page.find("</tr>", row) - row);
+        for (std::size_t i : {1u, 2u})
+            EXPECT_NE(cells.find(fields[i]), std::string::npos) << fields[i] << "\n" << cells;
+        for (std::size_t i = 5; i < fields.size(); ++i)
+            if (fields[i].rfind("Grund: ", 0) == 0 || fields[i].rfind("ZUGFeRD-Profil", 0) == 0) {
+                EXPECT_NE(cells.find(fields[i]), std::string::npos) << fields[i] << "\n" << cells;
+            }
+    }
+    // And fits a 1280 px screen.
+    fs::create_directories(work / "tmp-chromium");
+    StartedProgram width("/usr/bin/python3",
+                         {std::string(BELEGWART_SOURCE_DIR) + "/tests/support/page_width.py",
+                          (work / "bericht.html").string(), "1280"},
+                         work.path(), work / "tmp-chromium", work.path());
+    const int widthStatus = width.wait();
+    if (widthStatus != 77) {
+        EXPECT_EQ(widthStatus, 0) << width.out();
+    }
     EXPECT_TRUE(fs::is_empty(work / "tmp"));
 }
 

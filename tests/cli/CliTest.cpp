@@ -206,8 +206,9 @@ TEST_F(CliTest, EveryFileGetsItsLineInOrder) {
     EXPECT_NE(errors[2].find("belegwart-cli: kein-xml.xml: "), std::string::npos);
     EXPECT_NE(errors[2].find("kein wohlgeformtes XML"), std::string::npos) << errors[2];
     EXPECT_NE(errors[3].find("belegwart-cli: kaputt.pdf: "), std::string::npos) << errors[3];
-    EXPECT_EQ(errors[4].rfind("belegwart-cli: 7 Dateien geprüft: 3 akzeptiert, 1 abgelehnt, 3 Prüfung nicht "
-                              "möglich; Dauer 0:",
+    EXPECT_EQ(errors[4].rfind("belegwart-cli: 7 Dateien geprüft: 3 gültige E-Rechnungen, 2 ungültige "
+                              "E-Rechnungen, 2 nicht prüfbar; XRechnung-Regeln: 3 akzeptiert, 1 abgelehnt, "
+                              "3 Prüfung nicht möglich; Dauer 0:",
                               0),
               0u)
         << errors[4];

@@ -100,7 +100,7 @@ TEST(Balancer, ThreeServersOneKilledMidBatch) {
     EXPECT_EQ(seen.size(), files.size()) << r.out << r.err;
     for (const auto& [file, count] : seen)
         EXPECT_EQ(count, 1) << file;
-    EXPECT_NE(r.err.find("60 Dateien geprüft: 40 akzeptiert, 20 abgelehnt, 0 Prüfung nicht möglich"),
+    EXPECT_NE(r.err.find("XRechnung-Regeln: 40 akzeptiert, 20 abgelehnt, 0 Prüfung nicht möglich"),
               std::string::npos)
         << r.err;
     for (int i = 0; i < 3; ++i)

@@ -21,6 +21,11 @@ enum class BottomLineKind {
     CheckImpossible, // the tools gave no verdict
 };
 
+// Every kind, in the order of the tallies.
+inline constexpr BottomLineKind AllBottomLineKinds[] = {
+    BottomLineKind::ValidEInvoice, BottomLineKind::InvalidEInvoice, BottomLineKind::NoEInvoice,
+    BottomLineKind::NoInvoice, BottomLineKind::CheckImpossible};
+
 enum class InvoiceStandard { None, XRechnung, FacturX, PeppolBis, En16931 };
 
 // Which verdict decides: the invoice's own standard, or the XRechnung rules for receivers in

@@ -36,6 +36,23 @@ const char* BottomLineKey(BottomLineKind kind) {
     return "unmoeglich";
 }
 
+std::string BottomLineCount(BottomLineKind kind, int count) {
+    switch (kind) {
+    case BottomLineKind::ValidEInvoice:
+        return Counted(count, "gültige E-Rechnung", "gültige E-Rechnungen");
+    case BottomLineKind::InvalidEInvoice:
+        return Counted(count, "ungültige E-Rechnung", "ungültige E-Rechnungen");
+    case BottomLineKind::NoEInvoice:
+        // The law's word for an invoice that is no e-invoice.
+        return Counted(count, "sonstige Rechnung", "sonstige Rechnungen");
+    case BottomLineKind::NoInvoice:
+        return Counted(count, "Datei ohne Rechnung", "Dateien ohne Rechnung");
+    case BottomLineKind::CheckImpossible:
+        break;
+    }
+    return std::to_string(count) + " nicht prüfbar";
+}
+
 std::string BottomLineSentence(const BottomLine& line) {
     switch (line.Kind) {
     case BottomLineKind::ValidEInvoice:

@@ -21,6 +21,10 @@ const char* BottomLineKey(BottomLineKind kind);
 // Rechnung)", "keine Rechnung: Bestellung (UBL Order)", "Prüfung nicht möglich: …".
 std::string BottomLineSentence(const BottomLine& line);
 
+// A count of files by kind, for the close of a batch: "1 gültige E-Rechnung", "2 ungültige
+// E-Rechnungen", "1 sonstige Rechnung", "3 Dateien ohne Rechnung", "1 nicht prüfbar".
+std::string BottomLineCount(BottomLineKind kind, int count);
+
 // What to do: "Als E-Rechnung annehmen.", "Beim Rechnungssteller eine korrigierte Rechnung
 // anfordern.", …
 const char* BottomLineAdvice(const BottomLine& line);

@@ -93,10 +93,6 @@ constexpr std::array<std::pair<InvoiceStandard, const char*>, 4> StandardKeys{{
     {InvoiceStandard::En16931, "en16931"},
 }};
 
-constexpr BottomLineKind Kinds[] = {BottomLineKind::ValidEInvoice, BottomLineKind::InvalidEInvoice,
-                                    BottomLineKind::NoEInvoice, BottomLineKind::NoInvoice,
-                                    BottomLineKind::CheckImpossible};
-
 } // namespace
 
 Json BottomLineJson(const BottomLine& line) {
@@ -124,7 +120,7 @@ std::optional<BottomLine> BottomLineFromJson(const Json& json) {
     BottomLine line;
     const std::string kind = json["kind"].get<std::string>();
     bool known = false;
-    for (const BottomLineKind k : Kinds)
+    for (const BottomLineKind k : AllBottomLineKinds)
         if (kind == BottomLineKey(k)) {
             line.Kind = k;
             known = true;
