@@ -6,6 +6,11 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include "core/platform/Files.h"
+#include "core/workflow/FolderLayout.h"
+#include "core/workflow/InstalledRules.h"
+#include "core/workflow/InvoiceCheck.h"
+
 #include <cstring>
 #include <memory>
 
@@ -42,16 +47,39 @@ std::optional<QString> StartupFile(const QStringList& arguments) {
     return std::nullopt;
 }
 
-bool AsksForHelp(int argc, char* argv[]) {
+namespace {
+
+bool AsksFor(int argc, char* argv[], const char* name, const char* shortName) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) {
             return false;
         }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        if (std::strcmp(argv[i], name) == 0 || std::strcmp(argv[i], shortName) == 0) {
             return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool AsksForHelp(int argc, char* argv[]) {
+    return AsksFor(argc, argv, "--help", "-h");
+}
+
+bool AsksForVersion(int argc, char* argv[]) {
+    return AsksFor(argc, argv, "--version", "-V");
+}
+
+std::string VersionText() {
+    const auto layout = belegwart::workflow::ComposeFolderLayout(belegwart::platform::ExecutablePath().string(),
+                                                                 belegwart::workflow::RuleSet301);
+    std::string text = std::string("belegwart ") + BELEGWART_VERSION + "\nRegelwerke in " +
+                       layout.DistributionBasePath + ":\n";
+    for (const auto& line : belegwart::workflow::InstalledRuleSetLines(layout)) {
+        text += "  " + line + "\n";
+    }
+    return text;
 }
 
 const char* UsageText() {
@@ -62,8 +90,9 @@ const char* UsageText() {
            "auch eine file://-Adresse wird angenommen.\n"
            "\n"
            "Optionen:\n"
-           "  -h, --help   diese Hilfe zeigen und beenden\n"
-           "  --           was folgt, ist ein Dateiname (auch wenn er mit - beginnt)\n"
+           "  -h, --help     diese Hilfe zeigen und beenden\n"
+           "  -V, --version  Version und installierte Regelwerke zeigen und beenden\n"
+           "  --             was folgt, ist ein Dateiname (auch wenn er mit - beginnt)\n"
            "\n"
            "Tastenkürzel im Fenster: Strg+O öffnen, F5 erneut prüfen, Strg+P drucken,\n"
            "Strg+S Bericht speichern, F1 Feldbeschreibung, Strg+Q beenden.\n"

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 class QCoreApplication;
 
@@ -19,6 +20,12 @@ std::optional<QString> StartupFile(const QStringList& arguments);
 
 // True when the arguments ask for the usage ("--help", "-h"; not after "--").
 bool AsksForHelp(int argc, char* argv[]);
+
+// True when the arguments ask for the version ("--version", "-V"; not after "--").
+bool AsksForVersion(int argc, char* argv[]);
+
+// "belegwart 0.1.0" and the rule sets of the distribution beside the program.
+std::string VersionText();
 
 // The German usage text of "belegwart --help".
 const char* UsageText();

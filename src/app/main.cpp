@@ -41,6 +41,11 @@ int main(int argc, char* argv[]) {
         const bool written = std::fputs(UsageText(), stdout) >= 0 && std::fflush(stdout) == 0;
         return written ? 0 : 1;
     }
+    if (AsksForVersion(argc, argv)) {
+        const std::string text = VersionText();
+        const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+        return written ? 0 : 1;
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication::setApplicationName(QStringLiteral("Belegwart"));
     QApplication::setOrganizationName(QStringLiteral("Belegwart"));

@@ -5,12 +5,14 @@
 #include "cli/CheckOutput.h"
 #include "cli/InputFiles.h"
 #include "cli/Interruption.h"
+#include "cli/Manual.h"
 #include "cli/OutputError.h"
 #include "cli/OutputTargets.h"
 #include "cli/SummaryFile.h"
 #include "cli/VerdictOutput.h"
 #include "core/platform/Files.h"
 #include "core/platform/FolderLock.h"
+#include "core/platform/PrivateFolder.h"
 #include "core/platform/Terminal.h"
 #include "core/remote/RemoteInvoiceCheck.h"
 #include "core/report/ValidationReport.h"
@@ -18,6 +20,7 @@
 #include "core/runner/ToolScripts.h"
 #include "core/text/PrintableText.h"
 #include "core/workflow/InvoiceCheck.h"
+#include "core/workflow/InvoiceTestRun.h"
 #include "core/workflow/StringHelpers.h"
 
 #include <algorithm>
@@ -35,6 +38,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace belegwart::cli {
@@ -60,6 +64,46 @@ void PrintMissingDistribution(const workflow::FolderLayout& layout, const std::v
     if (platform::FileExists(script))
         err << ", hier: „" << script << "“";
     err << ".\nEin anderer Ordner lässt sich mit --distribution ORDNER angeben.\n";
+}
+
+} // namespace
+
+namespace {
+
+// The validator's XML report of --bericht, to a file (replaced as a whole) or standard output.
+int WriteReport(const workflow::CheckOutcome& outcome, const std::string& target, std::ostream& out,
+                std::ostream& err) {
+    if (outcome.ReportXml.empty()) {
+        err << "belegwart-cli: Kein Prüfbericht: für „" << text::Printable(outcome.File)
+            << "“ gab die Validierung keinen.\n";
+        return ExitImpossible;
+    }
+    if (target == "-") {
+        out << outcome.ReportXml;
+        return ExitValid;
+    }
+    try {
+        platform::WriteFileAtomically(target, outcome.ReportXml);
+    } catch (const std::exception& e) {
+        err << "belegwart-cli: " << e.what() << "\n";
+        return ExitImpossible;
+    }
+    return ExitValid;
+}
+
+// A document from standard input is "-" on its line and in what is said about it, not the
+// private copy it was checked as.
+void CallStandardInput(workflow::CheckOutcome& outcome, const std::string& copy) {
+    outcome.File = "-";
+    const auto rename = [&](std::string& text) {
+        for (auto at = text.find(copy); at != std::string::npos; at = text.find(copy, at + 1))
+            text.replace(at, copy.size(), "-");
+    };
+    for (auto& error : outcome.Errors)
+        rename(error);
+    rename(outcome.NoVerdictReason);
+    rename(outcome.FailureReason);
+    rename(outcome.Bottom.What);
 }
 
 } // namespace
@@ -224,12 +268,43 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         settings.Terms = report::BusinessTerms::Load(fs::path(settings.Layout.VisualizationLibPath) /
                                                      report::BusinessTermsFileName);
     }
+    // "-" with a document on standard input checks that document, kept in a private folder
+    // under a name that tells its kind; the lines call it "-".
+    std::vector<std::string> arguments = options.files;
+    std::optional<platform::PrivateFolder> inputFolder;
+    std::string inputDocument;
+    std::istringstream names;
+    std::istream* listInput = &in;
+    if (!options.nullSeparated && std::find(arguments.begin(), arguments.end(), "-") != arguments.end()) {
+        StandardInput standardInput;
+        try {
+            standardInput = ReadStandardInput(in, workflow::MaxInvoiceFileBytes);
+        } catch (const UsageError& e) {
+            err << "belegwart-cli: " << e.what() << "\n";
+            return ExitImpossible;
+        }
+        if (standardInput.document) {
+            inputFolder.emplace();
+            inputDocument = (inputFolder->path() / standardInput.name).string();
+            platform::WriteFileAtomically(inputDocument, standardInput.bytes);
+            std::replace(arguments.begin(), arguments.end(), std::string("-"), inputDocument);
+        } else {
+            names.str(std::move(standardInput.bytes));
+            listInput = &names;
+        }
+    }
     const InputFiles inputs =
-        CollectInputFiles(options.files, options.filesFrom, options.recursive,
-                          options.nullSeparated ? ListFormat::NulSeparated : ListFormat::Lines, in);
+        CollectInputFiles(arguments, options.filesFrom, options.recursive,
+                          options.nullSeparated ? ListFormat::NulSeparated : ListFormat::Lines, *listInput);
+    if (!options.reportFile.empty() && inputs.files.size() != 1) {
+        err << "belegwart-cli: Die Option „--bericht“ gilt für genau eine Datei; hier sind es "
+            << inputs.files.size() << ". " << HelpHint() << "\n";
+        return ExitUsage;
+    }
     const auto& files = inputs.files;
     const auto outNames = OutFolderNames(inputs.keepAs);
-    if (const auto why = OutputTargetProblem(options.outFolder, options.htmlFile, inputs, outNames)) {
+    if (const auto why =
+            OutputTargetProblem(options.outFolder, options.htmlFile, options.reportFile, inputs, outNames)) {
         err << "belegwart-cli: " << *why << "\n";
         return ExitUsage;
     }
@@ -280,6 +355,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     settings.Runners = choice.factory;
     settings.RunnerNote = choice.note;
     settings.Decisive = options.decisive;
+    settings.KeepReportXml = !options.reportFile.empty();
     // Finished outcomes in the order they finish: each line is printed as soon as its file is done.
     std::deque<std::pair<std::size_t, workflow::CheckOutcome>> finishedOutcomes;
     std::mutex mutex;
@@ -308,6 +384,8 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
             workflow::CheckOutcome outcome =
                 remote ? remote::CheckInvoiceRemotely(files[i], settings, outNames[i], remoteSettings)
                        : workflow::CheckInvoice(files[i], settings, outNames[i]);
+            if (!inputDocument.empty() && files[i] == inputDocument)
+                CallStandardInput(outcome, inputDocument);
             {
                 std::lock_guard lock(mutex);
                 running.erase(std::this_thread::get_id());
@@ -375,12 +453,16 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
         }
         err.flush();
         errno = 0;
+        // With the report on standard output, the lines go beside the summary.
+        std::ostream& lines = options.reportFile == "-" ? err : out;
         if (options.json)
-            out << FormatJsonLine(outcome) << "\n";
+            lines << FormatJsonLine(outcome) << "\n";
         else
-            out << FormatTextLine(outcome) << "\n"
-                << FormatFindingLines(outcome, options.details)
-                << ProfileFindingLines(outcome, options.details);
+            lines << FormatTextLine(outcome) << "\n"
+                  << FormatFindingLines(outcome, options.details)
+                  << ProfileFindingLines(outcome, options.details);
+        if (!options.reportFile.empty())
+            status = WorseExit(status, WriteReport(outcome, options.reportFile, out, err));
         out.flush();
         if (!out) {
             const int error = errno;

@@ -27,6 +27,7 @@ int ParseJobs(const std::string& value) {
 CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
     CliOptions options;
     bool onlyVersion = false;
+    bool versionAsked = false;
     bool checkOption = false;
     bool endOfOptions = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -62,7 +63,10 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
             options.mode = CliOptions::Mode::Help;
             return options;
         }
-        if (name == "--only-version") {
+        if (name == "--version" || name == "-V") {
+            noValue();
+            versionAsked = true;
+        } else if (name == "--only-version") {
             noValue();
             if (onlyVersion)
                 throw UsageError("Die Option „--only-version“ ist doppelt angegeben.");
@@ -105,6 +109,9 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
             noValue();
             options.nullSeparated = true;
             checkOption = true;
+        } else if (name == "--bericht") {
+            options.reportFile = takeValue();
+            checkOption = true;
         } else if (name == "--html") {
             options.htmlFile = takeValue();
             checkOption = true;
@@ -139,11 +146,20 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
             throw UsageError("Unbekannte Option „" + arg + "“.");
         }
     }
+    // The version and the installed rules need nothing else (a --distribution is heeded).
+    if (versionAsked) {
+        options.mode = CliOptions::Mode::Version;
+        return options;
+    }
     if (!options.tokenFile.empty() && options.server.empty())
         throw UsageError("Die Option „--token-file“ gilt nur mit „--server“.");
     if (onlyVersion && checkOption)
         throw UsageError(
             "Die Option „--only-version“ lässt sich nicht mit den Optionen der Prüfung verbinden.");
+    if (!options.reportFile.empty() &&
+        (options.files.size() != 1 || !options.filesFrom.empty() || options.recursive || options.json))
+        throw UsageError("Die Option „--bericht“ gilt für genau eine Datei (oder „-“) und nicht mit "
+                         "„--json“ oder „--recursive“.");
     if (options.files.empty() && options.filesFrom.empty())
         throw UsageError(args.empty() ? "Es wurde nichts angegeben." : "Es wurde keine Datei angegeben.");
     options.mode = onlyVersion ? CliOptions::Mode::OnlyVersion : CliOptions::Mode::Check;

@@ -21,7 +21,7 @@ public:
 inline constexpr int MaxJobs = 64;
 
 struct CliOptions {
-    enum class Mode { Help, OnlyVersion, Check };
+    enum class Mode { Help, Version, OnlyVersion, Check };
     Mode mode = Mode::Help;
     std::vector<std::string> files; // as given
 
@@ -36,6 +36,7 @@ struct CliOptions {
     bool recursive = false;    // --recursive: folders with their sub-folders
     std::string filesFrom;     // --files-from; "-": standard input
     std::string htmlFile;      // --html: the batch page
+    std::string reportFile;    // --bericht: the validator's XML report of the one file ("-": standard output)
     bool noEngine = false;     // --no-engine: the script runner, not the resident engine
     // --null/-0: the names of "-" and --files-from are ended by NUL, not by line ends.
     bool nullSeparated = false;

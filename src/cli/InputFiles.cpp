@@ -4,8 +4,10 @@
 #include "core/platform/ErrorText.h"
 #include "core/workflow/InvoiceFolder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <istream>
+#include <string_view>
 #include <system_error>
 
 namespace belegwart::cli {
@@ -74,6 +76,39 @@ void Add(const std::string& name, bool recursive, InputFiles& result) {
 }
 
 } // namespace
+
+StandardInput ReadStandardInput(std::istream& input, std::uintmax_t limit) {
+    StandardInput result;
+    std::string& bytes = result.bytes;
+    char buffer[64 * 1024];
+    // The first bytes tell the kind; names are read whole, a document up to its limit.
+    const auto more = [&](std::size_t at_most) {
+        input.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, at_most)));
+        bytes.append(buffer, static_cast<std::size_t>(input.gcount()));
+        return input.gcount() > 0;
+    };
+    more(512);
+    const std::size_t start = bytes.find_first_not_of(" \t\r\n");
+    const auto startsWith = [&](std::string_view prefix) {
+        return bytes.compare(0, prefix.size(), prefix) == 0;
+    };
+    const bool pdf = startsWith("%PDF-");
+    result.document = pdf || (start != std::string::npos && bytes[start] == '<') ||
+                      startsWith("\xEF\xBB\xBF") || startsWith("\xFE\xFF") || startsWith("\xFF\xFE");
+    if (!result.document) {
+        while (more(sizeof buffer)) {
+        }
+        return result;
+    }
+    result.name = pdf ? "Standardeingabe.pdf" : "Standardeingabe.xml";
+    while (bytes.size() <= limit && more(static_cast<std::size_t>(limit + 1 - bytes.size()))) {
+    }
+    if (bytes.size() > limit)
+        throw UsageError("Die Rechnung auf der Standardeingabe ist größer als " +
+                         std::to_string(limit / (1024 * 1024)) +
+                         " MB; geprüft werden Dateien bis zu dieser Größe.");
+    return result;
+}
 
 InputFiles CollectInputFiles(const std::vector<std::string>& arguments, const std::string& filesFrom,
                              bool recursive, ListFormat format, std::istream& input) {

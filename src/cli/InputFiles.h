@@ -2,6 +2,7 @@
 // The files of a batch: arguments as given, folders opened up into their invoices, and lists
 // of names read from a file or from standard input.
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -29,6 +30,18 @@ enum class ListFormat { Lines, NulSeparated };
 // taken as an argument (so a folder in a list is opened too). `filesFrom` (unless empty) names a
 // list file whose names come after the arguments ("-": `input`). A list file that cannot be
 // read, or a list of lines with a NUL byte in it, throws UsageError.
+// Standard input given as "-" holds either names or one document ("cat r.xml | belegwart-cli -").
+struct StandardInput {
+    bool document = false;
+    std::string bytes;     // the document, or the names as read
+    const char* name = ""; // the document's name by its kind: "Standardeingabe.xml" or ".pdf"
+};
+
+// Reads standard input whole. It is a document when it starts like one: "<" (after blanks), a
+// byte order mark, or "%PDF-". A document larger than `limit` bytes throws UsageError, read no
+// further than that.
+StandardInput ReadStandardInput(std::istream& input, std::uintmax_t limit);
+
 InputFiles CollectInputFiles(const std::vector<std::string>& arguments, const std::string& filesFrom,
                              bool recursive, ListFormat format, std::istream& input);
 

@@ -10,19 +10,21 @@ namespace {
 constexpr const char* kSynopsis[] = {
     "[--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--html DATEI] [--json] [--details] "
     "[--recursive] [--files-from DATEI] [--null] [--jobs N] [--validate-only] [--no-engine] [--server URL "
-    "[--token-file DATEI]] [--pruefe eigen|xrechnung] DATEI|ORDNER|-...",
+    "[--token-file DATEI]] [--pruefe eigen|xrechnung] [--bericht DATEI|-] DATEI|ORDNER|-...",
     "--only-version DATEI...",
-    "--help",
+    "--help | --version",
 };
 
 constexpr const char* kDescription[] = {
-    "Prüfwerkzeug für elektronische Rechnungen (XRechnung, ZUGFeRD/Factur-X). Jede DATEI, eine XRechnung "
-    "als XML (UBL oder CII) oder ein ZUGFeRD-/Factur-X-PDF mit der Rechnung als erster Anlage, wird wie im "
-    "Fenster geprüft: Validierung nach den KoSIT-Prüfszenarien und den amtlichen XRechnung-Regeln, "
+    "Prüfwerkzeug für elektronische Rechnungen (XRechnung, ZUGFeRD/Factur-X, Peppol BIS Billing 3.0, "
+    "EN 16931). Jede DATEI, eine Rechnung als XML (UBL oder CII) oder ein ZUGFeRD-/Factur-X-PDF mit der "
+    "Rechnung als Anlage, wird wie im Fenster geprüft: Validierung nach den KoSIT-Prüfszenarien und den amtlichen XRechnung-Regeln, "
     "Darstellung als HTML und als PDF.",
     "Ein ORDNER steht für alle Dateien *.xml und *.pdf darin (mit --recursive auch in Unterordnern), nach "
     "Namen geordnet; versteckte Dateien und Ordner (Name beginnt mit „.“) zählen nicht. „-“ liest die "
-    "Dateinamen zeilenweise von der Standardeingabe (mit --null durch NUL getrennt). Mit --recursive wird "
+    "Dateinamen zeilenweise von der Standardeingabe (mit --null durch NUL getrennt); beginnt die "
+    "Standardeingabe wie ein Dokument („<“, eine Byte-Order-Mark oder „%PDF-“), wird sie selbst als eine "
+    "Datei namens „-“ geprüft (cat rechnung.xml | belegwart-cli -). Mit --recursive wird "
     "jeder Ordner einmal durchsucht; eine Verknüpfung zu einem schon durchsuchten Ordner wird übersprungen "
     "und genannt, ein Ordner, der nicht gelesen werden kann, ebenso (Rückgabewert 4).",
     "Jede Datei wird zuerst nach dem Standard beurteilt, den sie selbst angibt: XRechnung, "
@@ -42,8 +44,9 @@ constexpr const char* kDescription[] = {
     "Rechnung (Elementpfad "
     "und, wo bekannt, Rechnungsposition und Geschäftsbegriff, z. B. „Rechnungsposition 2 › Gesamtpreis "
     "(netto) (BT-131)“). Die Stufe ist die wirksame Stufe des Prüfszenarios.",
-    "Auf der Standardfehlerausgabe stehen Fehlermeldungen und am Ende eine Zusammenfassung (geprüft, "
-    "akzeptiert, abgelehnt, Prüfung nicht möglich, Dauer). Ist sie ein Terminal, zeigt eine Zeile den "
+    "Auf der Standardfehlerausgabe stehen Fehlermeldungen und am Ende eine Zusammenfassung: die Zahl der "
+    "Dateien, wie viele davon welches Gesamturteil haben, die Urteile nach den XRechnung-Regeln "
+    "(akzeptiert, abgelehnt, Prüfung nicht möglich) und die Dauer. Ist sie ein Terminal, zeigt eine Zeile den "
     "Fortschritt („12/240 geprüft, 2 abgelehnt, ETA 1:20“); sie verschwindet am Ende.",
 };
 
@@ -85,8 +88,9 @@ std::vector<OptionDoc> MakeOptions() {
          "dir"},
         {{"--out"},
          "ORDNER",
-         "Ergebnisse behalten: je Datei ein Unterordner mit ihrem Namen (bei gleichen Namen „name (2)“ "
-         "usw.), darin report.xml und report.html (XML- und HTML-Bericht des Prüftools), content.html "
+         "Ergebnisse behalten: je Datei ein Unterordner mit ihrem Namen, mit --recursive unter den Ordnern, "
+         "in denen sie im durchsuchten Ordner liegt (z. B. „2024/03/rechnung.xml“; bei gleichen Namen "
+         "„name (2)“ usw.), darin report.xml und report.html (XML- und HTML-Bericht des Prüftools), content.html "
          "(Prüfbericht wie im Fenster), content2.html (HTML-Darstellung), content.pdf (PDF-Darstellung), "
          "zugfred.xml (die entnommene Anlage eines PDFs) und info.log (Protokoll der Werkzeugläufe); "
          "dazu summary.json mit dem Ergebnis aller Dateien, je Datei mit ihrem Unterordner (folder); eine "
@@ -99,7 +103,9 @@ std::vector<OptionDoc> MakeOptions() {
          "dir"},
         {{"--html"},
          "DATEI",
-         "eine deutsche HTML-Seite für den ganzen Lauf schreiben: je Datei Urteil, Zahlen und Befunde; "
+         "eine deutsche HTML-Seite für den ganzen Lauf schreiben: je Datei, was die Zeile sagt "
+         "(Gesamturteil mit dem, was zu tun ist, Art der Datei, Urteil nach den XRechnung-Regeln mit Zahlen "
+         "und Grund, Urteil nach dem eigenen Profil) und die Befunde darunter; "
          "mit --out verweist jede Datei auf ihre behaltenen Berichte und Darstellungen. Die Seite entsteht "
          "erst am Ende als Ganzes (nach einem Abbruch gibt es keine halbe); sie darf weder eine der "
          "geprüften Dateien sein noch in einem geprüften Ordner oder dem Ordner einer Datei unter --out "
@@ -107,15 +113,24 @@ std::vector<OptionDoc> MakeOptions() {
          "file"},
         {{"--json"},
          "",
-         "je Datei ein JSON-Objekt pro Zeile mit den Schlüsseln file, version (lesbarer Name), "
+         "je Datei ein JSON-Objekt pro Zeile mit den Schlüsseln file, bottomLine (das Gesamturteil: kind "
+         "gueltig, ungueltig, keine-e-rechnung, keine-rechnung oder unmoeglich, headline, text, advice, "
+         "standard, decidedBy, errors, warnings), version (lesbarer Name), "
          "versionMember (z. B. XRechnungVersion_30x_UBL), ruleset, accepted (true, false oder null), "
          "errors, warnings, findings (je Befund rule, level, message, location, field, fieldName), "
          "written und, wenn dargestellt wurde, renderings (html, pdf, htmlReason, pdfReason). Alle "
          "Schlüssel sind in camelCase geschrieben (ebenso in summary.json: checked, accepted, rejected, "
-         "notCheckable, seconds, files); die früheren Namen html_reason und pdf_reason stehen in "
+         "notCheckable, seconds, bottomLines mit der Zahl je Gesamturteil, files); die früheren Namen html_reason und pdf_reason stehen in "
          "dieser Version noch zusätzlich da. Bytes eines Dateinamens, die kein UTF-8 sind, erscheinen "
          "als U+FFFD.",
          ""},
+        {{"--bericht"},
+         "DATEI",
+         "den XML-Prüfbericht des Prüftools (im KoSIT-Format) für die eine geprüfte Datei in DATEI "
+         "schreiben; „-“: auf die Standardausgabe, für Pipelines (die Zeile steht dann auf der "
+         "Standardfehlerausgabe). Nur für genau eine Datei, nicht mit --json oder --recursive; gibt die "
+         "Validierung keinen Bericht, ist der Rückgabewert 4.",
+         "file"},
         {{"--details"}, "", "auch Befunde der Stufe Information als Zeilen ausgeben.", ""},
         {{"--recursive", "-r"}, "", "in Ordnern auch die Unterordner durchsuchen.", ""},
         {{"--files-from"},
@@ -158,6 +173,11 @@ std::vector<OptionDoc> MakeOptions() {
          "",
          "erkennt nur Version und Syntax jeder XML-Datei, ohne Werkzeuge, und gibt je Datei eine Zeile aus: "
          "Dateiname, Tabulator, Ergebnis (z. B. XRechnungVersion_30x_UBL).",
+         ""},
+        {{"--version", "-V"},
+         "",
+         "zeigt die Version und die Regelwerke der Werkzeug-Distribution (mit der Version, die ihr "
+         "Herausgeber angibt, z. B. „Validator-Konfiguration XRechnung 3.0.2“ für das Regelwerk 3.0.1).",
          ""},
         {{"--help", "-h"}, "", "zeigt diesen Text.", ""},
     };

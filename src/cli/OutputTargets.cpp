@@ -44,9 +44,10 @@ struct ResolvedFile {
 } // namespace
 
 std::optional<std::string> OutputTargetProblem(const std::string& outFolder, const std::string& htmlFile,
-                                               const InputFiles& inputs,
+                                               const std::string& reportFile, const InputFiles& inputs,
                                                const std::vector<std::string>& outNames) {
-    if (outFolder.empty() && htmlFile.empty())
+    const bool reportToFile = !reportFile.empty() && reportFile != "-";
+    if (outFolder.empty() && htmlFile.empty() && !reportToFile)
         return std::nullopt;
     std::vector<ResolvedFile> files;
     files.reserve(inputs.files.size());
@@ -73,6 +74,9 @@ std::optional<std::string> OutputTargetProblem(const std::string& outFolder, con
     };
     if (!htmlFile.empty())
         if (auto why = againstInputs(htmlFile, "Die Seite"))
+            return why;
+    if (reportToFile)
+        if (auto why = againstInputs(reportFile, "Der Bericht"))
             return why;
     if (outFolder.empty())
         return std::nullopt;

@@ -15,7 +15,7 @@ namespace belegwart::cli {
 // input files, or lies in a folder being searched (or is one); an input file lies where the out
 // folder keeps results (the folder of a file, `outNames`, or the summary); the page lies there.
 std::optional<std::string> OutputTargetProblem(const std::string& outFolder, const std::string& htmlFile,
-                                               const InputFiles& inputs,
+                                               const std::string& reportFile, const InputFiles& inputs,
                                                const std::vector<std::string>& outNames);
 
 } // namespace belegwart::cli

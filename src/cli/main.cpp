@@ -1,6 +1,6 @@
 // belegwart-cli: a thin front end on the core. Parses the command line, runs one job and maps
-// what goes wrong to an exit status: 0 done (every invoice accepted), 1 a file could not be
-// read or an invoice was not accepted, 2 a usage error or a missing tool distribution.
+// its bottom lines to an exit status (CheckJob.h: 0 valid, 1 invalid, 3 no e-invoice, 4 not
+// checked, 2 a usage error or a missing tool distribution).
 
 #include "cli/CheckJob.h"
 #include "cli/CommandLine.h"
@@ -8,6 +8,7 @@
 #include "cli/Manual.h"
 #include "cli/OnlyVersionJob.h"
 #include "cli/OutputError.h"
+#include "cli/VersionText.h"
 
 #include "core/platform/ErrorText.h"
 #include "core/platform/PrivateFolder.h"
@@ -43,6 +44,12 @@ int Run(int argc, char** argv) {
         case CliOptions::Mode::Help:
             errno = 0;
             std::cout << CommandLine::UsageText() << std::flush;
+            if (!std::cout)
+                throw OutputError(errno);
+            return 0;
+        case CliOptions::Mode::Version:
+            errno = 0;
+            std::cout << VersionText(options.distribution) << std::flush;
             if (!std::cout)
                 throw OutputError(errno);
             return 0;

@@ -102,7 +102,7 @@ TEST(Menu, RecentFilesShowTheirFolders) {
     EXPECT_TRUE(w->menuBar()->actions().front()->menu()->actions().contains(w->RecentMenu->menuAction()));
 }
 
-TEST(Menu, HelpPrintsGermanUsageAndNoWindowOpens) {
+TEST(Menu, HelpAndVersionPrintWithoutAWindow) {
     TempDir dir;
     // No display at all: the usage must not need one.
     QProcess program;
@@ -117,6 +117,14 @@ TEST(Menu, HelpPrintsGermanUsageAndNoWindowOpens) {
     const QString usage = QString::fromUtf8(program.readAllStandardOutput());
     EXPECT_TRUE(usage.startsWith(QStringLiteral("Aufruf: belegwart [DATEI]"))) << usage.toStdString();
     EXPECT_TRUE(usage.contains(QStringLiteral("Strg+O")));
+
+    // The version and the rule sets beside the program, without a display either.
+    program.start(QStringLiteral(BELEGWART_BIN_DIR "/belegwart"), {QStringLiteral("--version")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString version = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_TRUE(version.startsWith(QStringLiteral("belegwart "))) << version.toStdString();
+    EXPECT_TRUE(version.contains(QStringLiteral("  XRechnung 3.0.1: "))) << version.toStdString();
 }
 
 } // namespace

@@ -163,6 +163,57 @@ TEST_F(CliBatch, FoldersListsAndStandardInput) {
               "belegwart-cli --help\n");
 }
 
+// A document on standard input is checked as one file named "-"; --bericht writes its XML report
+// to a file or, with "-", alone to standard output (the line then goes to standard error).
+TEST_F(CliBatch, DocumentOnStandardInputAndReportForPipelines) {
+    Put("rechnung.xml", Ubl30(""));
+    Put("falsch.xml", Ubl30("STANDIN-REJECT"));
+
+    const CliResult plain = Run({"-"}, work / "rechnung.xml");
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out.rfind("-\tXRechnung 3.0 (UBL)\t", 0), 0u) << plain.out;
+
+    const CliResult piped = Run({"--bericht", "-", "-"}, work / "falsch.xml");
+    EXPECT_EQ(piped.status, 1) << piped.err;
+    EXPECT_EQ(piped.rawOut.rfind("<?xml", 0), 0u) << piped.rawOut;
+    EXPECT_NE(piped.rawOut.find("<rep:reject"), std::string::npos) << piped.rawOut;
+    EXPECT_NE(piped.err.find("-\tungültige E-Rechnung"), std::string::npos) << piped.err;
+
+    const CliResult toFile = Run({"--bericht", "bericht.xml", "rechnung.xml"});
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_NE(ReadFile(work / "bericht.xml").find("<rep:accept"), std::string::npos);
+    EXPECT_EQ(toFile.out.rfind("rechnung.xml\t", 0), 0u) << toFile.out;
+
+    // Not for batches, and never over the invoice itself.
+    EXPECT_EQ(Run({"--bericht", "b.xml", "rechnung.xml", "falsch.xml"}).status, 2);
+    const CliResult over = Run({"--bericht", "rechnung.xml", "rechnung.xml"});
+    EXPECT_EQ(over.status, 2);
+    EXPECT_NE(over.err.find("Der Bericht „rechnung.xml“ ist eine der zu prüfenden Dateien"),
+              std::string::npos)
+        << over.err;
+    EXPECT_EQ(ReadFile(work / "rechnung.xml"), Ubl30(""));
+
+    // What is said about the document names it "-", not where it was kept.
+    Put("kaputt.xml", "<Invoice");
+    const CliResult broken = Run({"-"}, work / "kaputt.xml");
+    EXPECT_EQ(broken.err.find("Standardeingabe"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("belegwart-cli: -: "), std::string::npos) << broken.err;
+
+    // A list of names on standard input stays a list.
+    Put("liste.txt", "rechnung.xml\nfalsch.xml\n");
+    EXPECT_EQ(Files(Run({"-"}, work / "liste.txt").out),
+              (std::vector<std::string>{"rechnung.xml", "falsch.xml"}));
+}
+
+// --version names the program and the rule sets of its distribution, installed or not.
+TEST_F(CliBatch, VersionNamesTheInstalledRules) {
+    const CliResult r = RunCli({"--distribution", dist.root().string(), "--version"}, work, temp);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.rawOut.rfind("belegwart-cli ", 0), 0u) << r.rawOut;
+    for (const char* line : {"  XRechnung 2.3.1: ", "  XRechnung 3.0.1: ", "  Peppol BIS Billing 3.0: "})
+        EXPECT_NE(r.rawOut.find(line), std::string::npos) << line << r.rawOut;
+}
+
 // Links to a folder already searched (itself, a parent) are skipped and named; a link to a
 // folder elsewhere is followed, once.
 TEST_F(CliBatch, RecursiveSearchesEachFolderOnce) {

@@ -320,6 +320,8 @@ CheckOutcome AskServer(const std::string& file, const workflow::CheckSettings& s
                 Impossible(outcome, "Server antwortet " + std::to_string(answer.status));
             return outcome;
         }
+        if (settings.KeepReportXml && outcome.Report.verdict != report::Verdict::None)
+            outcome.ReportXml = StringOr(json, "reportXml");
         if (!settings.OutFolder.empty()) {
             try {
                 Keep(outcome, json, settings.OutFolder / outName);

@@ -337,6 +337,8 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                 outcome.PdfFailure = names.text(result.PdfFailure);
         }
 
+        if (settings.KeepReportXml && outcome.Report.verdict != report::Verdict::None)
+            outcome.ReportXml = result.ValidationResultAsXML;
         if (!settings.OutFolder.empty()) {
             try {
                 KeepResults(outcome, folder.path(), view.InfoLogText(), result, settings, outName);

@@ -50,6 +50,7 @@ struct CheckSettings {
     InvoiceTestRun::RunnerFactory Runners;               // empty: the script runner
     std::string RunnerNote;                              // which runner and why, for the Info log
     StageListener StageChanged;                          // empty: nobody asks
+    bool KeepReportXml = false;                          // the validator's report in the outcome
 };
 
 struct PlacedFinding {
@@ -75,6 +76,7 @@ struct CheckOutcome {
     std::string VersionNote;                       // an XRechnung version without installed rules
     ProfileVerdict ProfileCheck;                   // by the invoice's own ZUGFeRD/Factur-X profile
     std::vector<std::string> Written;              // paths below the out folder
+    std::string ReportXml;                         // with KeepReportXml and a verdict: the report
     bool KeepFailed = false;                       // the results could not all be written there
     std::filesystem::path KeptIn;                  // the file's folder below the out folder; empty: none
     std::vector<std::string> Errors;               // German, one entry per problem, for standard error

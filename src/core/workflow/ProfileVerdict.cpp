@@ -7,9 +7,8 @@ namespace belegwart::workflow {
 namespace {
 
 // The resources of the installed XRechnung 3.0 configuration that are EN 16931's own (the UBL
-// and CII schemas, the CEN rules), and OpenPEPPOL's release of the Peppol rules.
+// and CII schemas, the CEN rules).
 constexpr const char* En16931Resources = "validator-configuration30x/resources/";
-constexpr const char* PeppolRelease = "2026.5";
 
 runner::ProfileRules NamedRulesFor(const DocumentKind& kind, const FolderLayout& layout) {
     const std::string resources = layout.DistributionBasePath + En16931Resources;

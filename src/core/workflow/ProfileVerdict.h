@@ -12,6 +12,9 @@
 
 namespace belegwart::workflow {
 
+// OpenPEPPOL's release of the Peppol BIS Billing rules the distribution carries.
+inline constexpr const char* PeppolRelease = "2026.5";
+
 struct ProfileVerdict {
     bool Applies = false; // the document has a profile of its own
     std::string Title;    // "ZUGFeRD-Profil EN 16931", "ZUGFeRD 1.0 BASIC"
