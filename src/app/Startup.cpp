@@ -72,8 +72,8 @@ bool AsksForVersion(int argc, char* argv[]) {
 }
 
 std::string VersionText() {
-    const auto layout = belegwart::workflow::ComposeFolderLayout(belegwart::platform::ExecutablePath().string(),
-                                                                 belegwart::workflow::RuleSet301);
+    const auto layout = belegwart::workflow::ComposeFolderLayout(
+        belegwart::platform::ExecutablePath().string(), belegwart::workflow::RuleSet301);
     std::string text = std::string("belegwart ") + BELEGWART_VERSION + "\nRegelwerke in " +
                        layout.DistributionBasePath + ":\n";
     for (const auto& line : belegwart::workflow::InstalledRuleSetLines(layout)) {
