@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/platform/Cancellation.h"
+#include "core/workflow/InstalledRules.h"
 #include "core/xml/TXRechnungValidationHelper.h"
 
 #include <QMetaObject>
@@ -175,12 +176,17 @@ std::string RuleSetLine(const RuleSetDecision& decision) {
         if (decision.fromPdfAttachment) {
             why += ", aus der Anlage der PDF-Datei";
         }
+    } else if (decision.fromPdfAttachment) {
+        // The run sets 2.3.1 for a PDF's attachment whatever the window shows.
+        why = "Anlage einer PDF-Datei ohne XRechnung-Version: stets nach 2.3.1";
     } else if (decision.detected == TXRechnungVersion::XRechnungVersion_Unknown) {
         why = "Version nicht erkannt, daher die Auswahl im Fenster";
     } else {
         why = VersionText(decision.detected) + ", daher die Auswahl im Fenster";
     }
-    return "Regelwerk: XRechnung " + RuleSetName(decision.usedIndex) + " (" + why + ")";
+    const std::string& configuration = decision.configurationNames[decision.usedIndex == 0 ? 0 : 1];
+    return "Regelwerk: XRechnung " + RuleSetName(decision.usedIndex) + " (" + why + ")" +
+           (configuration.empty() ? std::string() : "; installiert als „" + configuration + "“");
 }
 
 std::string RuleSetDisagreement(const RuleSetDecision& decision) {
@@ -217,6 +223,10 @@ void BackgroundCheck::Run() {
     m_outcome.ruleSet.chosenIndex = m_chosenIndex;
     m_outcome.ruleSet.usedIndex = m_chosenIndex;
     m_outcome.ruleSet.chosenByUser = m_chosenByUser;
+    for (const int index : {0, 1}) {
+        m_outcome.ruleSet.configurationNames[static_cast<std::size_t>(index)] =
+            workflow::ConfigurationName(m_layout, index);
+    }
     GuiThreadView view(m_gui, m_view, *m_cancel, m_outcome.ruleSet, m_reportReady);
     workflow::InvoiceTestRun run(m_layout, view, m_factory);
     // Nothing of a run is left beside the user's invoice, even when the window is killed.
@@ -225,6 +235,9 @@ void BackgroundCheck::Run() {
     try {
         run.ExecuteFile(m_file);
     } catch (const RunCancelled&) {
+    } catch (const PdfError& e) {
+        m_outcome.error = e.what();
+        m_outcome.fileUnusable = true;
     } catch (const std::exception& e) {
         m_outcome.error = e.what();
     } catch (...) {

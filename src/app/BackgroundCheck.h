@@ -16,6 +16,7 @@
 #include "core/xml/XRechnungVersion.h"
 
 #include <QObject>
+#include <array>
 
 #include <atomic>
 #include <functional>
@@ -32,6 +33,9 @@ struct RuleSetDecision {
     bool decided = false; // set once the run has read the version choice
     // False when the window's choice was only what an earlier check set: it then disagrees with nobody.
     bool chosenByUser = true;
+    // The installed configurations' own names ("Validator-Konfiguration XRechnung 3.0.2") by
+    // index; empty when unknown.
+    std::array<std::string, 2> configurationNames;
 
     // True when the invoice names an XRechnung version, which then decides.
     bool InvoiceDecides() const;
@@ -53,6 +57,7 @@ public:
     struct Outcome {
         bool cancelled = false;
         std::optional<std::string> error; // the text of what ended the run
+        bool fileUnusable = false;        // it was the file itself (a damaged PDF)
         belegwart::workflow::InvoiceTestRunResult result;
         belegwart::workflow::FolderLayout layout; // as the run left it
         RuleSetDecision ruleSet;

@@ -53,6 +53,15 @@ void CheckControl::Start(const QString& file) {
     m_shown.facts.reset();
     m_shown.bottom.reset();
     m_run.ResetView();
+    // The original PDF of the last file must not pass for this one's; a PDF replaces the note
+    // as soon as the run has read it.
+    const QString name = QFileInfo(file).fileName();
+    m_form.ShowOriginalNote(
+        workflow::HasExtension(QFile::encodeName(file).toStdString(), ".pdf")
+            ? QStringLiteral("„%1“ wird gelesen …").arg(name)
+            : QStringLiteral("„%1“ ist kein PDF, sondern eine XML-Datei: die Rechnung zeigen die Seiten "
+                             "„HTML“ und „PDF“.")
+                  .arg(name));
     AppendRunnerNote();
     Begin(QFileInfo(file).absoluteFilePath());
 }
@@ -192,19 +201,26 @@ void CheckControl::OnCheckFinished() {
     if (outcome.error && !m_shown.facts && !m_closing) {
         ShowAborted(outcome);
     }
+    if (outcome.fileUnusable) {
+        m_form.ShowOriginalNote(Q(*outcome.error));
+    }
+    // What ended the run stands in the Info log too, after the tool output before it.
+    if (outcome.error) {
+        m_form.AppendInfoLog("");
+        m_form.AppendInfoLog("Die Prüfung endete vorzeitig: " + *outcome.error);
+    }
     // A document that is no invoice has nothing to render: that its rendering stopped is no
     // failure of the check, only a line in the log.
     const bool noInvoice = m_shown.bottom && m_shown.bottom->Kind == workflow::BottomLineKind::NoInvoice;
     const bool failed = outcome.error && !noInvoice;
-    if (outcome.error && noInvoice) {
-        m_form.AppendInfoLog(*outcome.error);
-    }
+
     m_form.FileChecked(m_shown.checkedFile);
     m_form.ShowVerdict();
     m_form.ShowStatus(failed ? QStringLiteral("Prüfung mit Fehler beendet.")
                              : QStringLiteral("Prüfung beendet: %1.").arg(VerdictWord()));
     if (failed && !m_closing) {
-        m_form.ShowCheckError(QStringLiteral("Der Vorgang wurde abgebrochen.\n\n") + Q(*outcome.error));
+        m_form.ShowCheckError(QStringLiteral("Die Prüfung konnte nicht zu Ende geführt werden.\n\n") +
+                              Q(*outcome.error));
     }
     emit Finished();
 }
@@ -265,7 +281,8 @@ void CheckControl::ShowAborted(const BackgroundCheck::Outcome& outcome) {
     const bool pdf = workflow::HasExtension(QFile::encodeName(m_shown.checkedFile).toStdString(), ".pdf");
     workflow::BottomLineFacts facts =
         workflow::BottomLineFactsOfRun(outcome.result, pdf, outcome.ruleSet.usedIndex);
-    facts.Failure = workflow::FailureKind::RunAborted;
+    facts.Failure =
+        outcome.fileUnusable ? workflow::FailureKind::FileUnusable : workflow::FailureKind::RunAborted;
     facts.FailureReason = *outcome.error;
     ReportPageContext context;
     context.verdictGiven = false;

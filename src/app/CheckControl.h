@@ -35,10 +35,13 @@ public:
         bool infoTabVisible = false;
         int versionIndex = 0;
         QString pdfFile;
+        QString pdfNote;          // shown in place of a PDF when there is none
         std::array<QUrl, 3> urls; // of the three browsers
     };
     virtual Pages SavePages() const = 0;
     virtual void RestorePages(const Pages& pages) = 0;
+    // The page of the original PDF shows this note instead of a document.
+    virtual void ShowOriginalNote(const QString& text) = 0;
     // timeout 0: until replaced.
     virtual void ShowStatus(const QString& text, int timeoutMs = 0) = 0;
     // "Abbrechen": offered (shown, enabled) during a check; disabled once asked for.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPdfBookmarkModel>
@@ -14,6 +15,7 @@
 #include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
@@ -29,7 +31,7 @@ PdfViewerPane::PdfViewerPane(QWidget* parent)
     : QWidget(parent), m_document(std::make_unique<QPdfDocument>()), m_view(new QPdfView(this)),
       m_navigation(new QTabWidget(this)), m_attachmentList(new QListWidget(this)),
       m_bookmarkTree(new QTreeView(this)), m_bookmarks(new QPdfBookmarkModel(this)),
-      m_thumbnails(new QListWidget(this)) {
+      m_thumbnails(new QListWidget(this)), m_pages(new QStackedWidget(this)), m_note(new QLabel(this)) {
     m_view->setDocument(m_document.get());
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
     m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
@@ -65,9 +67,33 @@ PdfViewerPane::PdfViewerPane(QWidget* parent)
     // Wide enough for the three tab captions side by side.
     m_navigation->setMinimumWidth(m_navigation->tabBar()->sizeHint().width() + 12);
     splitter->setSizes({m_navigation->minimumWidth(), 800});
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignCenter);
+    m_note->setMargin(24);
+    m_pages->addWidget(splitter);
+    m_pages->addWidget(m_note);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    layout->addWidget(m_pages);
+}
+
+void PdfViewerPane::ShowNote(const QString& text) {
+    m_view->setDocument(nullptr);
+    m_bookmarks->setDocument(nullptr);
+    m_document = std::make_unique<QPdfDocument>();
+    m_view->setDocument(m_document.get());
+    m_bookmarks->setDocument(m_document.get());
+    m_reader.reset();
+    m_attachments.clear();
+    m_attachmentList->clear();
+    m_thumbnails->clear();
+    m_file.clear();
+    m_note->setText(text);
+    m_pages->setCurrentWidget(m_note);
+}
+
+QString PdfViewerPane::Note() const {
+    return m_pages->currentWidget() == m_note ? m_note->text() : QString();
 }
 
 PdfViewerPane::~PdfViewerPane() {
@@ -102,6 +128,8 @@ void PdfViewerPane::LoadFromFile(const QString& file) {
     m_navigation->setCurrentWidget(m_attachments.empty() ? static_cast<QWidget*>(m_thumbnails)
                                                          : static_cast<QWidget*>(m_attachmentList));
     m_view->pageNavigator()->jump(0, {}, 0);
+    m_note->clear();
+    m_pages->setCurrentWidget(m_pages->widget(0));
 }
 
 void PdfViewerPane::FillThumbnails() {

@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QListWidget;
+class QStackedWidget;
 class QPdfBookmarkModel;
 class QPdfView;
 class QTabWidget;
@@ -26,6 +28,11 @@ public:
     // Shows the PDF and lists its attachments. Throws PdfError when the file is no readable PDF;
     // the document shown before stays then.
     void LoadFromFile(const QString& file);
+    // Shows no document but a German note in its place ("… ist eine XML-Datei, kein PDF"), so
+    // that the page never shows another file's PDF under the checked file's name.
+    void ShowNote(const QString& text);
+    // The note shown in place of a document; empty while a document is shown.
+    QString Note() const;
 
     const std::vector<belegwart::pdf::PdfAttachment>& FileAttachments() const { return m_attachments; }
     QString FileName() const { return m_file; }
@@ -45,6 +52,8 @@ private:
     QTreeView* m_bookmarkTree;
     QPdfBookmarkModel* m_bookmarks;
     QListWidget* m_thumbnails;
+    QStackedWidget* m_pages; // the document with its navigation, or the note
+    QLabel* m_note;
     std::unique_ptr<belegwart::pdf::PdfAttachmentReader> m_reader;
     std::vector<belegwart::pdf::PdfAttachment> m_attachments; // names and roles, no contents
     QString m_file;

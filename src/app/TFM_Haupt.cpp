@@ -165,7 +165,8 @@ void TFM_Haupt::CreateControls() {
         rbVersionButtons->addButton(radio, id++);
         versionLayout->addWidget(radio);
     }
-    rbVersionButtons->button(0)->setChecked(true);
+    // The newest rule set: the one in force. It decides only for invoices that name no version.
+    rbVersionButtons->button(1)->setChecked(true);
     // Only a click is the user's choice; a check sets the buttons to the rule set it used.
     connect(rbVersionButtons, &QButtonGroup::idClicked, this, [this] { m_checks->UserChoseVersion(); });
 
@@ -476,7 +477,7 @@ void TFM_Haupt::Guarded(const std::function<void()>& handler) {
     } catch (...) {
         message = QStringLiteral("Unbekannter Fehler.");
     }
-    m_hooks.showError(this, QStringLiteral("Der Vorgang wurde abgebrochen.\n\n") + message);
+    m_hooks.showError(this, QStringLiteral("Der Befehl konnte nicht ausgeführt werden.\n\n") + message);
 }
 
 void TFM_Haupt::Action_XRechnung_tstExecute(QObject*) {

@@ -170,6 +170,7 @@ public:
     // CheckForm
     Pages SavePages() const override;
     void RestorePages(const Pages& pages) override;
+    void ShowOriginalNote(const QString& text) override;
     void ShowStatus(const QString& text, int timeoutMs = 0) override;
     void OfferCancel(bool offered) override;
     void DisableCancel() override;

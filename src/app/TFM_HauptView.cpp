@@ -213,6 +213,7 @@ CheckForm::Pages TFM_Haupt::SavePages() const {
     pages.infoTabVisible = PageControl1->isTabVisible(PageControl1->indexOf(TabSheet4));
     pages.versionIndex = VersionIndex();
     pages.pdfFile = dxPDFViewer1->FileName();
+    pages.pdfNote = dxPDFViewer1->Note();
     for (int i = 0; i < 3; ++i) {
         pages.urls[static_cast<std::size_t>(i)] = BrowserAt(i + 1)->url();
     }
@@ -227,8 +228,11 @@ void TFM_Haupt::RestorePages(const Pages& pages) {
         try {
             dxPDFViewer1->LoadFromFile(pages.pdfFile);
         } catch (const std::exception&) {
-            // The file went away meanwhile; the viewer keeps what it shows.
+            dxPDFViewer1->ShowNote(QStringLiteral("„%1“ kann nicht mehr gelesen werden.")
+                                       .arg(QFileInfo(pages.pdfFile).fileName()));
         }
+    } else if (pages.pdfFile.isEmpty()) {
+        dxPDFViewer1->ShowNote(pages.pdfNote);
     }
     for (int i = 0; i < 3; ++i) {
         const QUrl& url = pages.urls[static_cast<std::size_t>(i)];
@@ -240,6 +244,10 @@ void TFM_Haupt::RestorePages(const Pages& pages) {
             Navigate(i + 1, "about:blank");
         }
     }
+}
+
+void TFM_Haupt::ShowOriginalNote(const QString& text) {
+    dxPDFViewer1->ShowNote(text);
 }
 
 void TFM_Haupt::ShowStatus(const QString& text, int timeoutMs) {

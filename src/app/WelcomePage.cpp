@@ -12,11 +12,13 @@ ol { padding-left: 22px; }
 </style></head>
 <body>
 <h1>Willkommen bei Belegwart</h1>
-<p>Belegwart prüft elektronische Rechnungen nach XRechnung (Version 2.3 und 3.0, Syntax UBL oder CII)
-sowie ZUGFeRD- und Factur-X-PDF-Dateien mit eingebetteter XML-Rechnung.</p>
+<p>Belegwart prüft elektronische Rechnungen nach dem Standard, den sie selbst angeben: XRechnung
+(UBL oder CII), ZUGFeRD/Factur-X (PDF oder XML), Peppol BIS Billing 3.0 und EN 16931. Daneben steht
+für jede Rechnung das Urteil nach den XRechnung-Regeln, wie sie öffentliche Auftraggeber verlangen.</p>
 <ol>
-<li>Wählen Sie oben die zu prüfende E-Rechnungversion.</li>
 <li>Klicken Sie auf <b>E-Rechnung Prüfer</b> und wählen Sie eine XML- oder PDF-Datei.</li>
+<li>Die XRechnung-Version erkennt Belegwart selbst; die Auswahl oben (Vorgabe: die neueste, 3.0.1)
+gilt nur für Rechnungen, die keine Version angeben.</li>
 <li>Das Prüfprotokoll erscheint auf dieser Seite, die lesbare Darstellung auf den Seiten
 <b>HTML</b> und <b>PDF</b>, eine gewählte PDF-Datei auf der Seite <b>Pdf Original</b>.</li>
 </ol>

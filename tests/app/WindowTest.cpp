@@ -54,7 +54,8 @@ TEST(Window, ControlsCaptionsAndPlaces) {
         EXPECT_EQ(p.control->geometry(), p.place) << p.control->metaObject()->className();
     }
     EXPECT_EQ(w->rbVersion->title(), QStringLiteral("Zu prüfende E-Rechnungversion"));
-    EXPECT_EQ(w->rbVersionButtons->checkedId(), 0);
+    // The rule set in force is the default, not the oldest.
+    EXPECT_EQ(w->rbVersionButtons->checkedId(), 1);
     EXPECT_EQ(w->rbVersionButtons->button(1)->text(), QStringLiteral("3.0.1"));
     EXPECT_FALSE(w->Button1->isVisibleTo(w.window.get()));
     EXPECT_FALSE(w->ProgressBar1->isVisibleTo(w.window.get()));
@@ -93,8 +94,8 @@ TEST(Window, StartUpOffersOneCommandFromTheThreeToolFiles) {
         EXPECT_EQ(log[0], QString::fromStdString(w.dir.path().string()));
         EXPECT_TRUE(log[1].endsWith(QStringLiteral("/Distribution/java/ -1")));
         EXPECT_TRUE(log[2].endsWith(QStringLiteral("/Distribution/validator/ -1")));
-        EXPECT_TRUE(log[3].endsWith(QStringLiteral("/Distribution/validator-configuration23x/ -1")));
-        EXPECT_TRUE(log[4].endsWith(QStringLiteral("/Distribution/visualization23x/")));
+        EXPECT_TRUE(log[3].endsWith(QStringLiteral("/Distribution/validator-configuration30x/ -1")));
+        EXPECT_TRUE(log[4].endsWith(QStringLiteral("/Distribution/visualization30x/")));
         EXPECT_EQ(w->pos(), QPoint(50, 50));
         EXPECT_EQ(w->size(), QSize(workArea.width() - 100, workArea.height() - 100));
     }
@@ -166,6 +167,15 @@ TEST(Window, ZugferdRunThroughTheWindow) {
     EXPECT_NE(log[toHtml - 3], QString());
     EXPECT_EQ(log[toHtml - 2], QString());
     EXPECT_EQ(log[toHtml - 1], QString());
+
+    // An XML invoice next: the page of the original PDF no longer shows the last file's PDF.
+    w.chosen = QString::fromStdString((TestData() / "xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml").string());
+    ASSERT_TRUE(w.runCheck());
+    EXPECT_TRUE(w->dxPDFViewer1->FileName().isEmpty());
+    EXPECT_EQ(w->dxPDFViewer1->Document()->pageCount(), 0);
+    EXPECT_EQ(w->dxPDFViewer1->AttachmentList()->count(), 0);
+    EXPECT_TRUE(w->dxPDFViewer1->Note().contains(QStringLiteral("ist kein PDF, sondern eine XML-Datei")))
+        << w->dxPDFViewer1->Note().toStdString();
 }
 
 TEST(Window, StepErrorsShowOneGermanMessageAndTheWindowGoesOn) {
@@ -174,13 +184,17 @@ TEST(Window, StepErrorsShowOneGermanMessageAndTheWindowGoesOn) {
     w.chosen = QString::fromStdString((w.dir / "kaputt.pdf").string());
     ASSERT_TRUE(w.runCheck());
     ASSERT_EQ(w.errors.size(), 1);
-    EXPECT_TRUE(w.errors[0].startsWith(QStringLiteral("Der Vorgang wurde abgebrochen.")));
-    EXPECT_TRUE(w.errors[0].contains(QStringLiteral("kann nicht gelesen werden")))
-        << w.errors[0].toStdString();
-    // The report page says it too, as its bottom line.
+    EXPECT_TRUE(w.errors[0].startsWith(QStringLiteral("Die Prüfung konnte nicht zu Ende geführt werden.")));
+    EXPECT_TRUE(w.errors[0].contains(QStringLiteral("ist beschädigt"))) << w.errors[0].toStdString();
+    // The report page says it too, as its bottom line, with what to do about a damaged file; the
+    // Info log and the page of the original PDF say it as well.
     const std::string page = ReadFile(w.work() / "content.html");
     EXPECT_NE(page.find("Prüfung nicht möglich"), std::string::npos) << page;
-    EXPECT_NE(page.find("kann nicht gelesen werden"), std::string::npos);
+    EXPECT_NE(page.find("ist beschädigt"), std::string::npos);
+    EXPECT_NE(page.find("Rechnung erneut anfordern"), std::string::npos);
+    EXPECT_TRUE(w.log().join(QLatin1Char('\n')).contains(QStringLiteral("Die Prüfung endete vorzeitig: Die PDF-Datei")));
+    EXPECT_TRUE(w->dxPDFViewer1->FileName().isEmpty());
+    EXPECT_TRUE(w->dxPDFViewer1->Note().contains(QStringLiteral("ist beschädigt")));
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Prüfung nicht möglich")));
     EXPECT_FALSE(w->ProgressBar1->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -196,9 +210,9 @@ TEST(Window, InstallationWritesInstShAndOffersTheTestWhenDone) {
     const std::string base = (w.dir / "Distribution").string() + "/";
     // The script lays out the stand-in tools, as the real one lays out the real ones.
     WriteFile(base + "installtools.sh",
-              "mkdir -p java/bin validator validator-configuration23x\n"
+              "mkdir -p java/bin validator validator-configuration30x\n"
               "touch java/bin/java validator/validationtool-1.5.0-java8-standalone.jar "
-              "validator-configuration23x/scenarios.xml\necho fertig\n");
+              "validator-configuration30x/scenarios.xml\necho fertig\n");
     w.onStart = [](const QString& program, const QStringList& arguments) {
         return QProcess::execute(program, arguments) == 0;
     };

@@ -103,7 +103,8 @@ TEST(DocumentKind, RejectionWithoutFindingsHasAReason) {
          "ZUGFeRD 1.0: keine Rechnung nach EN 16931 – kein Prüfszenario der XRechnung-Regeln passt"},
         {ClassifyDocument("CrossIndustryInvoice", Cii,
                           "urn:cen.eu:en16931:2017#compliant#urn:xoev-de:kosit:standard:xrechnung_2.2"),
-         "XRechnung 2.2: kein Regelwerk für diese Version installiert (installiert: 2.3.1, 3.0.1) – kein "
+         "XRechnung 2.2: nicht mehr in Kraft (gültig ist XRechnung 3.0), kein Regelwerk für diese Version "
+         "installiert (installiert: 2.3.1, 3.0.1) – kein "
          "Prüfszenario der XRechnung-Regeln passt"},
         {ClassifyDocument("CrossIndustryInvoice", Cii, "urn:factur-x.eu:1p0:minimum"),
          "Profil MINIMUM: keine vollständige Rechnung nach EN 16931 – kein Prüfszenario der XRechnung-Regeln "

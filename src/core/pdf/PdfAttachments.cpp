@@ -143,8 +143,9 @@ PdfAttachmentReader::PdfAttachmentReader(const std::filesystem::path& pdfFile)
             m_impl->fileSpecs.push_back(entry.second);
         }
     } catch (const std::exception& e) {
+        // qpdf's own words name the damage; they stay for whoever looks deeper.
         throw PdfError(pdfFile, "Die PDF-Datei " + Quoted(pdfFile.string()) +
-                                    " kann nicht gelesen werden: " + e.what());
+                                    " ist beschädigt und kann nicht gelesen werden (qpdf: " + e.what() + ")");
     }
 }
 

@@ -109,6 +109,7 @@ BottomLine DecideBottomLine(const BottomLineFacts& facts, DecisiveRules decisive
     BottomLine line;
     line.DecidedBy = decisive;
     if (facts.Failure != FailureKind::None) {
+        line.Failure = facts.Failure;
         line.What = facts.FailureReason;
         return line;
     }

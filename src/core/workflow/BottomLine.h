@@ -35,7 +35,7 @@ enum class DecisiveRules { OwnStandard, XRechnung };
 // Why a check gave no verdict.
 enum class FailureKind {
     None,
-    FileUnusable, // missing, unreadable, a folder, too large
+    FileUnusable, // missing, unreadable, a folder, too large, a damaged PDF
     ToolsFailed,  // the validator or the engine failed, or gave no complete report
     RunAborted,   // the test run stopped on an error of its own
     TimeUp,       // a server's time limit for the check ran out
@@ -48,8 +48,9 @@ struct BottomLine {
     // The standard as judged: "XRechnung 3.0, UBL", "ZUGFeRD 2.x, Profil EN 16931",
     // "Peppol BIS Billing 3.0", "EN 16931, CII", "XRechnung 3.0.1"; empty when none applies.
     std::string StandardName;
-    int Errors = 0;   // by the deciding rules
-    int Warnings = 0; // by the deciding rules
+    int Errors = 0;                          // by the deciding rules
+    int Warnings = 0;                        // by the deciding rules
+    FailureKind Failure = FailureKind::None; // CheckImpossible: of what kind
     // NoEInvoice and NoInvoice: what the file is; CheckImpossible: why; InvalidEInvoice: why,
     // when no rule finding says it. German, as the facts gave it.
     std::string What;

@@ -95,6 +95,10 @@ const char* BottomLineAdvice(const BottomLine& line) {
     case BottomLineKind::CheckImpossible:
         break;
     }
+    // A damaged file stays damaged: only its sender can help.
+    if (line.Failure == FailureKind::FileUnusable)
+        return "Die Datei selbst ist nicht brauchbar: beim Rechnungssteller die Rechnung erneut anfordern "
+               "(bei einer nicht lesbaren Datei zuerst die Zugriffsrechte prüfen).";
     return "Die Prüfung später wiederholen; das Info-Protokoll nennt die Ursache.";
 }
 

@@ -93,6 +93,13 @@ constexpr std::array<std::pair<InvoiceStandard, const char*>, 4> StandardKeys{{
     {InvoiceStandard::En16931, "en16931"},
 }};
 
+constexpr std::pair<FailureKind, const char*> FailureKeys[] = {
+    {FailureKind::FileUnusable, "datei"},
+    {FailureKind::ToolsFailed, "werkzeuge"},
+    {FailureKind::RunAborted, "abgebrochen"},
+    {FailureKind::TimeUp, "zeit"},
+};
+
 } // namespace
 
 Json BottomLineJson(const BottomLine& line) {
@@ -111,6 +118,9 @@ Json BottomLineJson(const BottomLine& line) {
                  {"warnings", line.Warnings}};
     if (!line.What.empty())
         json["what"] = line.What;
+    for (const auto& [value, key] : FailureKeys)
+        if (value == line.Failure)
+            json["failure"] = key;
     return json;
 }
 
@@ -140,6 +150,10 @@ std::optional<BottomLine> BottomLineFromJson(const Json& json) {
             *field = it->get<int>();
     if (const auto it = json.find("what"); it != json.end() && it->is_string())
         line.What = it->get<std::string>();
+    if (const auto it = json.find("failure"); it != json.end() && it->is_string())
+        for (const auto& [value, key] : FailureKeys)
+            if (*it == key)
+                line.Failure = value;
     return line;
 }
 

@@ -272,8 +272,13 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         if (!settings.RunnerNote.empty())
             view.AppendInfoLog(settings.RunnerNote);
         bool completed = true;
+        bool damagedPdf = false;
         try {
             run.ExecuteFile(copy.string());
+        } catch (const PdfError& e) {
+            completed = false;
+            damagedPdf = true;
+            outcome.Errors.push_back(names(e));
         } catch (const std::exception& e) {
             completed = false;
             outcome.Errors.push_back(names(e));
@@ -287,7 +292,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         // A run that stopped after its validation (a rendering of a document that is no
         // invoice) still has its verdict; one that stopped before has none.
         if (!completed && outcome.Report.verdict == report::Verdict::None) {
-            outcome.Failure = FailureKind::RunAborted;
+            outcome.Failure = damagedPdf ? FailureKind::FileUnusable : FailureKind::RunAborted;
             outcome.FailureReason = outcome.Errors.back();
         }
         for (auto& finding : report::ReadFindings(result.ValidationResultAsXML)) {

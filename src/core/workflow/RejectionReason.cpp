@@ -15,8 +15,12 @@ constexpr const char* NoScenario = " – kein Prüfszenario der XRechnung-Regeln
 std::string VersionNote(const DocumentKind& kind) {
     if (kind.Family != DocumentFamily::XRechnung || XRechnungRulesInstalled(kind.XRechnungVersion))
         return {};
-    return "XRechnung " + kind.XRechnungVersion +
-           ": kein Regelwerk für diese Version installiert (installiert: 2.3.1, 3.0.1)";
+    // Versions before 3.0 are out of force (2.3 since February 2024, the others before).
+    const bool outOfForce = !kind.XRechnungVersion.empty() && kind.XRechnungVersion[0] >= '0' &&
+                            kind.XRechnungVersion[0] < '3' && kind.XRechnungVersion.find('.') == 1;
+    return "XRechnung " + kind.XRechnungVersion + ": " +
+           (outOfForce ? "nicht mehr in Kraft (gültig ist XRechnung 3.0), " : "") +
+           "kein Regelwerk für diese Version installiert (installiert: 2.3.1, 3.0.1)";
 }
 
 std::string RejectionReason(const DocumentKind& kind, const report::ReportSummary& report,
