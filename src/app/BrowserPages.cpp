@@ -3,6 +3,7 @@
 #include "app/FindingField.h"
 #include "app/InvoicePrint.h"
 #include "app/InvoiceWebPage.h"
+#include "core/platform/Files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,15 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <algorithm>
+
+namespace {
+
+// The least margin of a page printed to a file, as the saved report has it.
+constexpr double MinimumMarginMm = 15.0;
+
+} // namespace
 
 BrowserPages::BrowserPages(QWidget* window, WindowHooks& hooks, Guard guard, Status status)
     : QObject(window), m_window(window), m_hooks(hooks), m_guard(std::move(guard)),
@@ -34,7 +44,7 @@ QWebEngineView* BrowserPages::Create(const QString& name) {
     browser->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     browser->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     connect(browser, &QWebEngineView::printRequested, this,
-            [this, browser] { m_guard([this, browser] { PrintPage(browser); }); });
+            [this, browser] { m_guard([this, browser] { PrintPage(browser, browser->title()); }); });
     connect(browser, &QWebEngineView::printFinished, this, [this](bool printed) {
         m_printer.reset();
         if (printed) {
@@ -52,6 +62,8 @@ QWebEngineView* BrowserPages::Create(const QString& name) {
                 }
                 m_printingInto.clear();
                 if (printed) {
+                    // The browser writes its PDFs for the owner alone; a printout is the user's.
+                    belegwart::platform::ApplyNewFileMode(QFile::encodeName(file).toStdString());
                     m_status(QStringLiteral("Seite gedruckt in „%1“.").arg(file));
                 } else {
                     m_hooks.showError(
@@ -87,11 +99,12 @@ void BrowserPages::Show(QWebEngineView* browser, QUrl target) {
     browser->setUrl(target);
 }
 
-void BrowserPages::PrintPage(QWebEngineView* browser) {
+void BrowserPages::PrintPage(QWebEngineView* browser, const QString& docName) {
     if (m_printer) {
         return; // the engine prints one job at a time
     }
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_printer->setDocName(docName);
     if (!m_hooks.printDialog(browser, *m_printer)) {
         m_printer.reset();
         return;
@@ -100,7 +113,13 @@ void BrowserPages::PrintPage(QWebEngineView* browser) {
         // Printing to a file: the engine's PDF keeps the text; QWebEngineView::print would
         // rasterise every page.
         const QString file = m_printer->outputFileName();
-        const QPageLayout layout = m_printer->pageLayout();
+        QPageLayout layout = m_printer->pageLayout();
+        // A file has no printer whose margins would keep the text off the paper's edge.
+        const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+        layout.setUnits(QPageLayout::Millimeter);
+        layout.setMargins(QMarginsF(
+            std::max(margins.left(), MinimumMarginMm), std::max(margins.top(), MinimumMarginMm),
+            std::max(margins.right(), MinimumMarginMm), std::max(margins.bottom(), MinimumMarginMm)));
         m_printer.reset();
         // A rendering of a thousand lines takes the browser half a minute.
         m_status(QStringLiteral("Die Seite wird gedruckt …"));
@@ -112,9 +131,9 @@ void BrowserPages::PrintPage(QWebEngineView* browser) {
     browser->print(m_printer.get());
 }
 
-void BrowserPages::PrintWholeRendering(QWebEngineView* browser) {
-    browser->page()->runJavaScript(WholeRenderingPrintScript(), [this, browser](const QVariant&) {
-        m_guard([this, browser] { PrintPage(browser); });
+void BrowserPages::PrintWholeRendering(QWebEngineView* browser, const QString& docName) {
+    browser->page()->runJavaScript(WholeRenderingPrintScript(), [this, browser, docName](const QVariant&) {
+        m_guard([this, browser, docName] { PrintPage(browser, docName); });
     });
 }
 
@@ -122,23 +141,28 @@ void BrowserPages::PrintRenderedPdf(QWebEngineView* browser, const QString& pdf,
                                     const std::filesystem::path& spoolFolder) {
     if (!IsPdfFile(pdf)) {
         // The fallback page (or nothing yet): print what the page shows.
-        PrintPage(browser);
+        PrintPage(browser, docName);
         return;
     }
+    PrintPdf(browser, pdf, docName, spoolFolder);
+}
+
+void BrowserPages::PrintPdf(QWidget* dialogParent, const QString& pdf, const QString& docName,
+                            const std::filesystem::path& spoolFolder) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(docName);
-    if (!m_hooks.printDialog(browser, printer)) {
+    if (!m_hooks.printDialog(dialogParent, printer)) {
         return;
     }
     const QString spoolCopy =
         QString::fromStdString((spoolFolder / ("druck-" + std::to_string(++m_printJob) + ".pdf")).string());
     switch (PrintPdfFile(pdf, printer, m_hooks.startDetached, spoolCopy)) {
     case PdfPrintOutcome::WrittenToFile:
-        m_status(QStringLiteral("PDF-Darstellung gedruckt in „%1“.").arg(printer.outputFileName()));
+        m_status(QStringLiteral("„%1“ gedruckt in „%2“.").arg(docName, printer.outputFileName()));
         break;
     case PdfPrintOutcome::Spooled:
     case PdfPrintOutcome::Painted:
-        m_status(QStringLiteral("PDF-Darstellung an den Drucker „%1“ gegeben.").arg(printer.printerName()));
+        m_status(QStringLiteral("„%1“ an den Drucker „%2“ gegeben.").arg(docName, printer.printerName()));
         break;
     }
 }

@@ -36,14 +36,18 @@ public:
     // Shows the address; a local file as described above.
     static void Show(QWebEngineView* browser, QUrl target);
 
-    // The page the browser shows, through the print dialog.
-    void PrintPage(QWebEngineView* browser);
+    // The page the browser shows, through the print dialog. docName: the job's name, which the
+    // dialog also proposes as the file name when printing to a file.
+    void PrintPage(QWebEngineView* browser, const QString& docName);
     // The HTML rendering with every part, not only the one shown.
-    void PrintWholeRendering(QWebEngineView* browser);
+    void PrintWholeRendering(QWebEngineView* browser, const QString& docName);
     // The PDF rendering pdf, every page, as vector; the page browser shows when pdf holds no PDF
     // (the fallback page). spoolFolder: where the copy for the print system goes.
     void PrintRenderedPdf(QWebEngineView* browser, const QString& pdf, const QString& docName,
                           const std::filesystem::path& spoolFolder);
+    // A PDF file as it is (the original invoice), every page; dialogParent: the page it is shown on.
+    void PrintPdf(QWidget* dialogParent, const QString& pdf, const QString& docName,
+                  const std::filesystem::path& spoolFolder);
 
 signals:
     void FindingClicked(int index);

@@ -37,7 +37,16 @@ QString SaveReportAsPdf(QWebEnginePage& page, const QString& target, QObject* re
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
         file += QStringLiteral(".pdf");
     }
-    QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, receiver, done, Qt::SingleShotConnection);
+    QObject::connect(
+        &page, &QWebEnginePage::pdfPrintingFinished, receiver,
+        [done](const QString& written, bool success) {
+            // The browser writes its PDFs for the owner alone; a saved report is the user's.
+            if (success) {
+                belegwart::platform::ApplyNewFileMode(QFile::encodeName(written).toStdString());
+            }
+            done(written, success);
+        },
+        Qt::SingleShotConnection);
     page.printToPdf(file, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     return file;

@@ -269,6 +269,7 @@ void TFM_Haupt::CreateControls() {
     CreateBrowserPage(TabSheet3, Panel4, Button6);
 
     dxPDFViewer1 = new PdfViewerPane(TabSheet5);
+    dxPDFViewer1->setObjectName(QStringLiteral("dxPDFViewer1"));
     auto* pdfLayout = new QVBoxLayout(TabSheet5);
     pdfLayout->setContentsMargins(0, 0, 0, 0);
     pdfLayout->addWidget(dxPDFViewer1);
@@ -620,19 +621,41 @@ void TFM_Haupt::Button2Click(QObject*) {
 }
 
 void TFM_Haupt::Button3Click(QObject*) {
+    // Named after the invoice, never as the invoice itself: a printout to a file must not be
+    // filed in its place.
+    const QString checked = m_checks->CheckedFile();
+    const QString base = QFileInfo(checked).completeBaseName();
+    const bool nothingChecked = checked.isEmpty();
+    const auto nothing = [this] {
+        statusBar()->showMessage(QStringLiteral("Auf dieser Seite gibt es nichts zu drucken."));
+    };
     switch (PageControl1->currentIndex()) {
     case 0:
-        m_browsers->PrintPage(EdgeBrowser1);
+        if (nothingChecked) {
+            statusBar()->showMessage(QStringLiteral("Noch keine Rechnung geprüft: nichts zu drucken."));
+            return;
+        }
+        m_browsers->PrintPage(EdgeBrowser1, base + QStringLiteral("-Prüfbericht"));
         break;
     case 1:
-        m_browsers->PrintWholeRendering(EdgeBrowser2);
+        m_browsers->PrintWholeRendering(EdgeBrowser2, base + QStringLiteral("-Darstellung"));
         break;
     case 2:
         m_browsers->PrintRenderedPdf(EdgeBrowser3, Q(m_layout.WebBrowserContentFilenamePdf),
-                                     QFileInfo(m_checks->CheckedFile()).fileName(), m_workFolder->path());
+                                     base + QStringLiteral("-Darstellung"), m_workFolder->path());
+        break;
+    case 3:
+        if (dxPDFViewer1->FileName().isEmpty()) {
+            nothing();
+            return;
+        }
+        m_browsers->PrintPdf(dxPDFViewer1, dxPDFViewer1->FileName(),
+                             QFileInfo(dxPDFViewer1->FileName()).completeBaseName() +
+                                 QStringLiteral("-Ausdruck"),
+                             m_workFolder->path());
         break;
     default:
-        statusBar()->showMessage(QStringLiteral("Auf dieser Seite gibt es nichts zu drucken."));
+        nothing();
         break;
     }
 }

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -47,6 +48,7 @@ struct Window {
     QStringList messages;
     QStringList errors;
     QStringList printedBrowsers;
+    QStringList printedNames; // the print jobs' names, which a print to a file proposes
     QStringList openedUrls;
     QStringList questions;
     bool answer = false;              // to every question
@@ -75,8 +77,9 @@ struct Window {
         hooks.settingsFile = QString::fromStdString((dir / "einstellungen.ini").string());
         hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
         hooks.showError = [this](QWidget*, const QString& text) { errors << text; };
-        hooks.printDialog = [this](QWidget* browser, QPrinter&) {
+        hooks.printDialog = [this](QWidget* browser, QPrinter& printer) {
             printedBrowsers << browser->objectName();
+            printedNames << printer.docName();
             return false;
         };
         hooks.openUrl = [this](const QString& url) { openedUrls << url; };

@@ -192,7 +192,9 @@ TEST(Window, StepErrorsShowOneGermanMessageAndTheWindowGoesOn) {
     EXPECT_NE(page.find("Prüfung nicht möglich"), std::string::npos) << page;
     EXPECT_NE(page.find("ist beschädigt"), std::string::npos);
     EXPECT_NE(page.find("Rechnung erneut anfordern"), std::string::npos);
-    EXPECT_TRUE(w.log().join(QLatin1Char('\n')).contains(QStringLiteral("Die Prüfung endete vorzeitig: Die PDF-Datei")));
+    EXPECT_TRUE(w.log()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Die Prüfung endete vorzeitig: Die PDF-Datei")));
     EXPECT_TRUE(w->dxPDFViewer1->FileName().isEmpty());
     EXPECT_TRUE(w->dxPDFViewer1->Note().contains(QStringLiteral("ist beschädigt")));
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Prüfung nicht möglich")));
@@ -262,11 +264,18 @@ TEST(Window, PrintAsksOnlyTheShownPagesBrowser) {
     QTRY_COMPARE_WITH_TIMEOUT(w.printedBrowsers, QStringList{QStringLiteral("EdgeBrowser2")}, 20000);
     QTest::qWait(300);
     EXPECT_EQ(w.printedBrowsers.size(), 1);
-    // On the page "Pdf Original" nothing is printed.
+    // On the page "Pdf Original" nothing is printed while it shows no PDF; with one, that PDF,
+    // under a name that is not the invoice's own.
     w->PageControl1->setCurrentIndex(3);
     w->Button5->click();
     QTest::qWait(300);
     EXPECT_EQ(w.printedBrowsers.size(), 1);
+    WriteFile(w.dir / "rechnung.pdf", StandinDistribution::SamplePdf());
+    w->dxPDFViewer1->LoadFromFile(QString::fromStdString((w.dir / "rechnung.pdf").string()));
+    w->Button5->click();
+    ASSERT_EQ(w.printedBrowsers.size(), 2);
+    EXPECT_EQ(w.printedBrowsers[1], QStringLiteral("dxPDFViewer1"));
+    EXPECT_EQ(w.printedNames[1], QStringLiteral("rechnung-Ausdruck"));
 }
 
 TEST(Window, FieldDescriptionAndAttachmentProbe) {

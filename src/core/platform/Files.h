@@ -14,6 +14,10 @@ namespace belegwart::platform {
 // True when the path names a regular file; links are followed, a folder never counts.
 bool FileExists(const std::filesystem::path& path) noexcept;
 
+// Gives a file that a library wrote (a browser's PDF) the permissions a new file gets from the
+// user's umask; a failure is ignored, the file stays as it was written.
+void ApplyNewFileMode(const std::filesystem::path& file) noexcept;
+
 // Deletes a file; a failure (missing file, no permission) is ignored on purpose.
 void DeleteFileQuietly(const std::filesystem::path& path) noexcept;
 

@@ -149,6 +149,10 @@ mode_t NewFileMode() {
 
 } // namespace
 
+void ApplyNewFileMode(const fs::path& file) noexcept {
+    ::chmod(file.c_str(), NewFileMode());
+}
+
 std::string ReadWholeFile(const fs::path& file) {
     Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
