@@ -52,7 +52,7 @@ folgt den amtlichen XRechnung- und EN-16931-Regeln; die Rechnung wird nach der A
   </table>
   <h2>Darstellung</h2>
   <p id="keine-darstellung" hidden></p>
-  <iframe id="darstellung" title="Darstellung der Rechnung" sandbox="" referrerpolicy="no-referrer"></iframe>
+  <div id="darstellung-rahmen"></div>
 </div>
 </body>
 </html>
@@ -113,7 +113,20 @@ constexpr const char* AppJs = R"JS('use strict';
     $('urteile').replaceChildren();
     $('ergebnis').hidden = true;
     $('befunde').querySelector('tbody').replaceChildren();
-    $('darstellung').srcdoc = '';
+    $('darstellung-rahmen').replaceChildren();
+    $('keine-darstellung').hidden = true;
+  }
+
+  // Each rendering gets a frame of its own, made while it is visible: Chromium leaves a sandboxed
+  // frame unpainted that navigated twice while hidden.
+  function showRendering(html) {
+    const frame = document.createElement('iframe');
+    frame.id = 'darstellung';
+    frame.title = 'Darstellung der Rechnung';
+    frame.setAttribute('sandbox', '');
+    frame.referrerPolicy = 'no-referrer';
+    frame.srcdoc = html;
+    $('darstellung-rahmen').replaceChildren(frame);
   }
 
   function showVerdict(text, kind) {
@@ -181,12 +194,7 @@ constexpr const char* AppJs = R"JS('use strict';
     });
     $('befunde').hidden = findings.length === 0;
     $('keine-befunde').hidden = findings.length !== 0;
-    if (result.renderedHtml) {
-      $('darstellung').srcdoc = result.renderedHtml;
-      $('darstellung').hidden = false;
-      $('keine-darstellung').hidden = true;
-    } else {
-      $('darstellung').hidden = true;
+    if (!result.renderedHtml) {
       $('keine-darstellung').textContent = 'Keine HTML-Darstellung' +
         (result.renderings && result.renderings.htmlReason ? ': ' + result.renderings.htmlReason : '.');
       $('keine-darstellung').hidden = false;
@@ -195,6 +203,7 @@ constexpr const char* AppJs = R"JS('use strict';
     if (result.reportHtml) blobLink($('bericht-html-link'), result.reportHtml, 'text/html', base + '-pruefbericht.html');
     if (result.reportXml) blobLink($('bericht-xml-link'), result.reportXml, 'application/xml', base + '-pruefbericht.xml');
     $('ergebnis').hidden = false;
+    if (result.renderedHtml) showRendering(result.renderedHtml);
   }
 
   async function check(file) {

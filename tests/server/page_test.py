@@ -33,6 +33,20 @@ def main():
         print("python3-selenium fehlt")
         return SKIP
 
+    def painted(element):
+        """How many pixels of the element's screenshot are dark: what is drawn, not what the DOM holds
+        (WebDriver reads a frame's text from its DOM even when Chromium paints nothing)."""
+        return driver.execute_async_script(
+            "const done = arguments[1]; const picture = new Image();"
+            "picture.onload = () => { const canvas = document.createElement('canvas');"
+            " canvas.width = picture.width; canvas.height = picture.height;"
+            " const context = canvas.getContext('2d'); context.drawImage(picture, 0, 0);"
+            " const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data; let dark = 0;"
+            " for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] < 300) dark++;"
+            " done(dark); };"
+            "picture.onerror = () => done(-1);"
+            "picture.src = 'data:image/png;base64,' + arguments[0];", element.screenshot_as_base64)
+
     work = tempfile.mkdtemp()
     log = open(os.path.join(work, "server.log"), "w+")
     server = subprocess.Popen([server_bin, "--listen", "127.0.0.1:0", "--distribution", distribution],
@@ -58,6 +72,7 @@ def main():
         driver.get(f"http://127.0.0.1:{port}/")
         assert "Rechnung prüfen" in driver.title, driver.title
         wait = WebDriverWait(driver, 300)
+        drawn = WebDriverWait(driver, 60)
 
         def check(path, verdict):
             driver.find_element(By.ID, "datei").send_keys(os.path.abspath(path))
@@ -77,6 +92,9 @@ def main():
         shown = driver.find_element(By.TAG_NAME, "body").text
         driver.switch_to.default_content()
         assert len(shown) > 100, "the rendering shows nothing: " + shown[:200]
+        # Chromium draws a frame lazily; waiting for it is no measure of time.
+        driver.execute_script("arguments[0].scrollIntoView()", frame)
+        drawn.until(lambda d: painted(d.find_element(By.ID, "darstellung")) > 1000)
         # The frame runs no script: the rendering's own script (tabs) stays out, and the page's
         # script cannot reach into the frame's document (it has an opaque origin).
         assert driver.execute_script(
@@ -90,6 +108,10 @@ def main():
         first = [cell.text for cell in rows[0].find_elements(By.TAG_NAME, "td")]
         print("erster Befund:", first)
         assert first[0] in ("Fehler", "Warnung", "Information") and first[1], first
+        # The second rendering in the page is drawn as well.
+        frame = driver.find_element(By.ID, "darstellung")
+        driver.execute_script("arguments[0].scrollIntoView()", frame)
+        drawn.until(lambda d: painted(d.find_element(By.ID, "darstellung")) > 1000)
 
         # The page's policy is in force: an inline script injected into the page does not run.
         driver.execute_script(
