@@ -199,7 +199,7 @@ constexpr const char* AppJs = R"JS('use strict';
         (result.renderings && result.renderings.htmlReason ? ': ' + result.renderings.htmlReason : '.');
       $('keine-darstellung').hidden = false;
     }
-    if (result.renderedPdf) blobLink($('pdf-link'), fromBase64(result.renderedPdf), 'application/pdf', base + '.pdf');
+    if (result.renderedPdf) blobLink($('pdf-link'), fromBase64(result.renderedPdf), 'application/pdf', base + '-Darstellung.pdf');
     if (result.reportHtml) blobLink($('bericht-html-link'), result.reportHtml, 'text/html', base + '-pruefbericht.html');
     if (result.reportXml) blobLink($('bericht-xml-link'), result.reportXml, 'application/xml', base + '-pruefbericht.xml');
     $('ergebnis').hidden = false;

@@ -68,11 +68,14 @@ def main():
         for argument in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
                          "--no-first-run", "--user-data-dir=" + os.path.join(work, "profil")]:
             options.add_argument(argument)
+        downloads = os.path.join(work, "downloads")
+        options.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                                  "download.prompt_for_download": False})
         driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
         driver.get(f"http://127.0.0.1:{port}/")
         assert "Rechnung prüfen" in driver.title, driver.title
         wait = WebDriverWait(driver, 300)
-        drawn = WebDriverWait(driver, 60)
+        shortly = WebDriverWait(driver, 60)
 
         def check(path, verdict):
             driver.find_element(By.ID, "datei").send_keys(os.path.abspath(path))
@@ -86,7 +89,13 @@ def main():
         frame = driver.find_element(By.ID, "darstellung")
         assert frame.get_attribute("sandbox") == "", "the frame must be sandboxed without exceptions"
         assert len(frame.get_attribute("srcdoc")) > 1000, "no rendering in the frame"
-        assert driver.find_element(By.ID, "pdf-link").is_displayed(), "no PDF link"
+        # The rendering is saved under a name of its own, never in the invoice's place.
+        stem = os.path.splitext(os.path.basename(valid))[0]
+        driver.find_element(By.ID, "pdf-link").click()
+        saved = os.path.join(downloads, stem + "-Darstellung.pdf")
+        shortly.until(lambda d: os.path.exists(saved))
+        with open(saved, "rb") as pdf:
+            assert pdf.read(5) == b"%PDF-", "the saved rendering is no PDF"
         assert driver.find_element(By.ID, "bericht-xml-link").is_displayed(), "no report link"
         driver.switch_to.frame(frame)
         shown = driver.find_element(By.TAG_NAME, "body").text
@@ -94,7 +103,7 @@ def main():
         assert len(shown) > 100, "the rendering shows nothing: " + shown[:200]
         # Chromium draws a frame lazily; waiting for it is no measure of time.
         driver.execute_script("arguments[0].scrollIntoView()", frame)
-        drawn.until(lambda d: painted(d.find_element(By.ID, "darstellung")) > 1000)
+        shortly.until(lambda d: painted(d.find_element(By.ID, "darstellung")) > 1000)
         # The frame runs no script: the rendering's own script (tabs) stays out, and the page's
         # script cannot reach into the frame's document (it has an opaque origin).
         assert driver.execute_script(
@@ -111,7 +120,7 @@ def main():
         # The second rendering in the page is drawn as well.
         frame = driver.find_element(By.ID, "darstellung")
         driver.execute_script("arguments[0].scrollIntoView()", frame)
-        drawn.until(lambda d: painted(d.find_element(By.ID, "darstellung")) > 1000)
+        shortly.until(lambda d: painted(d.find_element(By.ID, "darstellung")) > 1000)
 
         # The page's policy is in force: an inline script injected into the page does not run.
         driver.execute_script(
