@@ -74,11 +74,18 @@ constexpr const char* AppCss =
 .status { color: #555; }
 .links a { margin-right: 1.5em; }
 table { border-collapse: collapse; width: 100%; }
-th, td { border: 1px solid #ccc; padding: 0.3em 0.5em; text-align: left; vertical-align: top; }
+th, td { border: 1px solid #ccc; padding: 0.3em 0.5em; text-align: left; vertical-align: top; overflow-wrap: anywhere; }
 td.error { color: #9b1c1c; font-weight: bold; }
 td.warning { color: #7a5300; font-weight: bold; }
 .pfad { color: #666; font-size: 0.85em; }
 iframe { width: 100%; height: 60em; border: 1px solid #ccc; }
+@media (max-width: 40em) {
+  #befunde thead { display: none; }
+  #befunde, #befunde tbody, #befunde tr, #befunde td { display: block; }
+  #befunde tr { border: 1px solid #ccc; margin-bottom: 0.5em; }
+  #befunde td { border: none; padding: 0.15em 0.5em; }
+  #befunde td::before { content: attr(data-feld) ": "; color: #555; font-weight: normal; }
+}
 )";
 
 // Text only goes into the page through textContent: nothing of an invoice becomes markup here.
@@ -136,8 +143,9 @@ constexpr const char* AppJs = R"JS('use strict';
     line.hidden = false;
   }
 
-  function cell(row, text, className) {
+  function cell(row, label, text, className) {
     const td = document.createElement('td');
+    td.dataset.feld = label; // the column's name where a narrow screen stacks the cells
     td.textContent = text;
     if (className) td.className = className;
     row.appendChild(td);
@@ -180,10 +188,10 @@ constexpr const char* AppJs = R"JS('use strict';
     const body = $('befunde').querySelector('tbody');
     findings.forEach((f) => {
       const row = document.createElement('tr');
-      cell(row, LEVELS[f.level] || f.level, f.level);
-      cell(row, f.rule);
-      cell(row, f.message);
-      const where = cell(row, f.place && f.place !== f.location ? f.place : '');
+      cell(row, 'Stufe', LEVELS[f.level] || f.level, f.level);
+      cell(row, 'Regel', f.rule);
+      cell(row, 'Meldung', f.message);
+      const where = cell(row, 'Stelle', f.place && f.place !== f.location ? f.place : '');
       if (f.location) {
         const path = document.createElement('div');
         path.className = 'pfad';

@@ -122,6 +122,20 @@ def main():
         driver.execute_script("arguments[0].scrollIntoView()", frame)
         shortly.until(lambda d: painted(d.find_element(By.ID, "darstellung")) > 1000)
 
+        # A phone's width: the findings fit, the place column included.
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+        width, inner, right = driver.execute_script(
+            "const cells = document.querySelectorAll('#befunde tbody tr:first-child td');"
+            "return [document.documentElement.scrollWidth, innerWidth,"
+            " cells[cells.length - 1].getBoundingClientRect().right];")
+        if os.environ.get("BELEGWART_PAGE_SHOTS"):
+            driver.execute_script("document.getElementById('befunde').scrollIntoView()")
+            driver.save_screenshot(os.path.join(os.environ["BELEGWART_PAGE_SHOTS"], "befunde-390.png"))
+        # A phone widens its layout to what overflows, so innerWidth alone would pass.
+        assert width <= inner <= 390 and right <= inner, f"{width} px wide, place ends at {right}, window {inner}"
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
         # The page's policy is in force: an inline script injected into the page does not run.
         driver.execute_script(
             "const s = document.createElement('script'); s.textContent = 'window.eingeschleust = 1';"
