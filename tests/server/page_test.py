@@ -2,18 +2,84 @@
 """The server's German page in headless Chromium (Debian's chromium and chromium-driver, driven
 by Selenium): upload a valid and an invalid invoice; the verdict and a finding appear, the
 rendering shows in its sandboxed frame, and nothing of the invoice runs script in the page.
+The page talks to the server through a small proxy of this test, which can hold back the
+requests for renderings (a slow rendering) or answer 503 with Retry-After (a busy server).
 
     page_test.py SERVER DISTRIBUTION VALID.xml INVALID.xml
 Exit 77 (skipped) when Chromium, its driver, Selenium or the tool distribution is missing."""
+import http.client
+import http.server
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import urllib.parse
 
 SKIP = 77
+
+
+class Gate:
+    """What the proxy does with a check: pass it on, hold it back while it asks for a rendering,
+    or answer as a busy server."""
+
+    def __init__(self):
+        self.renderings = threading.Event()
+        self.renderings.set()
+        self.busy = False
+
+
+def start_proxy(port, gate):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *args):
+            pass
+
+        def do_GET(self):
+            self.forward(None)
+
+        def do_POST(self):
+            body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+            if gate.busy:
+                text = "Überlastet: alle Prüfplätze sind belegt.\n".encode()
+                self.send_response(503)
+                self.send_header("Retry-After", "1")
+                self.send_header("Content-Type", "text/plain; charset=utf-8")
+                self.send_header("Content-Length", str(len(text)))
+                self.end_headers()
+                self.wfile.write(text)
+                return
+            query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+            if any(kind in query.get("darstellung", [""])[0] for kind in ("html", "pdf")):
+                gate.renderings.wait()
+            self.forward(body)
+
+        def forward(self, body):
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=600)
+            headers = {k: v for k, v in self.headers.items()
+                       if k.lower() in ("accept", "authorization", "content-type")}
+            connection.request(self.command, self.path, body=body, headers=headers)
+            answer = connection.getresponse()
+            data = answer.read()
+            try:
+                self.send_response(answer.status)
+                for name, value in answer.getheaders():
+                    if name.lower() not in ("connection", "content-length", "date", "server", "transfer-encoding"):
+                        self.send_header(name, value)
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+            except OSError:
+                pass  # the page gave up on this request
+
+    proxy = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    proxy.daemon_threads = True
+    threading.Thread(target=proxy.serve_forever, daemon=True).start()
+    return proxy
 
 
 def main():
@@ -72,7 +138,9 @@ def main():
         options.add_experimental_option("prefs", {"download.default_directory": downloads,
                                                   "download.prompt_for_download": False})
         driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
-        driver.get(f"http://127.0.0.1:{port}/")
+        gate = Gate()
+        proxy = start_proxy(port, gate)
+        driver.get(f"http://127.0.0.1:{proxy.server_address[1]}/")
         assert "Rechnung prüfen" in driver.title, driver.title
         wait = WebDriverWait(driver, 300)
         shortly = WebDriverWait(driver, 60)
@@ -83,10 +151,23 @@ def main():
                        and verdict in d.find_element(By.ID, "urteil").text)
             return driver.find_element(By.ID, "urteil").text
 
+        def status():
+            return driver.find_element(By.ID, "status").text
+
+        # The verdict shows while the renderings are still being made, and they can be cancelled.
+        gate.renderings.clear()
         line = check(valid, "E-Rechnung gültig")
         assert "XRechnung" in driver.find_element(By.ID, "urteile").text, "no XRechnung line"
         print("gültig:", line)
-        frame = driver.find_element(By.ID, "darstellung")
+        assert "Darstellung wird erzeugt" in status(), status()
+        assert driver.find_element(By.ID, "abbrechen").is_displayed(), "no way to cancel"
+        driver.find_element(By.ID, "abbrechen").click()
+        shortly.until(lambda d: "abgebrochen" in d.find_element(By.ID, "darstellung-hinweis").text)
+        assert not driver.find_element(By.ID, "abbrechen").is_displayed()
+        assert "E-Rechnung gültig" in driver.find_element(By.ID, "urteil").text, "the verdict went"
+        line = check(valid, "E-Rechnung gültig")
+        gate.renderings.set()
+        frame = shortly.until(lambda d: d.find_element(By.ID, "darstellung"))
         assert frame.get_attribute("sandbox") == "", "the frame must be sandboxed without exceptions"
         assert len(frame.get_attribute("srcdoc")) > 1000, "no rendering in the frame"
         # The rendering is saved under a name of its own, never in the invoice's place.
@@ -110,7 +191,19 @@ def main():
             "try { return document.getElementById('darstellung').contentDocument === null; }"
             " catch (e) { return true; }"), "the frame shares the page's origin"
 
+        # A busy server: the page waits as its answer asks and sends the same file again, until
+        # it is cancelled or the server takes it.
+        gate.busy = True
+        driver.find_element(By.ID, "datei").send_keys(os.path.abspath(valid))
+        shortly.until(lambda d: "ausgelastet" in d.find_element(By.ID, "status").text)
+        driver.find_element(By.ID, "abbrechen").click()
+        shortly.until(lambda d: "abgebrochen" in d.find_element(By.ID, "status").text)
+        assert not driver.find_element(By.ID, "urteil").is_displayed()
+        driver.find_element(By.ID, "datei").send_keys(os.path.abspath(invalid))
+        shortly.until(lambda d: "ausgelastet" in d.find_element(By.ID, "status").text)
+        gate.busy = False
         line = check(invalid, "E-Rechnung ungültig")
+        assert os.path.basename(invalid) in line, line
         print("ungültig:", line)
         rows = driver.find_elements(By.CSS_SELECTOR, "#befunde tbody tr")
         assert rows, "no finding shown"
@@ -118,7 +211,7 @@ def main():
         print("erster Befund:", first)
         assert first[0] in ("Fehler", "Warnung", "Information") and first[1], first
         # The second rendering in the page is drawn as well.
-        frame = driver.find_element(By.ID, "darstellung")
+        frame = shortly.until(lambda d: d.find_element(By.ID, "darstellung"))
         driver.execute_script("arguments[0].scrollIntoView()", frame)
         shortly.until(lambda d: painted(d.find_element(By.ID, "darstellung")) > 1000)
 
