@@ -34,7 +34,8 @@ folgt den amtlichen XRechnung- und EN-16931-Regeln; die Rechnung wird nach der A
   </select></label>
   <label id="zugang" hidden>Zugangsschlüssel: <input id="schluessel" type="password" autocomplete="off"></label>
 </p>
-<p id="status" class="status" role="status" aria-live="polite"></p>
+<p class="status"><span id="status" role="status" aria-live="polite"></span>
+  <button id="abbrechen" type="button" hidden>Abbrechen</button></p>
 <p id="urteil" class="urteil" hidden></p>
 <p id="rat" class="rat" hidden></p>
 <ul id="urteile" class="urteile" hidden></ul>
@@ -51,8 +52,8 @@ folgt den amtlichen XRechnung- und EN-16931-Regeln; die Rechnung wird nach der A
     <tbody></tbody>
   </table>
   <h2>Darstellung</h2>
-  <p id="keine-darstellung" hidden></p>
-  <iframe id="darstellung" title="Darstellung der Rechnung" sandbox="" referrerpolicy="no-referrer"></iframe>
+  <p id="darstellung-hinweis" hidden></p>
+  <div id="darstellung-rahmen"></div>
 </div>
 </body>
 </html>
@@ -72,13 +73,21 @@ constexpr const char* AppCss =
 .rat { font-weight: bold; }
 .urteile { color: #333; }
 .status { color: #555; }
+.status button { margin-left: 1em; }
 .links a { margin-right: 1.5em; }
 table { border-collapse: collapse; width: 100%; }
 th, td { border: 1px solid #ccc; padding: 0.3em 0.5em; text-align: left; vertical-align: top; }
 td.error { color: #9b1c1c; font-weight: bold; }
 td.warning { color: #7a5300; font-weight: bold; }
-.pfad { color: #666; font-size: 0.85em; }
+.pfad { color: #666; font-size: 0.85em; overflow-wrap: anywhere; }
 iframe { width: 100%; height: 60em; border: 1px solid #ccc; }
+@media (max-width: 40em) {
+  #befunde thead { display: none; }
+  #befunde, #befunde tbody, #befunde tr, #befunde td { display: block; }
+  #befunde tr { border: 1px solid #ccc; margin-bottom: 0.5em; }
+  #befunde td { border: none; padding: 0.15em 0.5em; overflow-wrap: anywhere; }
+  #befunde td::before { content: attr(data-feld) ": "; color: #555; font-weight: normal; }
+}
 )";
 
 // Text only goes into the page through textContent: nothing of an invoice becomes markup here.
@@ -87,6 +96,8 @@ constexpr const char* AppJs = R"JS('use strict';
   const $ = (id) => document.getElementById(id);
   const LEVELS = { error: 'Fehler', warning: 'Warnung', information: 'Information' };
   let links = [];
+  let current = null; // the AbortController of the check under way
+  let ticker = 0;
 
   function blobLink(anchor, bytes, type, name) {
     const url = URL.createObjectURL(new Blob([bytes], { type: type }));
@@ -113,7 +124,80 @@ constexpr const char* AppJs = R"JS('use strict';
     $('urteile').replaceChildren();
     $('ergebnis').hidden = true;
     $('befunde').querySelector('tbody').replaceChildren();
-    $('darstellung').srcdoc = '';
+    $('darstellung-rahmen').replaceChildren();
+    hint('');
+  }
+
+  function hint(text) {
+    $('darstellung-hinweis').textContent = text;
+    $('darstellung-hinweis').hidden = !text;
+  }
+
+  // The step under way and the seconds since the check began.
+  function progress(text, started) {
+    clearInterval(ticker);
+    const draw = () => {
+      $('status').textContent = text + ' (' + Math.floor((Date.now() - started) / 1000) + ' s)';
+    };
+    draw();
+    ticker = setInterval(draw, 1000);
+  }
+
+  function finish(control, text) {
+    if (current !== control) return;
+    current = null;
+    clearInterval(ticker);
+    $('status').textContent = text;
+    $('abbrechen').hidden = true;
+  }
+
+  function pause(seconds, signal) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(resolve, seconds * 1000);
+      signal.addEventListener('abort', () => {
+        clearTimeout(timer);
+        reject(signal.reason);
+      }, { once: true });
+    });
+  }
+
+  // One request of a check; a busy server's 503 with Retry-After gets the same file again after
+  // the pause it asks for.
+  async function ask(request, darstellung, step) {
+    const params = new URLSearchParams(request.params);
+    params.set('darstellung', darstellung);
+    const address = '/' + encodeURIComponent(request.file.name) + '?' + params.toString();
+    for (let attempt = 1; ; attempt++) {
+      progress(request.file.name + ': ' + step + ' …', request.started);
+      const answer = await fetch(address, { method: 'POST', headers: request.headers, body: request.file,
+                                            signal: request.control.signal });
+      const retry = answer.headers.get('Retry-After');
+      if (answer.status !== 503 || retry === null || attempt === 30) return answer;
+      const seconds = Math.min(Math.max(Number.parseInt(retry, 10) || 2, 1), 60);
+      progress(request.file.name + ': Server ausgelastet, neuer Versuch in ' + seconds + ' s …', request.started);
+      await pause(seconds, request.control.signal);
+    }
+  }
+
+  // The answer's object, or the text that says why there is none.
+  async function read(answer, control) {
+    const type = answer.headers.get('Content-Type') || '';
+    const body = type.startsWith('application/json') ? { result: await answer.json() }
+                                                     : { failure: (await answer.text()).trim() };
+    control.signal.throwIfAborted();
+    return body;
+  }
+
+  // Each rendering gets a frame of its own, made while it is visible: Chromium leaves a sandboxed
+  // frame unpainted that navigated twice while hidden.
+  function showRendering(html) {
+    const frame = document.createElement('iframe');
+    frame.id = 'darstellung';
+    frame.title = 'Darstellung der Rechnung';
+    frame.setAttribute('sandbox', '');
+    frame.referrerPolicy = 'no-referrer';
+    frame.srcdoc = html;
+    $('darstellung-rahmen').replaceChildren(frame);
   }
 
   function showVerdict(text, kind) {
@@ -123,8 +207,9 @@ constexpr const char* AppJs = R"JS('use strict';
     line.hidden = false;
   }
 
-  function cell(row, text, className) {
+  function cell(row, label, text, className) {
     const td = document.createElement('td');
+    td.dataset.feld = label; // the column's name where a narrow screen stacks the cells
     td.textContent = text;
     if (className) td.className = className;
     row.appendChild(td);
@@ -167,10 +252,10 @@ constexpr const char* AppJs = R"JS('use strict';
     const body = $('befunde').querySelector('tbody');
     findings.forEach((f) => {
       const row = document.createElement('tr');
-      cell(row, LEVELS[f.level] || f.level, f.level);
-      cell(row, f.rule);
-      cell(row, f.message);
-      const where = cell(row, f.place && f.place !== f.location ? f.place : '');
+      cell(row, 'Stufe', LEVELS[f.level] || f.level, f.level);
+      cell(row, 'Regel', f.rule);
+      cell(row, 'Meldung', f.message);
+      const where = cell(row, 'Stelle', f.place && f.place !== f.location ? f.place : '');
       if (f.location) {
         const path = document.createElement('div');
         path.className = 'pfad';
@@ -181,52 +266,78 @@ constexpr const char* AppJs = R"JS('use strict';
     });
     $('befunde').hidden = findings.length === 0;
     $('keine-befunde').hidden = findings.length !== 0;
-    if (result.renderedHtml) {
-      $('darstellung').srcdoc = result.renderedHtml;
-      $('darstellung').hidden = false;
-      $('keine-darstellung').hidden = true;
-    } else {
-      $('darstellung').hidden = true;
-      $('keine-darstellung').textContent = 'Keine HTML-Darstellung' +
-        (result.renderings && result.renderings.htmlReason ? ': ' + result.renderings.htmlReason : '.');
-      $('keine-darstellung').hidden = false;
-    }
-    if (result.renderedPdf) blobLink($('pdf-link'), fromBase64(result.renderedPdf), 'application/pdf', base + '.pdf');
     if (result.reportHtml) blobLink($('bericht-html-link'), result.reportHtml, 'text/html', base + '-pruefbericht.html');
     if (result.reportXml) blobLink($('bericht-xml-link'), result.reportXml, 'application/xml', base + '-pruefbericht.xml');
     $('ergebnis').hidden = false;
   }
 
+  function showRenderings(result, base) {
+    if (result.renderedHtml) {
+      hint('');
+      showRendering(result.renderedHtml);
+    } else {
+      const reason = result.renderings && result.renderings.htmlReason ? result.renderings.htmlReason
+                     : result.problems ? result.problems.join('; ') : '';
+      hint('Keine HTML-Darstellung' + (reason ? ': ' + reason : '.'));
+    }
+    if (result.renderedPdf) blobLink($('pdf-link'), fromBase64(result.renderedPdf), 'application/pdf', base + '-Darstellung.pdf');
+  }
+
+  // The verdict and findings first (validation only, a few seconds), then the renderings in a
+  // second request; a newer file or "Abbrechen" ends the check under way.
   async function check(file) {
+    if (current) current.abort();
+    const control = new AbortController();
+    current = control;
     reset();
-    $('status').textContent = file.name + ' wird geprüft …';
     const base = file.name.replace(/\.[^.]*$/, '') || 'rechnung';
-    const params = new URLSearchParams({ darstellung: 'html,pdf,bericht' });
+    const params = new URLSearchParams();
     if ($('regelwerk').value) params.set('xrechnung', $('regelwerk').value);
     params.set('pruefe', $('pruefe').value);
     const headers = { Accept: 'application/json', 'Content-Type': file.type || 'application/octet-stream' };
     const key = $('schluessel').value;
     if (key) headers.Authorization = 'Bearer ' + key;
+    const request = { file: file, params: params, headers: headers, control: control, started: Date.now() };
+    $('abbrechen').hidden = false;
+    let rendering = false;
     try {
-      const answer = await fetch('/' + encodeURIComponent(file.name) + '?' + params.toString(),
-                                 { method: 'POST', headers: headers, body: file });
-      $('status').textContent = '';
+      const answer = await ask(request, 'bericht', 'Prüfung läuft');
       if (answer.status === 401) {
+        control.signal.throwIfAborted();
         $('zugang').hidden = false;
         showVerdict('Anmeldung erforderlich: bitte den Zugangsschlüssel eingeben und die Datei erneut wählen.', 'unmoeglich');
-        return;
+        return finish(control, '');
       }
-      const type = answer.headers.get('Content-Type') || '';
-      if (!type.startsWith('application/json')) {
-        showVerdict(file.name + ': Prüfung nicht möglich: ' + (await answer.text()).trim(), 'unmoeglich');
-        return;
+      const verdict = await read(answer, control);
+      if (verdict.failure !== undefined) {
+        showVerdict(file.name + ': Prüfung nicht möglich: ' + verdict.failure, 'unmoeglich');
+        return finish(control, '');
       }
-      show(await answer.json(), base);
+      show(verdict.result, base);
+      if (!verdict.result.bottomLine || verdict.result.accepted === null) return finish(control, '');
+      rendering = true;
+      hint('Die Darstellung wird erzeugt …');
+      const renderings = await read(await ask(request, 'html,pdf', 'Darstellung wird erzeugt'), control);
+      if (renderings.failure !== undefined) hint('Keine Darstellung: ' + renderings.failure);
+      else showRenderings(renderings.result, base);
+      finish(control, '');
     } catch (e) {
-      $('status').textContent = '';
-      showVerdict(file.name + ': Der Server ist nicht erreichbar (' + e.message + ').', 'unmoeglich');
+      if (current !== control) return; // a newer file took over
+      const cancelled = control.signal.aborted;
+      const unreachable = 'Der Server ist nicht erreichbar (' + e.message + ').';
+      if (rendering) {
+        hint(cancelled ? 'Darstellung abgebrochen.' : 'Keine Darstellung: ' + unreachable);
+        finish(control, '');
+      } else {
+        if (!cancelled) showVerdict(file.name + ': ' + unreachable, 'unmoeglich');
+        finish(control, cancelled ? 'Prüfung von ' + file.name + ' abgebrochen.' : '');
+      }
     }
   }
+
+  $('abbrechen').addEventListener('click', () => {
+    if (current) current.abort();
+  });
 
   const drop = $('ablage');
   ['dragenter', 'dragover'].forEach((name) => drop.addEventListener(name, (e) => {
