@@ -66,6 +66,14 @@ std::string Links(const workflow::CheckOutcome& outcome, const fs::path& pageFol
     return links;
 }
 
+// The German text first, the original smaller below it; the original alone when it is German.
+std::string MessageCell(const report::Finding& finding) {
+    if (finding.messageDe.empty())
+        return HtmlEscaped(finding.message);
+    return HtmlEscaped(finding.messageDe) +
+           "<br><small class=\"original\" lang=\"en\">Original: " + HtmlEscaped(finding.message) + "</small>";
+}
+
 std::string FindingsTable(const workflow::CheckOutcome& outcome) {
     std::string rows;
     for (const auto& message : outcome.Errors)
@@ -79,7 +87,7 @@ std::string FindingsTable(const workflow::CheckOutcome& outcome) {
                          HtmlEscaped(place.path) + "</span>";
         rows += std::string("<tr><td class=\"") + LevelClass(finding.level) + "\">" +
                 LevelText(finding.level) + "</td><td>" + HtmlEscaped(finding.rule) + "</td><td>" +
-                HtmlEscaped(finding.message) + "</td><td class=\"location\">" + placeCell + "</td></tr>\n";
+                MessageCell(finding) + "</td><td class=\"location\">" + placeCell + "</td></tr>\n";
     }
     if (rows.empty())
         return "keine";
