@@ -38,8 +38,8 @@ constexpr const char* kDescription[] = {
     "(„akzeptiert“, „abgelehnt“ "
     "oder „Prüfung nicht möglich“), Zahl der Fehler und der Warnungen nach Prüfszenario, bei „Prüfung "
     "nicht möglich“ zuletzt der Grund (z. B. „Die Engine startet nicht: Es fehlt: …“). Darunter "
-    "steht je Fehler und Warnung eine eingerückte Zeile: Stufe, Regel, Meldung und die Stelle in der "
-    "Rechnung (Elementpfad "
+    "steht je Fehler und Warnung eine eingerückte Zeile: Stufe, Regel, Meldung (bei englischen Regeln "
+    "zuerst der deutsche Text, dahinter „(Original: …)“) und die Stelle in der Rechnung (Elementpfad "
     "und, wo bekannt, Rechnungsposition und Geschäftsbegriff, z. B. „Rechnungsposition 2 › Gesamtpreis "
     "(netto) (BT-131)“). Die Stufe ist die wirksame Stufe des Prüfszenarios.",
     "Auf der Standardfehlerausgabe stehen Fehlermeldungen und am Ende eine Zusammenfassung (geprüft, "
@@ -109,7 +109,8 @@ std::vector<OptionDoc> MakeOptions() {
          "",
          "je Datei ein JSON-Objekt pro Zeile mit den Schlüsseln file, version (lesbarer Name), "
          "versionMember (z. B. XRechnungVersion_30x_UBL), ruleset, accepted (true, false oder null), "
-         "errors, warnings, findings (je Befund rule, level, message, location, field, fieldName), "
+         "errors, warnings, findings (je Befund rule, level, message, messageDe – der deutsche Text, nur "
+         "wenn die Meldung nicht schon deutsch ist –, location, field, fieldName), "
          "written und, wenn dargestellt wurde, renderings (html, pdf, htmlReason, pdfReason). Alle "
          "Schlüssel sind in camelCase geschrieben (ebenso in summary.json: checked, accepted, rejected, "
          "notCheckable, seconds, files); die früheren Namen html_reason und pdf_reason stehen in "
