@@ -1,5 +1,6 @@
 #include "app/ReportPage.h"
 
+#include "core/report/RuleMessages.h"
 #include "core/workflow/BottomLineText.h"
 
 #include <QDateTime>
@@ -33,6 +34,15 @@ QString BottomLineBox(const belegwart::workflow::BottomLine& bottom) {
                           "<p class=\"sentence\">%3</p></div>\n")
         .arg(QLatin1String(wf::BottomLineKey(bottom.Kind)),
              Esc(QString::fromUtf8(wf::BottomLineHeadline(bottom.Kind))), Esc(sentence));
+}
+
+// The German text first, the original smaller below it; the original alone when it is German.
+QString MessageCell(const ReportFinding& finding) {
+    if (finding.textDe.isEmpty()) {
+        return Esc(finding.text);
+    }
+    return QStringLiteral("%1<span class=\"original\" lang=\"en\">Original: %2</span>")
+        .arg(Esc(finding.textDe), Esc(finding.text));
 }
 
 } // namespace
@@ -99,6 +109,9 @@ ReportData ReadReport(const QByteArray& bytes) {
             finding.line = attributes.value(QStringLiteral("lineNumber")).toInt();
             finding.column = attributes.value(QStringLiteral("columnNumber")).toInt();
             finding.text = xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+            const std::string german =
+                belegwart::report::GermanMessage(finding.code.toStdString(), finding.text.toStdString());
+            finding.textDe = QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
             report.findings << finding;
             continue;
         }
@@ -201,6 +214,7 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             "tr.finding { cursor: pointer; }\n"
             "tr.finding:hover { background: #eef4fb; }\n"
             "td.place { font-size: 0.9em; }\n"
+            ".original { display: block; font-size: 0.85em; color: #555; margin-top: 0.2em; }\n"
             ".hint { color: #555; font-size: 0.9em; }\n"
             "@media print { tr.finding:hover { background: none; } .hint { display: none; } }\n"
             "</style></head><body>\n<h1>Prüfbericht</h1>\n")
@@ -300,7 +314,7 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
                                "<td>%3</td><td class=\"level-%4\">%5</td><td class=\"place\">%6</td>"
                                "<td>%7</td></tr>\n")
                     .arg(i)
-                    .arg(Esc(f.xpath), Esc(f.code), Esc(f.CountedLevel()), Esc(level), place, Esc(f.text));
+                    .arg(Esc(f.xpath), Esc(f.code), Esc(f.CountedLevel()), Esc(level), place, MessageCell(f));
         }
         html += QStringLiteral("</table>\n");
     }

@@ -19,8 +19,9 @@ struct ReportFinding {
     QString effectiveLevel; // the level the scenario gives it, when the report says so
     QString xpath;
     QString text;
-    QString value; // the field's value as the invoice writes it; empty: none or not looked up
-    int line = 0;  // of a syntax finding (0: none)
+    QString textDe; // the rule's German text; empty when the original is German already
+    QString value;  // the field's value as the invoice writes it; empty: none or not looked up
+    int line = 0;   // of a syntax finding (0: none)
     int column = 0;
 
     // What counts: the effective level where the report carries one.

@@ -85,11 +85,19 @@ std::string Links(const workflow::CheckOutcome& outcome, const fs::path& pageFol
     return links;
 }
 
+// The German text first, the original smaller below it; the original alone when it is German.
+std::string MessageCell(const std::string& message, const std::string& messageDe) {
+    if (messageDe.empty())
+        return HtmlEscaped(message);
+    return HtmlEscaped(messageDe) + "<br><small class=\"original\" lang=\"en\">Original: " + HtmlEscaped(message) +
+           "</small>";
+}
+
 std::string FindingRow(const char* levelClass, const std::string& level, const std::string& rule,
-                       const std::string& message, const std::string& placeCell) {
+                       const std::string& messageCell, const std::string& placeCell) {
     return std::string("<tr><td class=\"") + levelClass + "\">" + HtmlEscaped(level) + "</td><td>" +
-           HtmlEscaped(rule) + "</td><td>" + HtmlEscaped(message) + "</td><td class=\"location\">" +
-           placeCell + "</td></tr>\n";
+           HtmlEscaped(rule) + "</td><td>" + messageCell + "</td><td class=\"location\">" + placeCell +
+           "</td></tr>\n";
 }
 
 std::string FindingsTable(const workflow::CheckOutcome& outcome) {
@@ -103,17 +111,17 @@ std::string FindingsTable(const workflow::CheckOutcome& outcome) {
         if (!place.path.empty())
             placeCell += (placeCell.empty() ? "" : "<br>") + std::string("<span class=\"path\">") +
                          HtmlEscaped(place.path) + "</span>";
-        rows += FindingRow(LevelClass(finding.level), LevelText(finding.level), finding.rule, finding.message,
-                           placeCell);
+        rows += FindingRow(LevelClass(finding.level), LevelText(finding.level), finding.rule,
+                           MessageCell(finding.message, finding.messageDe), placeCell);
     }
     // The findings of the invoice's own profile, as the lines give them ("Profil Fehler …").
     for (const auto& finding : outcome.ProfileCheck.Result.Findings) {
         const report::FindingLevel level = finding.Level == "error"     ? report::FindingLevel::Error
                                            : finding.Level == "warning" ? report::FindingLevel::Warning
                                                                         : report::FindingLevel::Information;
-        rows +=
-            FindingRow(LevelClass(level), std::string("Profil ") + LevelText(level), finding.Rule,
-                       finding.Message, "<span class=\"path\">" + HtmlEscaped(finding.Location) + "</span>");
+        rows += FindingRow(LevelClass(level), std::string("Profil ") + LevelText(level), finding.Rule,
+                           MessageCell(finding.Message, finding.MessageDe),
+                           "<span class=\"path\">" + HtmlEscaped(finding.Location) + "</span>");
     }
     if (rows.empty())
         return {};

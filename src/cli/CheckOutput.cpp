@@ -75,7 +75,9 @@ std::string FormatFindingLines(const workflow::CheckOutcome& outcome, bool detai
         std::string line = std::string("  ") + LevelText(finding.level);
         if (!finding.rule.empty())
             line += " " + finding.rule;
-        line += ": " + finding.message;
+        line +=
+            ": " + (finding.messageDe.empty() ? finding.message
+                                              : finding.messageDe + " (Original: " + finding.message + ")");
         std::string where = place.Text();
         if (!place.path.empty() && where != place.path)
             where += "; " + place.path;

@@ -13,8 +13,9 @@ namespace belegwart::cli {
 std::string FormatTextLine(const workflow::CheckOutcome& outcome);
 
 // One line per finding, each ending in "\n": errors and warnings, with `details` information
-// findings too. "  Fehler BR-CO-10: message (Ort: Rechnungsposition 2 › Gesamtpreis (netto)
-// (BT-131); Invoice/InvoiceLine[2]/LineExtensionAmount)".
+// findings too. "  Fehler BR-CO-10: German text (Original: message) (Ort: Rechnungsposition 2 ›
+// Gesamtpreis (netto) (BT-131); Invoice/InvoiceLine[2]/LineExtensionAmount)"; a rule without
+// German text (its original is German already) shows only its message.
 std::string FormatFindingLines(const workflow::CheckOutcome& outcome, bool details);
 
 // The JSON object of workflow::OutcomeJson on one line.

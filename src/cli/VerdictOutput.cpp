@@ -37,7 +37,10 @@ std::string ProfileFindingLines(const workflow::CheckOutcome& outcome, bool deta
                                                          : "Information";
         if (finding.Level != "error" && finding.Level != "warning" && !details)
             continue;
-        std::string line = std::string("  Profil ") + level + " " + finding.Rule + ": " + finding.Message;
+        std::string line =
+            std::string("  Profil ") + level + " " + finding.Rule + ": " +
+            (finding.MessageDe.empty() ? finding.Message
+                                       : finding.MessageDe + " (Original: " + finding.Message + ")");
         if (!finding.Location.empty())
             line += " (Ort: " + finding.Location + ")";
         lines += OneLine(line) + "\n";

@@ -79,7 +79,7 @@ table { border-collapse: collapse; width: 100%; }
 th, td { border: 1px solid #ccc; padding: 0.3em 0.5em; text-align: left; vertical-align: top; }
 td.error { color: #9b1c1c; font-weight: bold; }
 td.warning { color: #7a5300; font-weight: bold; }
-.pfad { color: #666; font-size: 0.85em; overflow-wrap: anywhere; }
+.pfad, .original { color: #666; font-size: 0.85em; overflow-wrap: anywhere; }
 iframe { width: 100%; height: 60em; border: 1px solid #ccc; }
 @media (max-width: 40em) {
   #befunde thead { display: none; }
@@ -254,7 +254,15 @@ constexpr const char* AppJs = R"JS('use strict';
       const row = document.createElement('tr');
       cell(row, 'Stufe', LEVELS[f.level] || f.level, f.level);
       cell(row, 'Regel', f.rule);
-      cell(row, 'Meldung', f.message);
+      // The German text first, the original smaller below it (none when it is German).
+      const text = cell(row, 'Meldung', f.messageDe || f.message);
+      if (f.messageDe) {
+        const original = document.createElement('div');
+        original.className = 'original';
+        original.lang = 'en';
+        original.textContent = 'Original: ' + f.message;
+        text.appendChild(original);
+      }
       const where = cell(row, 'Stelle', f.place && f.place !== f.location ? f.place : '');
       if (f.location) {
         const path = document.createElement('div');

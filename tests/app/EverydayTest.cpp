@@ -4,6 +4,7 @@
 #include "app/ReportPage.h"
 #include "app/Startup.h"
 #include "app/TFM_Haupt.h"
+#include "core/report/RuleMessages.h"
 
 #include "support/StandinDistribution.h"
 #include "support/TempDir.h"
@@ -202,7 +203,14 @@ TEST(Everyday, TheReportPageCountsEffectiveLevelsAndSpeaksGerman) {
     const QString page = ReportPageHtml(report, context);
     EXPECT_TRUE(page.contains(QStringLiteral("0 Fehler, 1 Warnung, 1 Information")));
     EXPECT_TRUE(page.contains(QStringLiteral("Information (Regel: Fehler)")));
-    EXPECT_TRUE(page.contains(QStringLiteral("Rule &lt;text&gt;")));
+    // An English rule's German text first, its original smaller beside it; a German rule alone.
+    const QString german =
+        QString::fromStdString(belegwart::report::GermanMessage("BR-CL-10")).toHtmlEscaped();
+    ASSERT_FALSE(german.isEmpty());
+    EXPECT_TRUE(page.contains(german + QStringLiteral("<span class=\"original\" lang=\"en\">Original: Rule "
+                                                      "&lt;text&gt;</span></td>")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<td>Hint</td>"))) << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("alt")));
     EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\d\\d\\.12\\.2026, \\d\\d:22 Uhr"))));
     EXPECT_FALSE(page.contains(QStringLiteral("2026-12-13T")));

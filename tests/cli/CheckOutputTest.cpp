@@ -66,23 +66,26 @@ TEST(CheckOutput, LineAndJsonOfOneOutcome) {
 }
 
 // Finding lines and JSON findings of one outcome: the effective level decides the word and
-// whether the line shows without --details; the place reads as line, term and path.
+// whether the line shows without --details; the German text leads with the original beside it
+// (alone when there is none); the place reads as line, term and path.
 TEST(CheckOutput, FindingsAsLinesAndJson) {
     workflow::CheckOutcome outcome;
     const auto terms =
         report::BusinessTerms::Parse("name\tBT-131\tGesamtpreis (netto)\n"
                                      "path\tBT-131\t/Invoice/InvoiceLine/LineExtensionAmount\n");
-    const auto add = [&](report::FindingLevel level, const char* rule, const char* message,
-                         const char* xpath) {
-        report::Finding f{rule, level, message, xpath};
+    const auto add = [&](report::FindingLevel level, const char* rule, const char* message, const char* xpath,
+                         const char* messageDe = "") {
+        report::Finding f{rule, level, message, xpath, messageDe};
         outcome.Findings.push_back({f, report::MakeReadablePlace(xpath, message, terms)});
     };
     add(report::FindingLevel::Error, "BR-CO-10", "Summe \"falsch\"",
-        "/*:Invoice[namespace-uri()='u'][1]/*:InvoiceLine[namespace-uri()='u'][2]/*:LineExtensionAmount[1]");
+        "/*:Invoice[namespace-uri()='u'][1]/*:InvoiceLine[namespace-uri()='u'][2]/*:LineExtensionAmount[1]",
+        "Summe (BT-106) stimmt nicht");
     add(report::FindingLevel::Warning, "BR-DE-W", "Hinweis\tmit Tab", "");
     add(report::FindingLevel::Information, "BR-CL-10", "Code (BT-5)", "/Invoice[1]");
     EXPECT_EQ(FormatFindingLines(outcome, false),
-              "  Fehler BR-CO-10: Summe \"falsch\" (Ort: Rechnungsposition 2 › Gesamtpreis (netto) (BT-131); "
+              "  Fehler BR-CO-10: Summe (BT-106) stimmt nicht (Original: Summe \"falsch\") (Ort: "
+              "Rechnungsposition 2 › Gesamtpreis (netto) (BT-131); "
               "Invoice/InvoiceLine[2]/LineExtensionAmount)\n"
               "  Warnung BR-DE-W: Hinweis\\tmit Tab\n");
     EXPECT_EQ(FormatFindingLines(outcome, true).substr(FormatFindingLines(outcome, false).size()),
@@ -90,7 +93,8 @@ TEST(CheckOutput, FindingsAsLinesAndJson) {
     const std::string json = FormatJsonLine(outcome);
     EXPECT_NE(
         json.find("\"findings\":[{\"rule\":\"BR-CO-10\",\"level\":\"error\",\"message\":\"Summe "
-                  "\\\"falsch\\\"\",\"location\":\"Invoice/InvoiceLine[2]/LineExtensionAmount\","
+                  "\\\"falsch\\\"\",\"messageDe\":\"Summe (BT-106) stimmt "
+                  "nicht\",\"location\":\"Invoice/InvoiceLine[2]/LineExtensionAmount\","
                   "\"field\":\"BT-131\",\"fieldName\":\"Gesamtpreis (netto)\",\"invoiceLine\":2,"
                   "\"place\":\"Rechnungsposition 2 › Gesamtpreis (netto) (BT-131)\"},"
                   "{\"rule\":\"BR-DE-W\",\"level\":\"warning\",\"message\":\"Hinweis\\tmit Tab\","
@@ -151,6 +155,21 @@ TEST(CheckOutput, TwoVerdictsOfAZugferdInvoice) {
               std::string::npos)
         << json;
 
+    // The profile's findings: the German text first where there is one, in the lines and in JSON.
+    outcome.ProfileCheck.Result.Findings = {{"error", "BR-CO-10", "/x", "Sum wrong", "Summe falsch"},
+                                            {"warning", "HY-1", "PDF", "Deutsch schon", ""}};
+    EXPECT_EQ(ProfileFindingLines(outcome, false),
+              "  Profil Fehler BR-CO-10: Summe falsch (Original: Sum wrong) (Ort: /x)\n"
+              "  Profil Warnung HY-1: Deutsch schon (Ort: PDF)\n");
+    EXPECT_NE(
+        FormatJsonLine(outcome).find(
+            "\"findings\":[{\"rule\":\"BR-CO-10\",\"level\":\"error\",\"message\":\"Sum wrong\","
+            "\"messageDe\":\"Summe falsch\",\"location\":\"/x\"},{\"rule\":\"HY-1\",\"level\":\"warning\","
+            "\"message\":\"Deutsch schon\",\"location\":\"PDF\"}]"),
+        std::string::npos)
+        << FormatJsonLine(outcome);
+    outcome.ProfileCheck.Result.Findings.clear();
+
     // Rejected without a finding: the reason is on the line and in JSON.
     outcome.Report = {report::Verdict::Rejected, 0, 0};
     outcome.RejectionReason = "Kein Prüfszenario";
@@ -165,7 +184,7 @@ TEST(CheckOutput, JsonReadsBackAsWritten) {
     workflow::CheckOutcome outcome;
     outcome.File = "Rechnung \xF0\x9F\x93\x84\x01\x1F\"\\.xml";
     outcome.Report = {report::Verdict::Rejected, 1, 0};
-    report::Finding f{"BR-01", report::FindingLevel::Error, "Text \xF0\x90\x8D\x88\tund\x7F", ""};
+    report::Finding f{"BR-01", report::FindingLevel::Error, "Text \xF0\x90\x8D\x88\tund\x7F", "", ""};
     outcome.Findings.push_back({f, {}});
     outcome.Rendered = true;
     outcome.HtmlFailure = "kaputt";

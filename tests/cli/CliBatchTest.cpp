@@ -4,6 +4,7 @@
 
 #include "CliRun.h"
 #include "cli/Manual.h"
+#include "core/report/RuleMessages.h"
 #include "support/StandinDistribution.h"
 #include "support/StartedProgram.h"
 #include "support/TempDir.h"
@@ -398,15 +399,19 @@ TEST_F(CliBatch, FindingsAndSummary) {
 
     const CliResult text = Run({"r.xml"});
     EXPECT_EQ(text.status, 1);
-    // The counts of the file line are the report library's; the lines below it are the findings.
+    // The counts of the file line are the report library's; the lines below it are the findings,
+    // the German text of an English rule first.
     ASSERT_EQ(text.out.rfind("r.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\tabgelehnt\t", 0), 0u) << text.out;
+    const std::string german(report::GermanMessage("BR-CO-10"));
+    ASSERT_FALSE(german.empty());
     EXPECT_EQ(
         text.out.substr(text.out.find('\n') + 1),
-        "  Fehler BR-CO-10: [BR-CO-10]-Sum of Invoice line net amount (BT-106) = Σ Invoice line net amount "
-        "(BT-131). (Ort: Rechnungsposition 2 › Gesamtpreis (netto) (BT-131); "
-        "CrossIndustryInvoice/SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem[2]/"
-        "SpecifiedLineTradeSettlement/SpecifiedTradeSettlementLineMonetarySummation/LineTotalAmount)\n"
-        "  Warnung BR-DE-W1: Hinweis\n");
+        "  Fehler BR-CO-10: " + german +
+            " (Original: [BR-CO-10]-Sum of Invoice line net amount (BT-106) = Σ Invoice line net amount "
+            "(BT-131).) (Ort: Rechnungsposition 2 › Gesamtpreis (netto) (BT-131); "
+            "CrossIndustryInvoice/SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem[2]/"
+            "SpecifiedLineTradeSettlement/SpecifiedTradeSettlementLineMonetarySummation/LineTotalAmount)\n"
+            "  Warnung BR-DE-W1: Hinweis\n");
     EXPECT_EQ(text.err.find('\r'), std::string::npos);
     EXPECT_EQ(text.err.find('\x1b'), std::string::npos);
     const auto err = Lines(text.err);
@@ -419,8 +424,8 @@ TEST_F(CliBatch, FindingsAndSummary) {
         << err[0];
 
     const CliResult details = Run({"--details", "r.xml"});
-    EXPECT_NE(details.out.find("\n  Information BR-CL-10: Scheme (BT-29) (Ort: Kennung (BT-29); "
-                               "CrossIndustryInvoice)\n"),
+    EXPECT_NE(details.out.find("\n  Information BR-CL-10: " + std::string(report::GermanMessage("BR-CL-10")) +
+                               " (Original: Scheme (BT-29)) (Ort: Kennung (BT-29); CrossIndustryInvoice)\n"),
               std::string::npos)
         << details.out;
 
@@ -430,18 +435,32 @@ TEST_F(CliBatch, FindingsAndSummary) {
             "\"findings\":[{\"rule\":\"BR-CO-10\",\"level\":\"error\",\"message\":\"[BR-CO-10]-Sum of "
             "Invoice "
             "line net amount (BT-106) = Σ Invoice line net amount "
-            "(BT-131).\",\"location\":\"CrossIndustryInvoice/"
+            "(BT-131).\",\"messageDe\":\"" +
+            german +
+            "\",\"location\":\"CrossIndustryInvoice/"
             "SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem[2]/SpecifiedLineTradeSettlement/"
             "SpecifiedTradeSettlementLineMonetarySummation/"
             "LineTotalAmount\",\"field\":\"BT-131\",\"fieldName\":"
             "\"Gesamtpreis (netto)\",\"invoiceLine\":2,\"place\":\"Rechnungsposition 2 › Gesamtpreis (netto) "
             "(BT-131)\"},{\"rule\":\"BR-CL-10\",\"level\":\"information\",\"message\":\"Scheme "
-            "(BT-29)\",\"location\":\"CrossIndustryInvoice\",\"field\":\"BT-29\",\"fieldName\":\"Kennung\","
+            "(BT-29)\",\"messageDe\":\"" +
+            std::string(report::GermanMessage("BR-CL-10")) +
+            "\",\"location\":\"CrossIndustryInvoice\",\"field\":\"BT-29\",\"fieldName\":\"Kennung\","
             "\"invoiceLine\":null,\"place\":\"Kennung (BT-29)\"},"
             "{\"rule\":\"BR-DE-W1\",\"level\":\"warning\",\"message\":\"Hinweis\",\"location\":\"\","
             "\"field\":null,\"fieldName\":null,\"invoiceLine\":null,\"place\":\"\"}]"),
         std::string::npos)
         << json.out;
+
+    // The page: the German text, the original smaller below it; the German original alone.
+    ASSERT_EQ(Run({"--html", "seite.html", "r.xml"}).status, 1);
+    const std::string page = ReadFile(work / "seite.html");
+    EXPECT_NE(page.find("<td>" + german +
+                        "<br><small class=\"original\" lang=\"en\">Original: [BR-CO-10]-Sum of Invoice line "
+                        "net amount (BT-106) = Σ Invoice line net amount (BT-131).</small></td>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<td>Hinweis</td>"), std::string::npos) << page;
 }
 
 // --out keeps the reports and a summary; --html writes one page whose links reach them.

@@ -4,6 +4,8 @@
 // syntax and a ZUGFeRD PDF goes through the whole run, and so does an invoice of 1,000 lines.
 
 #include "CliRun.h"
+#include "core/report/RuleMessages.h"
+#include "core/text/HtmlEscape.h"
 #include "support/StartedProgram.h"
 #include "support/TempDir.h"
 
@@ -229,7 +231,11 @@ TEST(CliRealTools, FolderWithFindingsKeptReportsAndPage) {
         r.out.find("eingang/invalidXRV30_BR-DEC-23.xml\tXRechnung 3.0 (CII)\tRegelwerk 3.0.1\tabgelehnt\t"),
         std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("\n  Fehler BR-DEC-23: [BR-DEC-23]-"), std::string::npos) << r.out;
+    // The German text first, the original beside it.
+    const std::string german = report::GermanMessage("BR-DEC-23");
+    ASSERT_FALSE(german.empty());
+    EXPECT_NE(r.out.find("\n  Fehler BR-DEC-23: " + german + " (Original: [BR-DEC-23]-"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("(Ort: Rechnungsposition 1 › Gesamtpreis (netto) (BT-131); CrossIndustryInvoice/"
                          "SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem)"),
               std::string::npos)
@@ -252,6 +258,12 @@ TEST(CliRealTools, FolderWithFindingsKeptReportsAndPage) {
         EXPECT_NE(ReadFile(work / "aus" / folder / "report.html").find("Prüfbericht"), std::string::npos)
             << folder;
     }
+    // The validator's report page as Saxon writes it, with the German text in the finding's row.
+    EXPECT_NE(ReadFile(work / "aus/invalidXRV30_BR-DEC-23.xml/report.html")
+                  .find(text::HtmlEscaped(german) +
+                        "<br><small class=\"original\" lang=\"en\">Original: [BR-DEC-23]-"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(work / "aus/invalidXRV30_BR-DEC-23.xml/report.xml").find(german), std::string::npos);
     EXPECT_NE(ReadFile(work / "aus/summary.json").find("\"checked\":4,"), std::string::npos);
     const std::string page = ReadFile(work / "bericht.html");
     EXPECT_NE(page.find("<a href=\"aus/invalidXRV30_BR-DEC-23.xml/report.html\">Prüfbericht</a>"),

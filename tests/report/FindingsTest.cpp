@@ -4,6 +4,7 @@
 #include "core/report/BusinessTerms.h"
 #include "core/report/FieldValue.h"
 #include "core/report/ReadablePlace.h"
+#include "core/report/RuleMessages.h"
 #include "core/report/ValidationReport.h"
 
 #include "support/TempDir.h"
@@ -48,6 +49,11 @@ TEST(Findings, EveryMessageInOrderWithItsEffectiveLevel) {
         EXPECT_EQ(findings[i].level, levels[i]) << findings[i].rule;
     EXPECT_EQ(findings[2].location, "/Invoice[1]/@x");
     EXPECT_TRUE(findings[3].location.empty());
+    // The German text of an English rule beside its message; none for the others.
+    EXPECT_EQ(findings[0].messageDe, GermanMessage("BR-CO-10"));
+    EXPECT_NE(findings[0].messageDe.find("(BT-131)"), std::string::npos) << findings[0].messageDe;
+    for (std::size_t i = 2; i < findings.size(); ++i)
+        EXPECT_EQ(findings[i].messageDe, "") << findings[i].rule;
 }
 
 TEST(Findings, BrokenOrForeignTextGivesNone) {

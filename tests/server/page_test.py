@@ -210,6 +210,12 @@ def main():
         first = [cell.text for cell in rows[0].find_elements(By.TAG_NAME, "td")]
         print("erster Befund:", first)
         assert first[0] in ("Fehler", "Warnung", "Information") and first[1], first
+        # An English rule's message: the German text first, the original smaller below it.
+        originals = driver.find_elements(By.CSS_SELECTOR, "#befunde tbody td .original")
+        assert originals, "no German text beside an original"
+        german = originals[0].find_element(By.XPATH, "..").text.split("\n")[0]
+        assert originals[0].text.startswith("Original: [BR-"), originals[0].text
+        assert german and not german.startswith("[") and german not in originals[0].text, german
         # The second rendering in the page is drawn as well.
         frame = shortly.until(lambda d: d.find_element(By.ID, "darstellung"))
         driver.execute_script("arguments[0].scrollIntoView()", frame)

@@ -115,8 +115,8 @@ void ReadProfileVerdict(const Json& verdicts, workflow::ProfileVerdict& verdict,
     r.Warnings = json.value("warnings", 0);
     if (const auto findings = json.find("findings"); findings != json.end() && findings->is_array())
         for (const auto& f : *findings)
-            r.Findings.push_back(
-                {StringOr(f, "level"), StringOr(f, "rule"), StringOr(f, "location"), StringOr(f, "message")});
+            r.Findings.push_back({StringOr(f, "level"), StringOr(f, "rule"), StringOr(f, "location"),
+                                  StringOr(f, "message"), StringOr(f, "messageDe")});
     if (const auto pdfa = json.find("pdfa"); pdfa != json.end() && pdfa->is_object()) {
         verdict.FromPdf = true;
         auto& p = verdict.Pdfa;
@@ -183,6 +183,7 @@ bool ReadAnswer(const Json& json, int status, CheckOutcome& outcome) {
             placed.Finding.rule = StringOr(f, "rule");
             placed.Finding.level = LevelFrom(StringOr(f, "level"));
             placed.Finding.message = StringOr(f, "message");
+            placed.Finding.messageDe = StringOr(f, "messageDe");
             placed.Finding.location = StringOr(f, "location");
             placed.Place.path = placed.Finding.location;
             placed.Place.term = StringOr(f, "field");

@@ -1,5 +1,6 @@
 #include "core/report/Findings.h"
 
+#include "core/report/RuleMessages.h"
 #include "core/xml/LibXmlSupport.h"
 
 #include <libxml/tree.h>
@@ -65,6 +66,7 @@ Finding FindingOf(xmlNode* node) {
     f.level =
         LevelOf(effective ? Take(std::move(effective)) : Take(XmlCharPtr(xmlGetNoNsProp(node, X("level")))));
     f.message = Folded(Take(XmlCharPtr(xmlNodeGetContent(node))));
+    f.messageDe = GermanMessage(f.rule, f.message);
     return f;
 }
 

@@ -17,8 +17,9 @@ enum class FindingLevel { Error, Warning, Information };
 struct Finding {
     std::string rule; // @code: the rule id ("BR-CO-10", "cvc-complex-type.2.4.a", "Verarbeitung")
     FindingLevel level = FindingLevel::Error; // the effective level (see ReadFindings)
-    std::string message;  // the message text, blanks and line breaks folded to single blanks
-    std::string location; // @xpathLocation as written by the validator; may be empty
+    std::string message;   // the message text, blanks and line breaks folded to single blanks
+    std::string location;  // @xpathLocation as written by the validator; may be empty
+    std::string messageDe; // the rule's German text (RuleMessages); empty when the original is German
 };
 
 // The attribute that carries the level after the scenario's customLevel, on rep:message.

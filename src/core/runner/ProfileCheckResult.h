@@ -23,6 +23,7 @@ struct ProfileFinding {
     std::string Rule;  // "BR-52", "XSD", …
     std::string Location;
     std::string Message;
+    std::string MessageDe; // the rule's German text (report::GermanMessage); empty: none
 };
 
 struct ProfileCheckResult {

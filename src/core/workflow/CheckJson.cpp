@@ -79,9 +79,13 @@ Json Verdicts(const CheckOutcome& outcome) {
         profile["pdfa"] = std::move(pdfa);
     }
     Json profileFindings = Json::array();
-    for (const auto& f : r.Findings)
-        profileFindings.push_back(
-            {{"rule", f.Rule}, {"level", f.Level}, {"message", f.Message}, {"location", f.Location}});
+    for (const auto& f : r.Findings) {
+        Json finding = {{"rule", f.Rule}, {"level", f.Level}, {"message", f.Message}};
+        if (!f.MessageDe.empty())
+            finding["messageDe"] = f.MessageDe;
+        finding["location"] = f.Location;
+        profileFindings.push_back(std::move(finding));
+    }
     profile["findings"] = std::move(profileFindings);
     return Json::array({std::move(xrechnung), std::move(profile)});
 }
@@ -166,14 +170,17 @@ std::string DocumentColumn(const CheckOutcome& outcome) {
 
 Json FindingJson(const PlacedFinding& placed) {
     const auto& [finding, place] = placed;
-    return {{"rule", finding.rule},
-            {"level", report::LevelKey(finding.level)},
-            {"message", finding.message},
-            {"location", place.path},
-            {"field", OrNull(place.term)},
-            {"fieldName", OrNull(place.termName)},
-            {"invoiceLine", place.invoiceLine > 0 ? Json(place.invoiceLine) : Json(nullptr)},
-            {"place", place.Text()}};
+    Json json = {
+        {"rule", finding.rule}, {"level", report::LevelKey(finding.level)}, {"message", finding.message}};
+    // Only beside an English original: a German one (BR-DE-…) needs no second text.
+    if (!finding.messageDe.empty())
+        json["messageDe"] = finding.messageDe;
+    json["location"] = place.path;
+    json["field"] = OrNull(place.term);
+    json["fieldName"] = OrNull(place.termName);
+    json["invoiceLine"] = place.invoiceLine > 0 ? Json(place.invoiceLine) : Json(nullptr);
+    json["place"] = place.Text();
+    return json;
 }
 
 Json OutcomeJson(const CheckOutcome& outcome) {

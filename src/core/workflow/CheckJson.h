@@ -35,9 +35,10 @@ std::optional<BottomLine> BottomLineFromJson(const Json& json);
 // detection's name when the document is of no known kind.
 std::string DocumentColumn(const CheckOutcome& outcome);
 
-// {"rule":…,"level":"error","message":…,"location":"Invoice/…","field":"BT-131"|null,"fieldName":…|null,
-//  "invoiceLine":2|null,"place":"Rechnungsposition 2 › Gesamtpreis (netto) (BT-131)"} (the readable
-//  place, as in the lines)
+// {"rule":…,"level":"error","message":…,"messageDe":…,"location":"Invoice/…","field":"BT-131"|null,
+//  "fieldName":…|null,"invoiceLine":2|null,"place":"Rechnungsposition 2 › Gesamtpreis (netto) (BT-131)"}
+//  (the readable place, as in the lines); "messageDe", the rule's German text, only when the
+//  original is not German already
 Json FindingJson(const PlacedFinding& finding);
 
 // Compact text on one line; bytes that are not UTF-8 become U+FFFD.

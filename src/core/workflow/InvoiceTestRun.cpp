@@ -17,6 +17,7 @@
 #include "core/workflow/OwnProfileCheck.h"
 #include "core/workflow/PagePolicy.h"
 #include "core/workflow/RejectionReason.h"
+#include "core/workflow/ReportPageMessages.h"
 #include "core/workflow/ReportPageNotes.h"
 #include "core/workflow/StringHelpers.h"
 #include "core/xml/InvoiceSyntax.h"
@@ -397,10 +398,11 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         CheckOwnProfile(m_result.ExtractedFromPdf
                             ? WithTrailingBackslash(m_layout.TempPath) + OriginalAttachmentName
                             : toolInput);
-        WriteContentPage(WithPolicy(AddReportPageNotes(html.empty() ? ValidationFallbackPage : html,
-                                                       ReportNotes(m_result)),
-                                    StaticPagePolicy),
-                         m_layout.WebBrowserContentFilename);
+        WriteContentPage(
+            WithPolicy(AddReportPageNotes(html.empty() ? ValidationFallbackPage : WithGermanMessages(html),
+                                          ReportNotes(m_result)),
+                       StaticPagePolicy),
+            m_layout.WebBrowserContentFilename);
         m_view.Navigate(1, FileUrlFromPath(m_layout.WebBrowserContentFilename));
         m_view.SetProgressPosition(50);
         m_view.ProcessPendingEvents();

@@ -1,5 +1,6 @@
 #include "core/workflow/OwnProfileCheck.h"
 
+#include "core/report/RuleMessages.h"
 #include "core/report/ValidationReport.h"
 
 namespace belegwart::workflow {
@@ -16,6 +17,11 @@ const char* LevelWord(const std::string& level) {
     return "Information";
 }
 
+std::string GermanFirst(const runner::ProfileFinding& finding) {
+    return finding.MessageDe.empty() ? finding.Message
+                                     : finding.MessageDe + " (Original: " + finding.Message + ")";
+}
+
 } // namespace
 
 void InvoiceTestRun::CheckOwnProfile(const std::string& invoice) {
@@ -26,6 +32,8 @@ void InvoiceTestRun::CheckOwnProfile(const std::string& invoice) {
     if (verdict.Result.Failure.empty()) {
         if (const auto rules = ProfileRulesFor(m_result.Document, m_layout))
             verdict.Result = NewRunner()->CheckProfile(invoice, *rules);
+        for (auto& finding : verdict.Result.Findings)
+            finding.MessageDe = report::GermanMessage(finding.Rule, finding.Message);
     }
     if (m_result.ExtractedFromPdf) {
         verdict.FromPdf = true;
@@ -73,8 +81,8 @@ void AddVerdictLines(ReportPageNotes& notes, const InvoiceTestRunResult& result,
                                     " weitere Befunde des Profils");
             break;
         }
-        std::string line =
-            std::string("Profil: ") + LevelWord(finding.Level) + " " + finding.Rule + ": " + finding.Message;
+        std::string line = std::string("Profil: ") + LevelWord(finding.Level) + " " + finding.Rule + ": " +
+                           GermanFirst(finding);
         if (!finding.Location.empty())
             line += " (Ort: " + finding.Location + ")";
         notes.Details.push_back(line);
