@@ -145,16 +145,33 @@ private:
     }
 
     void Write(HttpResponse response) {
-        auto message = std::make_shared<http::response<http::string_body>>(
-            static_cast<http::status>(response.status), 11);
-        message->set(http::field::server, "belegwart-server");
-        message->set(http::field::content_type, response.contentType);
-        for (const auto& [name, value] : response.headers)
-            message->set(name, value);
         const bool keepAlive = m_keepAlive && !m_state->stopping;
-        message->keep_alive(keepAlive);
+        const auto status = static_cast<http::status>(response.status);
+        // HEAD gets the head a GET would get and no body: a body would be read as the next answer.
+        if (m_request.method == "HEAD") {
+            auto message = std::make_shared<http::response<http::empty_body>>(status, 11);
+            SetHeaders(*message, response, keepAlive);
+            message->content_length(response.body.size());
+            return Send(std::move(message), std::move(response), keepAlive);
+        }
+        auto message = std::make_shared<http::response<http::string_body>>(status, 11);
+        SetHeaders(*message, response, keepAlive);
         message->body() = std::move(response.body);
         message->prepare_payload();
+        Send(std::move(message), std::move(response), keepAlive);
+    }
+
+    template <class Message>
+    static void SetHeaders(Message& message, const HttpResponse& response, bool keepAlive) {
+        message.set(http::field::server, "belegwart-server");
+        message.set(http::field::content_type, response.contentType);
+        for (const auto& [name, value] : response.headers)
+            message.set(name, value);
+        message.keep_alive(keepAlive);
+    }
+
+    template <class Message>
+    void Send(std::shared_ptr<Message> message, HttpResponse response, bool keepAlive) {
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_started);
         response.body.clear();
         if (m_state->log)

@@ -168,6 +168,24 @@ TEST_F(Server, Limits) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
+// HEAD gets a GET's head without its body on every route, so that the next answer on the same
+// connection is read as an answer and not as the rest of a body.
+TEST_F(Server, HeadAnswersTheHeadAlone) {
+    RunningServer server(Options(), temp);
+    for (const std::string path : {"/server/health", "/", "/metrics", "/r.xml"}) {
+        SCOPED_TRACE(path);
+        RawConnection raw(server.port());
+        raw.Send("HEAD " + path + " HTTP/1.1\r\nHost: x\r\n\r\n" +
+                 "GET /server/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const std::string text = raw.ReadAll(10);
+        const auto end = text.find("\r\n\r\n");
+        ASSERT_NE(end, std::string::npos) << text;
+        EXPECT_EQ(text.find("Content-Length: 0\r\n"), std::string::npos) << "the length a GET would get";
+        EXPECT_EQ(text.compare(end + 4, 13, "HTTP/1.1 200 "), 0) << text;
+        EXPECT_NE(text.find("<status>UP</status>", end), std::string::npos) << text;
+    }
+}
+
 TEST_F(Server, HealthAnswersBesideAThousandIdleConnections) {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
