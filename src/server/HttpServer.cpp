@@ -4,6 +4,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -48,6 +49,7 @@ public:
 
     void Close() {
         beast::error_code ignored;
+        m_bodyTimer.cancel();
         m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
         m_stream.close();
     }
@@ -100,8 +102,18 @@ private:
         ReadBody();
     }
 
+    // The body's time is kept by a timer of our own: the stream's would close the socket, and the
+    // client would get no 408.
     void ReadBody() {
-        m_stream.expires_after(m_state->limits.bodyTime);
+        m_stream.expires_never();
+        m_bodyLate = false;
+        m_bodyTimer.expires_after(m_state->limits.bodyTime);
+        m_bodyTimer.async_wait([weak = weak_from_this()](beast::error_code ec) {
+            if (auto self = weak.lock(); self && !ec) {
+                self->m_bodyLate = true;
+                self->m_stream.cancel();
+            }
+        });
         http::async_read(
             m_stream, m_buffer, *m_parser,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
@@ -113,13 +125,13 @@ private:
     }
 
     void OnBody(beast::error_code ec) {
+        m_bodyTimer.cancel();
+        if (m_bodyLate)
+            return Refuse(408, "Der Inhalt kam nicht in der Zeit.");
         if (ec == http::error::body_limit)
             return Refuse(413, TooLarge());
-        if (ec == beast::error::timeout)
-            return Refuse(408, "Der Inhalt kam nicht in der Zeit.");
         if (ec)
             return Close();
-        m_stream.expires_never();
         m_request.body = std::move(m_parser->get().body());
         m_bodySize = m_request.body.size();
         ++m_state->inFlight;
@@ -202,6 +214,8 @@ private:
     // I/O context, which the last session of a stopped server may be the one keeping alive.
     std::shared_ptr<HttpServer::State> m_state;
     beast::tcp_stream m_stream;
+    net::steady_timer m_bodyTimer{m_stream.get_executor()};
+    bool m_bodyLate = false;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     HttpRequest m_request;

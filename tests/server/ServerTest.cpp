@@ -186,6 +186,25 @@ TEST_F(Server, HeadAnswersTheHeadAlone) {
     }
 }
 
+// A body that does not come whole in time gets 408, a malformed one 400: answered before the
+// connection ends, and logged.
+TEST_F(Server, BrokenBodiesAreAnswered) {
+    RunningServer server(Options({"--body-timeout", "1"}), temp);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"POST /r.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n<Invoice", "408"},
+        {"POST /r.xml HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n", "400"},
+    };
+    for (const auto& [request, status] : cases) {
+        SCOPED_TRACE(status);
+        RawConnection raw(server.port());
+        raw.Send(request);
+        const std::string answer = raw.ReadAll(10);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + status + " ", 0), 0u) << answer;
+        EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+        EXPECT_NE(server.log().find(" B " + status + " "), std::string::npos) << server.log();
+    }
+}
+
 TEST_F(Server, HealthAnswersBesideAThousandIdleConnections) {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
