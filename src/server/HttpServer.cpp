@@ -130,8 +130,12 @@ private:
             return Refuse(408, "Der Inhalt kam nicht in der Zeit.");
         if (ec == http::error::body_limit)
             return Refuse(413, TooLarge());
-        if (ec)
+        if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::connection_reset ||
+            ec == net::error::operation_aborted)
             return Close();
+        // A malformed body (a bad chunk size) is the client's fault, told as for a malformed head.
+        if (ec)
+            return Refuse(400, "Fehlerhafte Anfrage: " + ec.message());
         m_request.body = std::move(m_parser->get().body());
         m_bodySize = m_request.body.size();
         ++m_state->inFlight;
@@ -151,6 +155,7 @@ private:
         HttpResponse response;
         response.status = status;
         response.body = text + "\n";
+        response.logNote = text;
         if (status == 503)
             response.headers.emplace_back("Retry-After", "1");
         Write(std::move(response));
