@@ -108,7 +108,8 @@ Methode); der Status folgt dort wie beim KoSIT-Daemon dem Urteil der XRechnung-R
   GET /server/health            Zustand als XML (status UP), ohne Anmeldung
   GET /metrics                  Kennzahlen im Prometheus-Textformat
 Überlastet (Warteschlange voll) antwortet er 503 mit Retry-After; eine Prüfung, die kein Urteil
-ergibt, weil die Werkzeuge versagten, 503 mit „Prüfung nicht möglich“.
+ergibt, weil die Werkzeuge versagten, 500 mit „Prüfung nicht möglich“; eine über ihrem Zeitlimit
+503 ohne Retry-After.
 
 Optionen:
   --listen ADRESSE:PORT   Adresse (Standard 127.0.0.1:8080; Port 0: ein freier, auf der

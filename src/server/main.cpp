@@ -6,6 +6,7 @@
 #include "server/ServerOptions.h"
 
 #include "cli/CheckJob.h"
+#include "core/platform/ErrorText.h"
 #include "core/platform/Files.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/platform/ProcessResources.h"
@@ -13,6 +14,7 @@
 #include "core/runner/RunnerChoice.h"
 #include "core/xml/XmlDocument.h"
 
+#include <cerrno>
 #include <csignal>
 #include <future>
 #include <iostream>
@@ -33,7 +35,14 @@ std::string ReadToken(const std::string& file) {
 int Run(int argc, char** argv) {
     const auto options = server::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {
-        std::cout << server::ServerHelpText();
+        errno = 0;
+        std::cout << server::ServerHelpText() << std::flush;
+        // A help that did not arrive (a full disk, a closed pipe) is no success.
+        if (!std::cout) {
+            std::cerr << "belegwart-server: Die Ausgabe kann nicht geschrieben werden"
+                      << (errno != 0 ? ": " + platform::SystemErrorText(errno) : std::string()) << '\n';
+            return 1;
+        }
         return 0;
     }
     const std::string token = options.tokenFile.empty() ? std::string() : ReadToken(options.tokenFile);

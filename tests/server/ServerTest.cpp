@@ -205,6 +205,23 @@ TEST_F(Server, BrokenBodiesAreAnswered) {
     }
 }
 
+// The help names the status a check without verdict gets, and a help that cannot be written is no
+// success.
+TEST_F(Server, HelpAgreesWithTheServer) {
+    const std::string program = "'" + ServerExecutable().string() + "' --help";
+    EXPECT_EQ(std::system((program + " >/dev/full 2>/dev/null").c_str()), 1 << 8);
+    TempDir capture;
+    StartedProgram help(ServerExecutable(), {"--help"}, {}, {}, capture.path());
+    EXPECT_EQ(help.wait(), 0);
+    dist.set(StandinTool::Validator, StandinToolBehaviour().withExit(1).withoutFiles());
+    RunningServer server(Options(), temp);
+    const HttpResult failed = PostFile(server.url() + "/gut.xml", work / "gut.xml");
+    EXPECT_EQ(failed.status, 500) << failed.body;
+    EXPECT_NE(help.out().find(std::to_string(failed.status) + " mit „Prüfung nicht möglich“"),
+              std::string::npos)
+        << help.out();
+}
+
 TEST_F(Server, HealthAnswersBesideAThousandIdleConnections) {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
