@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kSynopsis[] = {
     "[--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--html DATEI] [--json] [--details] "
     "[--recursive] [--files-from DATEI] [--null] [--jobs N] [--validate-only] [--no-engine] [--server URL "
-    "[--token-file DATEI]] [--pruefe eigen|xrechnung] DATEI|ORDNER|-...",
+    "[--token-file DATEI] [--server-timeout S]] [--pruefe eigen|xrechnung] DATEI|ORDNER|-...",
     "--only-version DATEI...",
     "--help",
 };
@@ -154,6 +154,13 @@ std::vector<OptionDoc> MakeOptions() {
          "DATEI",
          "mit --server: den Zugangsschlüssel des Servers aus DATEI senden (Authorization: Bearer).",
          "file"},
+        {{"--server-timeout"},
+         "S",
+         "mit --server: Sekunden, die eine Anfrage an den Server samt Verbindung und ganzer Antwort dauern "
+         "darf (1 bis 86400; Standard 120 mit --validate-only, sonst 300). Ein Server, der nicht in der Zeit "
+         "antwortet oder eine Antwort weit über der Größe sendet, die zur Rechnung passt, wird nicht erneut "
+         "gefragt; die Datei heißt „Prüfung nicht möglich“.",
+         "60 120 300 900"},
         {{"--only-version"},
          "",
          "erkennt nur Version und Syntax jeder XML-Datei, ohne Werkzeuge, und gibt je Datei eine Zeile aus: "
