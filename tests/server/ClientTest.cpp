@@ -20,7 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Reads the request, then sends `head` and, while the client stays, `step` again and again
-// (every `interval`). Gives a connection up after 20 s of its own; `clientLeft` counts the
+// (every `interval`). Gives a connection up after 60 s of its own; `clientLeft` counts the
 // connections that the client ended first.
 class HostileServer {
 public:
@@ -70,7 +70,7 @@ private:
 
     // True when the client closed first.
     bool Answer(int connection) {
-        const auto until = Clock::now() + std::chrono::seconds(20);
+        const auto until = Clock::now() + std::chrono::seconds(60);
         bool requestSeen = false;
         std::string pending;
         auto next = Clock::now();

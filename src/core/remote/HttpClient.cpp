@@ -83,10 +83,20 @@ HttpAnswer HttpPost(const HttpUrl& url, const std::string& target, const std::st
         done = true;
         timer.cancel();
     };
+    // The head first: Beast 1.74 loses a body limit error when the head and the first body bytes
+    // arrive in one read, so the announced length is weighed here before any body is read.
     const auto read = [&] {
-        http::async_read(stream, buffer, parser, [&](beast::error_code ec, std::size_t) {
-            readError = ec;
-            finish();
+        http::async_read_header(stream, buffer, parser, [&](beast::error_code ec, std::size_t) {
+            if (!ec && parser.content_length() && *parser.content_length() > answerLimit)
+                ec = http::error::body_limit;
+            if (ec || parser.is_done()) {
+                readError = ec;
+                return finish();
+            }
+            http::async_read(stream, buffer, parser, [&](beast::error_code bodyError, std::size_t) {
+                readError = bodyError;
+                finish();
+            });
         });
     };
     resolver.async_resolve(
