@@ -334,6 +334,10 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
             if (statusByBottomLine) {
                 response.status = remote::StatusForBottomLine(outcome.Bottom.Kind);
                 response.logNote = workflow::BottomLineKey(outcome.Bottom.Kind);
+            } else if (outcome.Report.unreadable) {
+                // As the KoSIT daemon: a document its parser refused is no verdict of the rules.
+                response.status = 422;
+                response.logNote = "nicht verarbeitbar";
             } else {
                 response.status = outcome.Report.verdict == report::Verdict::Accepted ? 200 : 406;
                 response.logNote =

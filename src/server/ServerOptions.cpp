@@ -92,8 +92,9 @@ Prüft elektronische Rechnungen (XRechnung als XML, ZUGFeRD/Factur-X als PDF) ü
 einer Engine, die Regeln und Stylesheets übersetzt hält. Die Schnittstelle ist die des
 KoSIT-Validators im Daemon-Betrieb: POST mit der Rechnung als Inhalt an einen beliebigen Pfad
 (der letzte Pfadteil ist nur der Name der Rechnung); Antwort ist der XML-Prüfbericht mit Status
-200 (akzeptiert), 406 (abgelehnt), 422 (nicht verarbeitbar), 400 (kein Inhalt) oder 405 (andere
-Methode); der Status folgt dort wie beim KoSIT-Daemon dem Urteil der XRechnung-Regeln. Dazu:
+200 (akzeptiert), 406 (abgelehnt), 422 (nicht verarbeitbar: kein XML, nicht wohlgeformt, mit
+DOCTYPE, PDF ohne Rechnung), 400 (kein Inhalt) oder 405 (andere Methode); der Status folgt dort
+wie beim KoSIT-Daemon dem Urteil der XRechnung-Regeln. Dazu:
   Accept: application/json      das JSON-Objekt von „belegwart-cli --json“, zuerst das
                                 Gesamturteil („bottomLine“); der Status folgt ihm: 200 gültige
                                 E-Rechnung, 406 ungültige, 422 keine E-Rechnung oder keine

@@ -176,8 +176,9 @@ TEST(ServerRealTools, HostileBodiesAreAnsweredAsTheCommandLineAnswersThem) {
         SCOPED_TRACE(c.name);
         WriteFile(work / c.name, c.body);
         files.push_back(c.name);
+        // As the KoSIT daemon: what its parser refuses is unprocessable, with the report.
         const HttpResult r = PostFile(server.url() + "/" + c.name, work / c.name);
-        EXPECT_EQ(r.status, 406) << r.body.substr(0, 300);
+        EXPECT_EQ(r.status, 422) << r.body.substr(0, 300);
         EXPECT_NE(r.body.find(c.finding), std::string::npos) << r.body.substr(0, 300);
         EXPECT_EQ(r.body.find("eingesetzt"), std::string::npos);
         EXPECT_EQ(r.body.find("root:"), std::string::npos);

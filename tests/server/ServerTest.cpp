@@ -186,6 +186,30 @@ TEST_F(Server, HeadAnswersTheHeadAlone) {
     }
 }
 
+// A document the validator could not read gets 422 with its report on the KoSIT path, as from the
+// KoSIT daemon; JSON keeps its bottom line (an invalid e-invoice, 406) and says why.
+TEST_F(Server, UnreadableDocumentAsTheKositDaemon) {
+    const std::string note = "Das Dokument enthält eine Dokumenttyp-Deklaration (DOCTYPE).";
+    dist.setReport(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rep:report "
+        "xmlns:rep=\"http://www.xoev.de/de/validator/varl/1\" xmlns:bw=\"urn:belegwart:report\" "
+        "valid=\"false\"><rep:noScenarioMatched><bw:processingNote>" +
+        note +
+        "</bw:processingNote><rep:validationStepResult id=\"val-xml\" valid=\"false\"><rep:message "
+        "id=\"val-xml.1\" level=\"error\" code=\"generic-error\">DOCTYPE is "
+        "disallowed</rep:message></rep:validationStepResult></rep:noScenarioMatched><rep:assessment>"
+        "<rep:reject/></rep:assessment></rep:report>\n");
+    WriteFile(work / "doctype.xml", "<!DOCTYPE Invoice>\n" + Ubl30(""));
+    RunningServer server(Options(), temp);
+    const HttpResult xml = PostFile(server.url() + "/doctype.xml", work / "doctype.xml");
+    EXPECT_EQ(xml.status, 422) << xml.body;
+    EXPECT_NE(xml.body.find("generic-error"), std::string::npos) << xml.body;
+    const HttpResult json = PostFile(server.url() + "/doctype.xml", work / "doctype.xml",
+                                     {"--header", "Accept: application/json"});
+    EXPECT_EQ(json.status, 406) << json.body;
+    EXPECT_EQ(nlohmann::json::parse(json.body)["bottomLine"]["what"], note) << json.body;
+}
+
 // A body that does not come whole in time gets 408, a malformed one 400: answered before the
 // connection ends, and logged.
 TEST_F(Server, BrokenBodiesAreAnswered) {
