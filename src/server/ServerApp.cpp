@@ -183,6 +183,10 @@ ServerApp::ServerApp(const ServerOptions& options, workflow::CheckSettings setti
 
 ServerApp::~ServerApp() = default;
 
+bool ServerApp::EngineReady() const {
+    return m_runner.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 int ServerApp::EngineRestarts() const {
     if (m_runner.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return 0;
@@ -190,19 +194,27 @@ int ServerApp::EngineRestarts() const {
     return engine ? std::max(0, engine->starts() - 1) : 0;
 }
 
+// In the KoSIT daemon's format (its schema daemon.xsd, written as its JAXB writes a HealthType):
+// the root `healthtype` in no namespace, the children in the daemon's. The schema leaves no room
+// for more; the engine's state and the checks under way are in /metrics.
 HttpResponse ServerApp::Health() const {
-    const bool ready = m_runner.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    const std::uint64_t physical = platform::PhysicalMemoryBytes();
+    const std::uint64_t resident = platform::ResidentMemoryBytes();
+    const auto element = [](const std::string& name, const std::string& value) {
+        return "<ns2:" + name + ">" + value + "</ns2:" + name + ">";
+    };
     HttpResponse response;
-    response.contentType = "application/xml; charset=utf-8";
-    response.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<health>\n  <status>UP</status>\n"
-                    "  <application>\n    <name>belegwart-server</name>\n    <version>" BELEGWART_VERSION
-                    "</version>\n  </application>\n  <memory>\n    <residentBytes>" +
-                    std::to_string(platform::ResidentMemoryBytes()) +
-                    "</residentBytes>\n    <physicalBytes>" +
-                    std::to_string(platform::PhysicalMemoryBytes()) +
-                    "</physicalBytes>\n  </memory>\n  <engine>" + (ready ? "bereit" : "startet") +
-                    "</engine>\n  <checks running=\"" + std::to_string(m_queue.Running()) + "\" waiting=\"" +
-                    std::to_string(m_queue.Waiting()) + "\"/>\n</health>\n";
+    response.contentType = "application/xml";
+    response.body =
+        "<healthtype xmlns:ns2=\"http://www.xoev.de/de/validator/framework/1/daemon\">" +
+        element("status", "UP") +
+        element("application", element("name", "belegwart-server") + element("version", BELEGWART_VERSION) +
+                                   element("build", BELEGWART_VERSION)) +
+        element("memory",
+                element("freeMemory", std::to_string(physical > resident ? physical - resident : 0)) +
+                    element("maxMemory", std::to_string(physical)) +
+                    element("totalMemory", std::to_string(resident))) +
+        "</healthtype>";
     response.logNote = "UP";
     return response;
 }
@@ -230,7 +242,7 @@ void ServerApp::Handle(HttpRequest request, Responder respond) {
     if (get && query.path == "/metrics") {
         HttpResponse response;
         response.contentType = "text/plain; version=0.0.4; charset=utf-8";
-        response.body = m_metrics.Text(m_queue.Running(), m_queue.Waiting(), EngineRestarts());
+        response.body = m_metrics.Text(m_queue.Running(), m_queue.Waiting(), EngineRestarts(), EngineReady());
         return respond(std::move(response));
     }
     // As the KoSIT daemon: everything but POST is no check.

@@ -36,6 +36,7 @@ private:
     void Check(HttpRequest request, Responder respond);
     HttpResponse Health() const;
     int EngineRestarts() const;
+    bool EngineReady() const;
 
     ServerOptions m_options;
     workflow::CheckSettings m_settings;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <future>
+#include <regex>
 #include <sys/resource.h>
 
 namespace belegwart::test {
@@ -75,7 +76,7 @@ TEST_F(Server, AnswersAsTheKositDaemon) {
         {"NoContent", {"--data-binary", ""}, "/", 400, "Kein Inhalt"},
         {"Get", {"--request", "GET"}, "/gut.xml", 405, ""},
         {"Put", {"--request", "PUT", "--data-binary", "x"}, "/", 405, ""},
-        {"Health", {}, "/server/health", 200, "<status>UP</status>"},
+        {"Health", {}, "/server/health", 200, ":status>UP</"},
         {"UnknownRuleSet",
          {"--data-binary", "@" + (work / "gut.xml").string()},
          "/?xrechnung=9",
@@ -168,6 +169,22 @@ TEST_F(Server, Limits) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
+// The health answer in the KoSIT daemon's format, so that its monitoring reads ours: `healthtype`
+// in no namespace, its children in the daemon's, in the order of its schema.
+TEST_F(Server, HealthAsTheKositDaemon) {
+    RunningServer server(Options(), temp);
+    const HttpResult health = Curl({server.url() + "/server/health"});
+    EXPECT_EQ(health.status, 200);
+    EXPECT_NE(health.headers.find("Content-Type: application/xml"), std::string::npos) << health.headers;
+    const std::regex format(
+        R"(<healthtype xmlns:(\w+)="http://www\.xoev\.de/de/validator/framework/1/daemon">)"
+        R"(<\1:status>UP</\1:status><\1:application><\1:name>belegwart-server</\1:name><\1:version>[^<]+)"
+        R"(</\1:version><\1:build>[^<]+</\1:build></\1:application><\1:memory><\1:freeMemory>\d+)"
+        R"(</\1:freeMemory><\1:maxMemory>[1-9]\d*</\1:maxMemory><\1:totalMemory>[1-9]\d*</\1:totalMemory>)"
+        R"(</\1:memory></healthtype>)");
+    EXPECT_TRUE(std::regex_match(health.body, format)) << health.body;
+}
+
 // HEAD gets a GET's head without its body on every route, so that the next answer on the same
 // connection is read as an answer and not as the rest of a body.
 TEST_F(Server, HeadAnswersTheHeadAlone) {
@@ -182,7 +199,7 @@ TEST_F(Server, HeadAnswersTheHeadAlone) {
         ASSERT_NE(end, std::string::npos) << text;
         EXPECT_EQ(text.find("Content-Length: 0\r\n"), std::string::npos) << "the length a GET would get";
         EXPECT_EQ(text.compare(end + 4, 13, "HTTP/1.1 200 "), 0) << text;
-        EXPECT_NE(text.find("<status>UP</status>", end), std::string::npos) << text;
+        EXPECT_NE(text.find(":status>UP</", end), std::string::npos) << text;
     }
 }
 
