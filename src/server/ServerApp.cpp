@@ -179,12 +179,43 @@ ServerApp::ServerApp(const ServerOptions& options, workflow::CheckSettings setti
                      std::shared_future<runner::RunnerChoice> runner, std::string token, std::ostream& log)
     : m_options(options), m_settings(std::move(settings)), m_runner(std::move(runner)),
       m_token(std::move(token)), m_log(log), m_deadlines(std::make_unique<Deadlines>()),
-      m_queue(options.jobs, options.queue) {}
+      m_queue(options.jobs, options.queue),
+      m_keeper([this](std::stop_token stop) { KeepEngineRunning(stop); }) {}
 
 ServerApp::~ServerApp() = default;
 
 bool ServerApp::EngineReady() const {
-    return m_runner.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (m_runner.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    try {
+        const auto& engine = m_runner.get().engine;
+        return !engine || engine->processId() >= 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void ServerApp::KeepEngineRunning(std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    const auto pause = [&](std::chrono::milliseconds time) {
+        std::unique_lock lock(mutex);
+        return !wake.wait_for(lock, stop, time, [] { return false; }) && !stop.stop_requested();
+    };
+    while (pause(std::chrono::milliseconds(500))) {
+        if (EngineReady() || m_runner.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            continue;
+        std::shared_ptr<runner::ToolEngine> engine;
+        try {
+            engine = m_runner.get().engine;
+        } catch (const std::exception&) {
+            return;
+        }
+        std::string why;
+        // An engine that cannot start is tried again now and then, not in a tight loop.
+        if (!engine->ensureStarted(why) && !pause(std::chrono::seconds(5)))
+            return;
+    }
 }
 
 int ServerApp::EngineRestarts() const {
@@ -196,7 +227,8 @@ int ServerApp::EngineRestarts() const {
 
 // In the KoSIT daemon's format (its schema daemon.xsd, written as its JAXB writes a HealthType):
 // the root `healthtype` in no namespace, the children in the daemon's. The schema leaves no room
-// for more; the engine's state and the checks under way are in /metrics.
+// for more; the engine's state and the checks under way are in /metrics. WARN while the engine
+// starts or restarts: the server answers, but checks wait.
 HttpResponse ServerApp::Health() const {
     const std::uint64_t physical = platform::PhysicalMemoryBytes();
     const std::uint64_t resident = platform::ResidentMemoryBytes();
@@ -207,7 +239,7 @@ HttpResponse ServerApp::Health() const {
     response.contentType = "application/xml";
     response.body =
         "<healthtype xmlns:ns2=\"http://www.xoev.de/de/validator/framework/1/daemon\">" +
-        element("status", "UP") +
+        element("status", EngineReady() ? "UP" : "WARN") +
         element("application", element("name", "belegwart-server") + element("version", BELEGWART_VERSION) +
                                    element("build", BELEGWART_VERSION)) +
         element("memory",
@@ -215,7 +247,7 @@ HttpResponse ServerApp::Health() const {
                     element("maxMemory", std::to_string(physical)) +
                     element("totalMemory", std::to_string(resident))) +
         "</healthtype>";
-    response.logNote = "UP";
+    response.logNote = EngineReady() ? "UP" : "WARN";
     return response;
 }
 

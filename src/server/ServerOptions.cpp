@@ -106,7 +106,8 @@ wie beim KoSIT-Daemon dem Urteil der XRechnung-Regeln. Dazu:
   ?darstellung=html|pdf|bericht die HTML- oder PDF-Darstellung bzw. den HTML-Prüfbericht statt
                                 des XML-Berichts (mehrere mit Komma nur mit JSON)
   GET /                         deutsche Seite zum Prüfen im Browser
-  GET /server/health            Zustand als XML (status UP), ohne Anmeldung
+  GET /server/health            Zustand als XML wie beim KoSIT-Daemon (status UP; WARN, solange
+                                die Engine startet), ohne Anmeldung
   GET /metrics                  Kennzahlen im Prometheus-Textformat
 Überlastet (Warteschlange voll) antwortet er 503 mit Retry-After; eine Prüfung, die kein Urteil
 ergibt, weil die Werkzeuge versagten, 500 mit „Prüfung nicht möglich“; eine über ihrem Zeitlimit
@@ -121,7 +122,8 @@ Optionen:
   --body-limit MB         größter Inhalt einer Anfrage (Standard 20)
   --header-timeout S      Zeit für Anfragezeile und Kopf (Standard 10)
   --body-timeout S        Zeit für den ganzen Inhalt (Standard 60)
-  --check-limit S         Zeit für eine Prüfung (Standard 300)
+  --check-limit S         Zeit für eine Prüfung (Standard 300; unter 30 eine Warnung: die
+                          ersten Prüfungen eines Regelwerks warten auf seine Übersetzung)
   --token-file DATEI      nur Anfragen mit „Authorization: Bearer <Inhalt der Datei>“
   --no-engine             jeden Werkzeuglauf einzeln per Skript starten
   --help                  zeigt diesen Text

@@ -14,6 +14,7 @@
 #include "core/runner/RunnerChoice.h"
 #include "core/xml/XmlDocument.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <future>
@@ -65,7 +66,17 @@ int Run(int argc, char** argv) {
     choiceSettings.javaRuntimePath = settings.Layout.JavaRuntimeEnvironmentPath;
     choiceSettings.jobs = options.jobs;
     choiceSettings.noEngine = options.noEngine;
-    choiceSettings.requestLimit = options.checkLimit;
+    // A check past its limit is cut by its cancel flag and the engine goes on: what it compiles
+    // meanwhile serves the next check. Its own request limit only ends an engine that hangs, so it
+    // is never shorter than a first compilation on a busy machine.
+    choiceSettings.requestLimit =
+        std::max<std::chrono::milliseconds>(options.checkLimit, std::chrono::minutes(10));
+    if (options.checkLimit < server::CompilationTime)
+        std::cerr << "belegwart-server: Warnung: --check-limit " << options.checkLimit.count()
+                  << " s ist kürzer als die Übersetzung eines Regelwerks (bis "
+                  << server::CompilationTime.count()
+                  << " s); die ersten Prüfungen jedes Regelwerks werden abgebrochen, bis es übersetzt ist."
+                  << std::endl;
 
     // SIGTERM and SIGINT are taken by the server's own signal handling from here on.
     std::promise<runner::RunnerChoice> runnerReady;

@@ -187,6 +187,25 @@ TEST(ServerRealTools, HostileBodiesAreAnsweredAsTheCommandLineAnswersThem) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
+// A check limit below the first compilation of a rule set: the checks it cuts leave the engine
+// compiling, so a later check gets its verdict and no engine is ended for them; the start warns.
+TEST(ServerRealTools, ACheckLimitBelowTheCompilationLocksNothing) {
+    const fs::path distribution = ServerExecutable().parent_path() / "Distribution";
+    if (!fs::exists(distribution / "engine/belegwart-engine.jar") || TestData().empty())
+        GTEST_SKIP() << "Werkzeug-Distribution oder Testdaten fehlen";
+    TempDir temp;
+    RunningServer server({"--jobs", "1", "--check-limit", "1"}, temp.path());
+    EXPECT_NE(server.log().find("Warnung: --check-limit 1 s"), std::string::npos) << server.log();
+    const fs::path invoice = TestData() / "xrechnung-3.0/cii/01.02a-INVOICE_uncefact.xml";
+    int status = 0;
+    for (int attempt = 0; attempt < 40 && status != 200; ++attempt)
+        status = PostFile(server.url() + "/r.xml", invoice).status;
+    EXPECT_EQ(status, 200) << server.log();
+    const std::string metrics = Curl({server.url() + "/metrics"}).body;
+    EXPECT_NE(metrics.find("belegwart_engine_restarts_total 0"), std::string::npos)
+        << metrics << server.log();
+}
+
 // belegwart-cli --server prints for a ZUGFeRD/Factur-X PDF what a local run prints: the file's
 // kind, the reason of a rejection without findings, the verdict by its own profile with its
 // findings, as lines and as JSON.
