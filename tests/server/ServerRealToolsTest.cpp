@@ -1,7 +1,7 @@
 // belegwart-server with the real tools, asked as a KoSIT daemon client asks (curl, POST, the XML
 // in the body): for every invoice of the KoSIT reference answers the same status code (200
-// accept, 406 reject) and a report with the same messages (code and level), the rule set chosen
-// from the detected version as the command line chooses it.
+// accept, 406 reject, 422 for what the parser refused) and a report with the same messages (code
+// and level), the rule set chosen from the detected version as the command line chooses it.
 
 #include "ServerRun.h"
 #include "cli/CliRun.h"
@@ -27,6 +27,7 @@ struct Reference {
     std::string path;
     bool accept;
     std::vector<std::string> messages; // "code:level", sorted
+    bool unreadable = false;           // no scenario and the parser's one error: the daemon answers 422
 };
 
 std::vector<Reference> References() {
@@ -48,6 +49,8 @@ std::vector<Reference> References() {
                 row.messages.push_back(item.substr(0, item.rfind(':')));
         }
         std::sort(row.messages.begin(), row.messages.end());
+        row.unreadable = (fields.size() < 4 || fields[3].empty()) &&
+                         row.messages == std::vector<std::string>{"generic-error:error"};
         rows.push_back(row);
     }
     return rows;
@@ -104,7 +107,7 @@ TEST(ServerRealTools, AnswersAsTheKositDaemonForEveryReference) {
     for (const auto& row : references) {
         const fs::path file = TestData() / row.path;
         const HttpResult r = PostFile(server.url() + "/" + file.filename().string(), file);
-        const int expected = row.accept ? 200 : 406;
+        const int expected = row.accept ? 200 : row.unreadable ? 422 : 406;
         if (r.status != expected)
             wrong += row.path + ": Status " + std::to_string(r.status) + " statt " +
                      std::to_string(expected) + " " + r.body.substr(0, 200) + "\n";
