@@ -40,7 +40,7 @@ while [ -z "$PORT" ]; do
     PORT=$(sed -n 's/.*hört auf 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$WORK/server.log")
     sleep 0.01
 done
-until curl -fs "http://127.0.0.1:$PORT/server/health" | grep -q '<status>UP</status>'; do sleep 0.01; done
+until curl -fs "http://127.0.0.1:$PORT/server/health" | grep -q ':status>UP<'; do sleep 0.01; done
 UP=$(now)
 FIRST_FILE=$(head -n 1 "$WORK/files")
 curl -s -o /dev/null --data-binary "@$FIRST_FILE" "http://127.0.0.1:$PORT/first.xml"

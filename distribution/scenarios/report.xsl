@@ -13,7 +13,10 @@
   Every finding is one rep:message with @id, @level (error | warning | information), @code
   (the rule id), @xpathLocation and the message text. @level is the rule's own flag, as the
   KoSIT validator writes it; bw:effectiveLevel (urn:belegwart:report) is the level after the
-  scenario's customLevel, and it alone decides validity, acceptance and the counts. A document
+  scenario's customLevel, and it alone decides acceptance and the counts. @valid is, as in
+  KoSIT's report, the schema and Schematron validity by the rules' own flags: a step is valid
+  without a message of level warning or error, the report when a scenario matched and every
+  step is valid; a customLevel does not change it. A document
   is accepted when a scenario matched and no message has the effective level error. Why a
   document was not checked (no scenario, not well-formed) is said in bw:processingNote, outside
   the messages.
@@ -41,14 +44,14 @@
   <!-- The validation steps with their levelled findings; built once for the report and the HTML. -->
   <xsl:variable name="steps" as="element(rep:validationStepResult)*">
     <xsl:for-each select="$input/in:validationResultsWellformedness">
-      <rep:validationStepResult id="val-xml" valid="{if (in:xmlSyntaxError[bw:syntax-level(.) = 'error']) then 'false' else 'true'}">
+      <rep:validationStepResult id="val-xml" valid="{if (in:xmlSyntaxError) then 'false' else 'true'}">
         <xsl:for-each select="in:xmlSyntaxError">
           <xsl:sequence select="bw:syntax-message(., concat('val-xml.', position()), 'generic-error')"/>
         </xsl:for-each>
       </rep:validationStepResult>
     </xsl:for-each>
     <xsl:for-each select="$input/in:validationResultsXmlSchema">
-      <rep:validationStepResult id="val-xsd" valid="{if (in:xmlSyntaxError[bw:syntax-level(.) = 'error']) then 'false' else 'true'}">
+      <rep:validationStepResult id="val-xsd" valid="{if (in:xmlSyntaxError) then 'false' else 'true'}">
         <xsl:copy-of select="s:resource"/>
         <xsl:for-each select="in:xmlSyntaxError">
           <xsl:sequence select="bw:syntax-message(., concat('val-xsd.', position()), 'XML-Schema')"/>
@@ -68,7 +71,7 @@
           </rep:message>
         </xsl:for-each>
       </xsl:variable>
-      <rep:validationStepResult id="{$step}" valid="{if ($messages[@bw:effectiveLevel = 'error']) then 'false' else 'true'}">
+      <rep:validationStepResult id="{$step}" valid="{if ($messages[@level = ('warning', 'error')]) then 'false' else 'true'}">
         <xsl:copy-of select="s:resource"/>
         <xsl:sequence select="$messages"/>
       </rep:validationStepResult>
@@ -125,7 +128,7 @@
   </xsl:function>
 
   <xsl:template match="/">
-    <rep:report varlVersion="1.0.0" valid="{if ($messages[@bw:effectiveLevel = 'error'] or empty($scenario)) then 'false' else 'true'}">
+    <rep:report varlVersion="1.0.0" valid="{if ($steps[@valid = 'false'] or empty($scenario)) then 'false' else 'true'}">
       <rep:engine>
         <rep:name><xsl:value-of select="$input/in:engine/in:name"/></rep:name>
       </rep:engine>

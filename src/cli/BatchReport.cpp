@@ -89,8 +89,8 @@ std::string Links(const workflow::CheckOutcome& outcome, const fs::path& pageFol
 std::string MessageCell(const std::string& message, const std::string& messageDe) {
     if (messageDe.empty())
         return HtmlEscaped(message);
-    return HtmlEscaped(messageDe) + "<br><small class=\"original\" lang=\"en\">Original: " + HtmlEscaped(message) +
-           "</small>";
+    return HtmlEscaped(messageDe) +
+           "<br><small class=\"original\" lang=\"en\">Original: " + HtmlEscaped(message) + "</small>";
 }
 
 std::string FindingRow(const char* levelClass, const std::string& level, const std::string& rule,

@@ -249,6 +249,7 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     remote::RemoteSettings remoteSettings;
     if (remote) {
         remoteSettings.url = *remote::ParseHttpUrl(options.server);
+        remoteSettings.deadline = std::chrono::seconds(options.serverTimeout);
         if (!options.tokenFile.empty()) {
             try {
                 remoteSettings.token = platform::ReadWholeFile(options.tokenFile);

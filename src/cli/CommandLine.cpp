@@ -7,19 +7,19 @@ namespace belegwart::cli {
 
 namespace {
 
-int ParseJobs(const std::string& value) {
-    int jobs = 0;
+int ParseNumber(const std::string& name, const std::string& value, int max) {
+    int number = 0;
     for (char c : value) {
-        if (c < '0' || c > '9' || jobs > MaxJobs) {
-            jobs = 0;
+        if (c < '0' || c > '9' || number > max) {
+            number = 0;
             break;
         }
-        jobs = jobs * 10 + (c - '0');
+        number = number * 10 + (c - '0');
     }
-    if (jobs < 1 || jobs > MaxJobs)
-        throw UsageError("Die Option „--jobs“ erwartet eine Zahl von 1 bis " + std::to_string(MaxJobs) +
+    if (number < 1 || number > max)
+        throw UsageError("Die Option „" + name + "“ erwartet eine Zahl von 1 bis " + std::to_string(max) +
                          ", nicht „" + value + "“.");
-    return jobs;
+    return number;
 }
 
 } // namespace
@@ -116,7 +116,7 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
             options.htmlFile = takeValue();
             checkOption = true;
         } else if (name == "--jobs") {
-            options.jobs = ParseJobs(takeValue());
+            options.jobs = ParseNumber(name, takeValue(), MaxJobs);
             checkOption = true;
         } else if (name == "--pruefe") {
             const std::string v = takeValue();
@@ -138,6 +138,9 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--token-file") {
             options.tokenFile = takeValue();
             checkOption = true;
+        } else if (name == "--server-timeout") {
+            options.serverTimeout = ParseNumber(name, takeValue(), 86400);
+            checkOption = true;
         } else if (name == "--no-engine") {
             noValue();
             options.noEngine = true;
@@ -153,6 +156,8 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
     }
     if (!options.tokenFile.empty() && options.server.empty())
         throw UsageError("Die Option „--token-file“ gilt nur mit „--server“.");
+    if (options.serverTimeout != 0 && options.server.empty())
+        throw UsageError("Die Option „--server-timeout“ gilt nur mit „--server“.");
     if (onlyVersion && checkOption)
         throw UsageError(
             "Die Option „--only-version“ lässt sich nicht mit den Optionen der Prüfung verbinden.");

@@ -42,6 +42,7 @@ struct CliOptions {
     bool nullSeparated = false;
     std::string server;    // --server: a running belegwart-server does the checks
     std::string tokenFile; // --token-file: its bearer token
+    int serverTimeout = 0; // --server-timeout: seconds for one exchange; 0: by the request
     // --pruefe: which rules decide the bottom line (and so the exit status): the invoice's own
     // standard ("eigen", the default) or XRechnung's ("xrechnung").
     workflow::DecisiveRules decisive = workflow::DecisiveRules::OwnStandard;

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kSynopsis[] = {
     "[--xrechnung 2.3.1|3.0.1] [--distribution ORDNER] [--out ORDNER] [--html DATEI] [--json] [--details] "
     "[--recursive] [--files-from DATEI] [--null] [--jobs N] [--validate-only] [--no-engine] [--server URL "
-    "[--token-file DATEI]] [--pruefe eigen|xrechnung] [--bericht DATEI|-] DATEI|ORDNER|-...",
+    "[--token-file DATEI] [--server-timeout S]] [--pruefe eigen|xrechnung] [--bericht DATEI|-] "
+    "DATEI|ORDNER|-...",
     "--only-version DATEI...",
     "--help | --version",
 };
@@ -18,7 +19,8 @@ constexpr const char* kSynopsis[] = {
 constexpr const char* kDescription[] = {
     "Prüfwerkzeug für elektronische Rechnungen (XRechnung, ZUGFeRD/Factur-X, Peppol BIS Billing 3.0, "
     "EN 16931). Jede DATEI, eine Rechnung als XML (UBL oder CII) oder ein ZUGFeRD-/Factur-X-PDF mit der "
-    "Rechnung als Anlage, wird wie im Fenster geprüft: Validierung nach den KoSIT-Prüfszenarien und den amtlichen XRechnung-Regeln, "
+    "Rechnung als Anlage, wird wie im Fenster geprüft: Validierung nach den KoSIT-Prüfszenarien und den "
+    "amtlichen XRechnung-Regeln, "
     "Darstellung als HTML und als PDF.",
     "Ein ORDNER steht für alle Dateien *.xml und *.pdf darin (mit --recursive auch in Unterordnern), nach "
     "Namen geordnet; versteckte Dateien und Ordner (Name beginnt mit „.“) zählen nicht. „-“ liest die "
@@ -46,7 +48,8 @@ constexpr const char* kDescription[] = {
     "(netto) (BT-131)“). Die Stufe ist die wirksame Stufe des Prüfszenarios.",
     "Auf der Standardfehlerausgabe stehen Fehlermeldungen und am Ende eine Zusammenfassung: die Zahl der "
     "Dateien, wie viele davon welches Gesamturteil haben, die Urteile nach den XRechnung-Regeln "
-    "(akzeptiert, abgelehnt, Prüfung nicht möglich) und die Dauer. Ist sie ein Terminal, zeigt eine Zeile den "
+    "(akzeptiert, abgelehnt, Prüfung nicht möglich) und die Dauer. Ist sie ein Terminal, zeigt eine Zeile "
+    "den "
     "Fortschritt („12/240 geprüft, 2 abgelehnt, ETA 1:20“); sie verschwindet am Ende.",
 };
 
@@ -90,7 +93,8 @@ std::vector<OptionDoc> MakeOptions() {
          "ORDNER",
          "Ergebnisse behalten: je Datei ein Unterordner mit ihrem Namen, mit --recursive unter den Ordnern, "
          "in denen sie im durchsuchten Ordner liegt (z. B. „2024/03/rechnung.xml“; bei gleichen Namen "
-         "„name (2)“ usw.), darin report.xml und report.html (XML- und HTML-Bericht des Prüftools), content.html "
+         "„name (2)“ usw.), darin report.xml und report.html (XML- und HTML-Bericht des Prüftools), "
+         "content.html "
          "(Prüfbericht wie im Fenster), content2.html (HTML-Darstellung), content.pdf (PDF-Darstellung), "
          "zugfred.xml (die entnommene Anlage eines PDFs) und info.log (Protokoll der Werkzeugläufe); "
          "dazu summary.json mit dem Ergebnis aller Dateien, je Datei mit ihrem Unterordner (folder); eine "
@@ -121,7 +125,8 @@ std::vector<OptionDoc> MakeOptions() {
          "wenn die Meldung nicht schon deutsch ist –, location, field, fieldName), "
          "written und, wenn dargestellt wurde, renderings (html, pdf, htmlReason, pdfReason). Alle "
          "Schlüssel sind in camelCase geschrieben (ebenso in summary.json: checked, accepted, rejected, "
-         "notCheckable, seconds, bottomLines mit der Zahl je Gesamturteil, files); die früheren Namen html_reason und pdf_reason stehen in "
+         "notCheckable, seconds, bottomLines mit der Zahl je Gesamturteil, files); die früheren Namen "
+         "html_reason und pdf_reason stehen in "
          "dieser Version noch zusätzlich da. Bytes eines Dateinamens, die kein UTF-8 sind, erscheinen "
          "als U+FFFD.",
          ""},
@@ -170,6 +175,13 @@ std::vector<OptionDoc> MakeOptions() {
          "DATEI",
          "mit --server: den Zugangsschlüssel des Servers aus DATEI senden (Authorization: Bearer).",
          "file"},
+        {{"--server-timeout"},
+         "S",
+         "mit --server: Sekunden, die eine Anfrage an den Server samt Verbindung und ganzer Antwort dauern "
+         "darf (1 bis 86400; Standard 120 mit --validate-only, sonst 300). Ein Server, der nicht in der Zeit "
+         "antwortet oder eine Antwort weit über der Größe sendet, die zur Rechnung passt, wird nicht erneut "
+         "gefragt; die Datei heißt „Prüfung nicht möglich“.",
+         "60 120 300 900"},
         {{"--only-version"},
          "",
          "erkennt nur Version und Syntax jeder XML-Datei, ohne Werkzeuge, und gibt je Datei eine Zeile aus: "

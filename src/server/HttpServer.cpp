@@ -4,6 +4,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -48,6 +49,7 @@ public:
 
     void Close() {
         beast::error_code ignored;
+        m_bodyTimer.cancel();
         m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
         m_stream.close();
     }
@@ -100,8 +102,18 @@ private:
         ReadBody();
     }
 
+    // The body's time is kept by a timer of our own: the stream's would close the socket, and the
+    // client would get no 408.
     void ReadBody() {
-        m_stream.expires_after(m_state->limits.bodyTime);
+        m_stream.expires_never();
+        m_bodyLate = false;
+        m_bodyTimer.expires_after(m_state->limits.bodyTime);
+        m_bodyTimer.async_wait([weak = weak_from_this()](beast::error_code ec) {
+            if (auto self = weak.lock(); self && !ec) {
+                self->m_bodyLate = true;
+                self->m_stream.cancel();
+            }
+        });
         http::async_read(
             m_stream, m_buffer, *m_parser,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
@@ -113,13 +125,17 @@ private:
     }
 
     void OnBody(beast::error_code ec) {
+        m_bodyTimer.cancel();
+        if (m_bodyLate)
+            return Refuse(408, "Der Inhalt kam nicht in der Zeit.");
         if (ec == http::error::body_limit)
             return Refuse(413, TooLarge());
-        if (ec == beast::error::timeout)
-            return Refuse(408, "Der Inhalt kam nicht in der Zeit.");
-        if (ec)
+        if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::connection_reset ||
+            ec == net::error::operation_aborted)
             return Close();
-        m_stream.expires_never();
+        // A malformed body (a bad chunk size) is the client's fault, told as for a malformed head.
+        if (ec)
+            return Refuse(400, "Fehlerhafte Anfrage: " + ec.message());
         m_request.body = std::move(m_parser->get().body());
         m_bodySize = m_request.body.size();
         ++m_state->inFlight;
@@ -139,22 +155,40 @@ private:
         HttpResponse response;
         response.status = status;
         response.body = text + "\n";
+        response.logNote = text;
         if (status == 503)
             response.headers.emplace_back("Retry-After", "1");
         Write(std::move(response));
     }
 
     void Write(HttpResponse response) {
-        auto message = std::make_shared<http::response<http::string_body>>(
-            static_cast<http::status>(response.status), 11);
-        message->set(http::field::server, "belegwart-server");
-        message->set(http::field::content_type, response.contentType);
-        for (const auto& [name, value] : response.headers)
-            message->set(name, value);
         const bool keepAlive = m_keepAlive && !m_state->stopping;
-        message->keep_alive(keepAlive);
+        const auto status = static_cast<http::status>(response.status);
+        // HEAD gets the head a GET would get and no body: a body would be read as the next answer.
+        if (m_request.method == "HEAD") {
+            auto message = std::make_shared<http::response<http::empty_body>>(status, 11);
+            SetHeaders(*message, response, keepAlive);
+            message->content_length(response.body.size());
+            return Send(std::move(message), std::move(response), keepAlive);
+        }
+        auto message = std::make_shared<http::response<http::string_body>>(status, 11);
+        SetHeaders(*message, response, keepAlive);
         message->body() = std::move(response.body);
         message->prepare_payload();
+        Send(std::move(message), std::move(response), keepAlive);
+    }
+
+    template <class Message>
+    static void SetHeaders(Message& message, const HttpResponse& response, bool keepAlive) {
+        message.set(http::field::server, "belegwart-server");
+        message.set(http::field::content_type, response.contentType);
+        for (const auto& [name, value] : response.headers)
+            message.set(name, value);
+        message.keep_alive(keepAlive);
+    }
+
+    template <class Message>
+    void Send(std::shared_ptr<Message> message, HttpResponse response, bool keepAlive) {
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_started);
         response.body.clear();
         if (m_state->log)
@@ -185,6 +219,8 @@ private:
     // I/O context, which the last session of a stopped server may be the one keeping alive.
     std::shared_ptr<HttpServer::State> m_state;
     beast::tcp_stream m_stream;
+    net::steady_timer m_bodyTimer{m_stream.get_executor()};
+    bool m_bodyLate = false;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     HttpRequest m_request;

@@ -18,7 +18,8 @@ void Metrics::CheckTook(std::chrono::duration<double> seconds) {
     m_sum += seconds.count();
 }
 
-std::string Metrics::Text(std::size_t running, std::size_t waiting, int engineRestarts) const {
+std::string Metrics::Text(std::size_t running, std::size_t waiting, int engineRestarts,
+                          bool engineReady) const {
     std::lock_guard lock(m_mutex);
     std::ostringstream out;
     out << "# HELP belegwart_requests_total Anfragen nach Ergebnis.\n"
@@ -38,7 +39,10 @@ std::string Metrics::Text(std::size_t running, std::size_t waiting, int engineRe
         << "belegwart_queue_length " << waiting << "\n"
         << "# HELP belegwart_engine_restarts_total Neustarts der Engine.\n"
         << "# TYPE belegwart_engine_restarts_total counter\n"
-        << "belegwart_engine_restarts_total " << engineRestarts << "\n";
+        << "belegwart_engine_restarts_total " << engineRestarts << "\n"
+        << "# HELP belegwart_engine_ready 1, wenn die Engine Prüfungen annimmt.\n"
+        << "# TYPE belegwart_engine_ready gauge\n"
+        << "belegwart_engine_ready " << (engineReady ? 1 : 0) << "\n";
     return out.str();
 }
 

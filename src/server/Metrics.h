@@ -1,6 +1,6 @@
 #pragma once
 // What /metrics tells, in the Prometheus text format: requests by outcome, the latency of checks
-// as a histogram, the checks running and waiting, the engine's restarts.
+// as a histogram, the checks running and waiting, the engine's restarts and whether it is ready.
 
 #include <array>
 #include <chrono>
@@ -19,7 +19,7 @@ public:
     void CheckTook(std::chrono::duration<double> seconds);
 
     // The text, with the gauges of this moment.
-    std::string Text(std::size_t running, std::size_t waiting, int engineRestarts) const;
+    std::string Text(std::size_t running, std::size_t waiting, int engineRestarts, bool engineReady) const;
 
 private:
     static constexpr std::array<double, 12> Bounds = {0.01, 0.025, 0.05, 0.1,  0.2,  0.5,

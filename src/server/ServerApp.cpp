@@ -179,9 +179,44 @@ ServerApp::ServerApp(const ServerOptions& options, workflow::CheckSettings setti
                      std::shared_future<runner::RunnerChoice> runner, std::string token, std::ostream& log)
     : m_options(options), m_settings(std::move(settings)), m_runner(std::move(runner)),
       m_token(std::move(token)), m_log(log), m_deadlines(std::make_unique<Deadlines>()),
-      m_queue(options.jobs, options.queue) {}
+      m_queue(options.jobs, options.queue),
+      m_keeper([this](std::stop_token stop) { KeepEngineRunning(stop); }) {}
 
 ServerApp::~ServerApp() = default;
+
+bool ServerApp::EngineReady() const {
+    if (m_runner.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    try {
+        const auto& engine = m_runner.get().engine;
+        return !engine || engine->processId() >= 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void ServerApp::KeepEngineRunning(std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    const auto pause = [&](std::chrono::milliseconds time) {
+        std::unique_lock lock(mutex);
+        return !wake.wait_for(lock, stop, time, [] { return false; }) && !stop.stop_requested();
+    };
+    while (pause(std::chrono::milliseconds(500))) {
+        if (EngineReady() || m_runner.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            continue;
+        std::shared_ptr<runner::ToolEngine> engine;
+        try {
+            engine = m_runner.get().engine;
+        } catch (const std::exception&) {
+            return;
+        }
+        std::string why;
+        // An engine that cannot start is tried again now and then, not in a tight loop.
+        if (!engine->ensureStarted(why) && !pause(std::chrono::seconds(5)))
+            return;
+    }
+}
 
 int ServerApp::EngineRestarts() const {
     if (m_runner.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
@@ -190,20 +225,29 @@ int ServerApp::EngineRestarts() const {
     return engine ? std::max(0, engine->starts() - 1) : 0;
 }
 
+// In the KoSIT daemon's format (its schema daemon.xsd, written as its JAXB writes a HealthType):
+// the root `healthtype` in no namespace, the children in the daemon's. The schema leaves no room
+// for more; the engine's state and the checks under way are in /metrics. WARN while the engine
+// starts or restarts: the server answers, but checks wait.
 HttpResponse ServerApp::Health() const {
-    const bool ready = m_runner.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    const std::uint64_t physical = platform::PhysicalMemoryBytes();
+    const std::uint64_t resident = platform::ResidentMemoryBytes();
+    const auto element = [](const std::string& name, const std::string& value) {
+        return "<ns2:" + name + ">" + value + "</ns2:" + name + ">";
+    };
     HttpResponse response;
-    response.contentType = "application/xml; charset=utf-8";
-    response.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<health>\n  <status>UP</status>\n"
-                    "  <application>\n    <name>belegwart-server</name>\n    <version>" BELEGWART_VERSION
-                    "</version>\n  </application>\n  <memory>\n    <residentBytes>" +
-                    std::to_string(platform::ResidentMemoryBytes()) +
-                    "</residentBytes>\n    <physicalBytes>" +
-                    std::to_string(platform::PhysicalMemoryBytes()) +
-                    "</physicalBytes>\n  </memory>\n  <engine>" + (ready ? "bereit" : "startet") +
-                    "</engine>\n  <checks running=\"" + std::to_string(m_queue.Running()) + "\" waiting=\"" +
-                    std::to_string(m_queue.Waiting()) + "\"/>\n</health>\n";
-    response.logNote = "UP";
+    response.contentType = "application/xml";
+    response.body =
+        "<healthtype xmlns:ns2=\"http://www.xoev.de/de/validator/framework/1/daemon\">" +
+        element("status", EngineReady() ? "UP" : "WARN") +
+        element("application", element("name", "belegwart-server") + element("version", BELEGWART_VERSION) +
+                                   element("build", BELEGWART_VERSION)) +
+        element("memory",
+                element("freeMemory", std::to_string(physical > resident ? physical - resident : 0)) +
+                    element("maxMemory", std::to_string(physical)) +
+                    element("totalMemory", std::to_string(resident))) +
+        "</healthtype>";
+    response.logNote = EngineReady() ? "UP" : "WARN";
     return response;
 }
 
@@ -230,7 +274,7 @@ void ServerApp::Handle(HttpRequest request, Responder respond) {
     if (get && query.path == "/metrics") {
         HttpResponse response;
         response.contentType = "text/plain; version=0.0.4; charset=utf-8";
-        response.body = m_metrics.Text(m_queue.Running(), m_queue.Waiting(), EngineRestarts());
+        response.body = m_metrics.Text(m_queue.Running(), m_queue.Waiting(), EngineRestarts(), EngineReady());
         return respond(std::move(response));
     }
     // As the KoSIT daemon: everything but POST is no check.
@@ -334,6 +378,10 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
             if (statusByBottomLine) {
                 response.status = remote::StatusForBottomLine(outcome.Bottom.Kind);
                 response.logNote = workflow::BottomLineKey(outcome.Bottom.Kind);
+            } else if (outcome.Report.unreadable) {
+                // As the KoSIT daemon: a document its parser refused is no verdict of the rules.
+                response.status = 422;
+                response.logNote = "nicht verarbeitbar";
             } else {
                 response.status = outcome.Report.verdict == report::Verdict::Accepted ? 200 : 406;
                 response.logNote =

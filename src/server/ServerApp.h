@@ -16,6 +16,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace belegwart::server {
 
@@ -36,6 +37,8 @@ private:
     void Check(HttpRequest request, Responder respond);
     HttpResponse Health() const;
     int EngineRestarts() const;
+    bool EngineReady() const;
+    void KeepEngineRunning(std::stop_token stop);
 
     ServerOptions m_options;
     workflow::CheckSettings m_settings;
@@ -44,7 +47,9 @@ private:
     std::ostream& m_log;
     Metrics m_metrics;
     std::unique_ptr<Deadlines> m_deadlines;
-    CheckQueue m_queue; // last: its threads end first
+    CheckQueue m_queue; // its threads end before the members above
+    // Starts an engine that ended again at once, so that no waiting check pays its start.
+    std::jthread m_keeper; // last: ends first
 };
 
 // "Bearer <token>" against the token, in time that does not depend on where they differ.

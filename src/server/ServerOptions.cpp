@@ -92,8 +92,9 @@ Prüft elektronische Rechnungen (XRechnung als XML, ZUGFeRD/Factur-X als PDF) ü
 einer Engine, die Regeln und Stylesheets übersetzt hält. Die Schnittstelle ist die des
 KoSIT-Validators im Daemon-Betrieb: POST mit der Rechnung als Inhalt an einen beliebigen Pfad
 (der letzte Pfadteil ist nur der Name der Rechnung); Antwort ist der XML-Prüfbericht mit Status
-200 (akzeptiert), 406 (abgelehnt), 422 (nicht verarbeitbar), 400 (kein Inhalt) oder 405 (andere
-Methode); der Status folgt dort wie beim KoSIT-Daemon dem Urteil der XRechnung-Regeln. Dazu:
+200 (akzeptiert), 406 (abgelehnt), 422 (nicht verarbeitbar: kein XML, nicht wohlgeformt, mit
+DOCTYPE, PDF ohne Rechnung), 400 (kein Inhalt) oder 405 (andere Methode); der Status folgt dort
+wie beim KoSIT-Daemon dem Urteil der XRechnung-Regeln. Dazu:
   Accept: application/json      das JSON-Objekt von „belegwart-cli --json“, zuerst das
                                 Gesamturteil („bottomLine“); der Status folgt ihm: 200 gültige
                                 E-Rechnung, 406 ungültige, 422 keine E-Rechnung oder keine
@@ -105,10 +106,12 @@ Methode); der Status folgt dort wie beim KoSIT-Daemon dem Urteil der XRechnung-R
   ?darstellung=html|pdf|bericht die HTML- oder PDF-Darstellung bzw. den HTML-Prüfbericht statt
                                 des XML-Berichts (mehrere mit Komma nur mit JSON)
   GET /                         deutsche Seite zum Prüfen im Browser
-  GET /server/health            Zustand als XML (status UP), ohne Anmeldung
+  GET /server/health            Zustand als XML wie beim KoSIT-Daemon (status UP; WARN, solange
+                                die Engine startet), ohne Anmeldung
   GET /metrics                  Kennzahlen im Prometheus-Textformat
 Überlastet (Warteschlange voll) antwortet er 503 mit Retry-After; eine Prüfung, die kein Urteil
-ergibt, weil die Werkzeuge versagten, 503 mit „Prüfung nicht möglich“.
+ergibt, weil die Werkzeuge versagten, 500 mit „Prüfung nicht möglich“; eine über ihrem Zeitlimit
+503 ohne Retry-After.
 
 Optionen:
   --listen ADRESSE:PORT   Adresse (Standard 127.0.0.1:8080; Port 0: ein freier, auf der
@@ -119,7 +122,8 @@ Optionen:
   --body-limit MB         größter Inhalt einer Anfrage (Standard 20)
   --header-timeout S      Zeit für Anfragezeile und Kopf (Standard 10)
   --body-timeout S        Zeit für den ganzen Inhalt (Standard 60)
-  --check-limit S         Zeit für eine Prüfung (Standard 300)
+  --check-limit S         Zeit für eine Prüfung (Standard 300; unter 30 eine Warnung: die
+                          ersten Prüfungen eines Regelwerks warten auf seine Übersetzung)
   --token-file DATEI      nur Anfragen mit „Authorization: Bearer <Inhalt der Datei>“
   --no-engine             jeden Werkzeuglauf einzeln per Skript starten
   --help                  zeigt diesen Text

@@ -30,6 +30,10 @@ struct ServerOptions {
     bool noEngine = false;
 };
 
+// How long the first check of a rule set may wait for its compilation on two busy cores; a
+// check limit below it cuts those checks until the rules are compiled.
+inline constexpr std::chrono::seconds CompilationTime{30};
+
 // `args` without the program name. Throws ServerUsageError.
 ServerOptions ParseServerOptions(const std::vector<std::string>& args);
 

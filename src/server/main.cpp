@@ -6,6 +6,7 @@
 #include "server/ServerOptions.h"
 
 #include "cli/CheckJob.h"
+#include "core/platform/ErrorText.h"
 #include "core/platform/Files.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/platform/ProcessResources.h"
@@ -13,6 +14,8 @@
 #include "core/runner/RunnerChoice.h"
 #include "core/xml/XmlDocument.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <future>
 #include <iostream>
@@ -33,7 +36,14 @@ std::string ReadToken(const std::string& file) {
 int Run(int argc, char** argv) {
     const auto options = server::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {
-        std::cout << server::ServerHelpText();
+        errno = 0;
+        std::cout << server::ServerHelpText() << std::flush;
+        // A help that did not arrive (a full disk, a closed pipe) is no success.
+        if (!std::cout) {
+            std::cerr << "belegwart-server: Die Ausgabe kann nicht geschrieben werden"
+                      << (errno != 0 ? ": " + platform::SystemErrorText(errno) : std::string()) << '\n';
+            return 1;
+        }
         return 0;
     }
     const std::string token = options.tokenFile.empty() ? std::string() : ReadToken(options.tokenFile);
@@ -56,7 +66,17 @@ int Run(int argc, char** argv) {
     choiceSettings.javaRuntimePath = settings.Layout.JavaRuntimeEnvironmentPath;
     choiceSettings.jobs = options.jobs;
     choiceSettings.noEngine = options.noEngine;
-    choiceSettings.requestLimit = options.checkLimit;
+    // A check past its limit is cut by its cancel flag and the engine goes on: what it compiles
+    // meanwhile serves the next check. Its own request limit only ends an engine that hangs, so it
+    // is never shorter than a first compilation on a busy machine.
+    choiceSettings.requestLimit =
+        std::max<std::chrono::milliseconds>(options.checkLimit, std::chrono::minutes(10));
+    if (options.checkLimit < server::CompilationTime)
+        std::cerr << "belegwart-server: Warnung: --check-limit " << options.checkLimit.count()
+                  << " s ist kürzer als die Übersetzung eines Regelwerks (bis "
+                  << server::CompilationTime.count()
+                  << " s); die ersten Prüfungen jedes Regelwerks werden abgebrochen, bis es übersetzt ist."
+                  << std::endl;
 
     // SIGTERM and SIGINT are taken by the server's own signal handling from here on.
     std::promise<runner::RunnerChoice> runnerReady;

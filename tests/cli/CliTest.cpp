@@ -94,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"JobsText", {"--jobs=zwei", "a.xml"}, "„--jobs“ erwartet eine Zahl von 1 bis 64"},
         UsageCase{"JobsTooMany", {"--jobs", "65", "a.xml"}, "„--jobs“ erwartet eine Zahl von 1 bis 64"},
         UsageCase{"FlagWithValue", {"--json=ja", "a.xml"}, "Die Option „--json“ erwartet keinen Wert."},
+        UsageCase{
+            "ServerTimeoutWithoutServer", {"--server-timeout", "5", "a.xml"}, "gilt nur mit „--server“"},
+        UsageCase{"ServerTimeoutZero",
+                  {"--server", "http://h:1", "--server-timeout=0", "a.xml"},
+                  "„--server-timeout“ erwartet eine Zahl von 1 bis 86400"},
         UsageCase{"OnlyVersionWithCheckOption",
                   {"--only-version", "--json", "a.xml"},
                   "„--only-version“ lässt sich nicht mit den Optionen der Prüfung verbinden"}),

@@ -106,6 +106,31 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NestedAssessment", Report("<rep:x>" + kAccept + "</rep:x>"), Verdict::None, 0, 0}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+// A document the validator could not read (no XML, not well-formed, a DOCTYPE) is told apart from
+// one that no scenario took: only its well-formedness step failed, and the note says why.
+TEST(ValidationReportTest, UnreadableDocumentAndWhy) {
+    const auto noScenario = [](const std::string& valid, const std::string& note) {
+        return Report("<rep:noScenarioMatched><bw:processingNote xmlns:bw='urn:belegwart:report'>" + note +
+                      "</bw:processingNote><rep:validationStepResult id='val-xml' valid='" + valid + "'>" +
+                      (valid == "false" ? Message("error") : "") +
+                      "</rep:validationStepResult></rep:noScenarioMatched>" + kReject);
+    };
+    const ReportSummary unreadable =
+        ValidationReport::Read(noScenario("false", "Das Dokument ist kein wohlgeformtes XML."));
+    EXPECT_TRUE(unreadable.unreadable);
+    EXPECT_EQ(unreadable.note, "Das Dokument ist kein wohlgeformtes XML.");
+    EXPECT_EQ(unreadable.errors, 1);
+    const ReportSummary unmatched =
+        ValidationReport::Read(noScenario("true", "Kein Szenario passt zu diesem Dokument."));
+    EXPECT_FALSE(unmatched.unreadable);
+    EXPECT_EQ(unmatched.note, "");
+    // A failed step of a matched scenario is a finding about a document that was read.
+    EXPECT_FALSE(ValidationReport::Read(Report("<rep:scenarioMatched><rep:validationStepResult id='val-xml' "
+                                               "valid='false'/></rep:scenarioMatched>" +
+                                               kReject))
+                     .unreadable);
+}
+
 TEST(ValidationReportTest, DeepNestingIsWalkedWithoutRecursion) {
     std::string body;
     for (int i = 0; i < 200; ++i)

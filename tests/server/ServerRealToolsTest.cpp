@@ -1,7 +1,7 @@
 // belegwart-server with the real tools, asked as a KoSIT daemon client asks (curl, POST, the XML
 // in the body): for every invoice of the KoSIT reference answers the same status code (200
-// accept, 406 reject) and a report with the same messages (code and level), the rule set chosen
-// from the detected version as the command line chooses it.
+// accept, 406 reject, 422 for what the parser refused) and a report with the same messages (code
+// and level), the rule set chosen from the detected version as the command line chooses it.
 
 #include "ServerRun.h"
 #include "cli/CliRun.h"
@@ -27,6 +27,7 @@ struct Reference {
     std::string path;
     bool accept;
     std::vector<std::string> messages; // "code:level", sorted
+    bool unreadable = false;           // no scenario and the parser's one error: the daemon answers 422
 };
 
 std::vector<Reference> References() {
@@ -48,6 +49,8 @@ std::vector<Reference> References() {
                 row.messages.push_back(item.substr(0, item.rfind(':')));
         }
         std::sort(row.messages.begin(), row.messages.end());
+        row.unreadable = (fields.size() < 4 || fields[3].empty()) &&
+                         row.messages == std::vector<std::string>{"generic-error:error"};
         rows.push_back(row);
     }
     return rows;
@@ -104,7 +107,7 @@ TEST(ServerRealTools, AnswersAsTheKositDaemonForEveryReference) {
     for (const auto& row : references) {
         const fs::path file = TestData() / row.path;
         const HttpResult r = PostFile(server.url() + "/" + file.filename().string(), file);
-        const int expected = row.accept ? 200 : 406;
+        const int expected = row.accept ? 200 : row.unreadable ? 422 : 406;
         if (r.status != expected)
             wrong += row.path + ": Status " + std::to_string(r.status) + " statt " +
                      std::to_string(expected) + " " + r.body.substr(0, 200) + "\n";
@@ -176,14 +179,34 @@ TEST(ServerRealTools, HostileBodiesAreAnsweredAsTheCommandLineAnswersThem) {
         SCOPED_TRACE(c.name);
         WriteFile(work / c.name, c.body);
         files.push_back(c.name);
+        // As the KoSIT daemon: what its parser refuses is unprocessable, with the report.
         const HttpResult r = PostFile(server.url() + "/" + c.name, work / c.name);
-        EXPECT_EQ(r.status, 406) << r.body.substr(0, 300);
+        EXPECT_EQ(r.status, 422) << r.body.substr(0, 300);
         EXPECT_NE(r.body.find(c.finding), std::string::npos) << r.body.substr(0, 300);
         EXPECT_EQ(r.body.find("eingesetzt"), std::string::npos);
         EXPECT_EQ(r.body.find("root:"), std::string::npos);
     }
     ExpectTheSameThroughTheServer({"--validate-only"}, files, server.url(), work, temp.path());
     EXPECT_EQ(server.Stop(), 0);
+}
+
+// A check limit below the first compilation of a rule set: the checks it cuts leave the engine
+// compiling, so a later check gets its verdict and no engine is ended for them; the start warns.
+TEST(ServerRealTools, ACheckLimitBelowTheCompilationLocksNothing) {
+    const fs::path distribution = ServerExecutable().parent_path() / "Distribution";
+    if (!fs::exists(distribution / "engine/belegwart-engine.jar") || TestData().empty())
+        GTEST_SKIP() << "Werkzeug-Distribution oder Testdaten fehlen";
+    TempDir temp;
+    RunningServer server({"--jobs", "1", "--check-limit", "1"}, temp.path());
+    EXPECT_NE(server.log().find("Warnung: --check-limit 1 s"), std::string::npos) << server.log();
+    const fs::path invoice = TestData() / "xrechnung-3.0/cii/01.02a-INVOICE_uncefact.xml";
+    int status = 0;
+    for (int attempt = 0; attempt < 40 && status != 200; ++attempt)
+        status = PostFile(server.url() + "/r.xml", invoice).status;
+    EXPECT_EQ(status, 200) << server.log();
+    const std::string metrics = Curl({server.url() + "/metrics"}).body;
+    EXPECT_NE(metrics.find("belegwart_engine_restarts_total 0"), std::string::npos)
+        << metrics << server.log();
 }
 
 // belegwart-cli --server prints for a ZUGFeRD/Factur-X PDF what a local run prints: the file's

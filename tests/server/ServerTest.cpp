@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <future>
+#include <regex>
 #include <sys/resource.h>
 
 namespace belegwart::test {
@@ -75,7 +76,7 @@ TEST_F(Server, AnswersAsTheKositDaemon) {
         {"NoContent", {"--data-binary", ""}, "/", 400, "Kein Inhalt"},
         {"Get", {"--request", "GET"}, "/gut.xml", 405, ""},
         {"Put", {"--request", "PUT", "--data-binary", "x"}, "/", 405, ""},
-        {"Health", {}, "/server/health", 200, "<status>UP</status>"},
+        {"Health", {}, "/server/health", 200, ":status>UP</"},
         {"UnknownRuleSet",
          {"--data-binary", "@" + (work / "gut.xml").string()},
          "/?xrechnung=9",
@@ -166,6 +167,100 @@ TEST_F(Server, Limits) {
         << metrics.body;
     EXPECT_NE(metrics.body.find("belegwart_check_duration_seconds_count"), std::string::npos);
     EXPECT_EQ(server.Stop(), 0);
+}
+
+// The health answer in the KoSIT daemon's format, so that its monitoring reads ours: `healthtype`
+// in no namespace, its children in the daemon's, in the order of its schema.
+TEST_F(Server, HealthAsTheKositDaemon) {
+    RunningServer server(Options(), temp);
+    const HttpResult health = Curl({server.url() + "/server/health"});
+    EXPECT_EQ(health.status, 200);
+    EXPECT_NE(health.headers.find("Content-Type: application/xml"), std::string::npos) << health.headers;
+    const std::regex format(
+        R"(<healthtype xmlns:(\w+)="http://www\.xoev\.de/de/validator/framework/1/daemon">)"
+        R"(<\1:status>(UP|WARN)</\1:status><\1:application><\1:name>belegwart-server</\1:name><\1:version>[^<]+)"
+        R"(</\1:version><\1:build>[^<]+</\1:build></\1:application><\1:memory><\1:freeMemory>\d+)"
+        R"(</\1:freeMemory><\1:maxMemory>[1-9]\d*</\1:maxMemory><\1:totalMemory>[1-9]\d*</\1:totalMemory>)"
+        R"(</\1:memory></healthtype>)");
+    EXPECT_TRUE(std::regex_match(health.body, format)) << health.body;
+}
+
+// HEAD gets a GET's head without its body on every route, so that the next answer on the same
+// connection is read as an answer and not as the rest of a body.
+TEST_F(Server, HeadAnswersTheHeadAlone) {
+    RunningServer server(Options(), temp);
+    for (const std::string path : {"/server/health", "/", "/metrics", "/r.xml"}) {
+        SCOPED_TRACE(path);
+        RawConnection raw(server.port());
+        raw.Send("HEAD " + path + " HTTP/1.1\r\nHost: x\r\n\r\n" +
+                 "GET /server/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const std::string text = raw.ReadAll(10);
+        const auto end = text.find("\r\n\r\n");
+        ASSERT_NE(end, std::string::npos) << text;
+        EXPECT_EQ(text.find("Content-Length: 0\r\n"), std::string::npos) << "the length a GET would get";
+        EXPECT_EQ(text.compare(end + 4, 13, "HTTP/1.1 200 "), 0) << text;
+        EXPECT_NE(text.find(":status>", end), std::string::npos) << text;
+    }
+}
+
+// A document the validator could not read gets 422 with its report on the KoSIT path, as from the
+// KoSIT daemon; JSON keeps its bottom line (an invalid e-invoice, 406) and says why.
+TEST_F(Server, UnreadableDocumentAsTheKositDaemon) {
+    const std::string note = "Das Dokument enthält eine Dokumenttyp-Deklaration (DOCTYPE).";
+    dist.setReport(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rep:report "
+        "xmlns:rep=\"http://www.xoev.de/de/validator/varl/1\" xmlns:bw=\"urn:belegwart:report\" "
+        "valid=\"false\"><rep:noScenarioMatched><bw:processingNote>" +
+        note +
+        "</bw:processingNote><rep:validationStepResult id=\"val-xml\" valid=\"false\"><rep:message "
+        "id=\"val-xml.1\" level=\"error\" code=\"generic-error\">DOCTYPE is "
+        "disallowed</rep:message></rep:validationStepResult></rep:noScenarioMatched><rep:assessment>"
+        "<rep:reject/></rep:assessment></rep:report>\n");
+    WriteFile(work / "doctype.xml", "<!DOCTYPE Invoice>\n" + Ubl30(""));
+    RunningServer server(Options(), temp);
+    const HttpResult xml = PostFile(server.url() + "/doctype.xml", work / "doctype.xml");
+    EXPECT_EQ(xml.status, 422) << xml.body;
+    EXPECT_NE(xml.body.find("generic-error"), std::string::npos) << xml.body;
+    const HttpResult json = PostFile(server.url() + "/doctype.xml", work / "doctype.xml",
+                                     {"--header", "Accept: application/json"});
+    EXPECT_EQ(json.status, 406) << json.body;
+    EXPECT_EQ(nlohmann::json::parse(json.body)["bottomLine"]["what"], note) << json.body;
+}
+
+// A body that does not come whole in time gets 408, a malformed one 400: answered before the
+// connection ends, and logged.
+TEST_F(Server, BrokenBodiesAreAnswered) {
+    RunningServer server(Options({"--body-timeout", "1"}), temp);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"POST /r.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n<Invoice", "408"},
+        {"POST /r.xml HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n", "400"},
+    };
+    for (const auto& [request, status] : cases) {
+        SCOPED_TRACE(status);
+        RawConnection raw(server.port());
+        raw.Send(request);
+        const std::string answer = raw.ReadAll(10);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + status + " ", 0), 0u) << answer;
+        EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+        EXPECT_NE(server.log().find(" B " + status + " "), std::string::npos) << server.log();
+    }
+}
+
+// The help names the status a check without verdict gets, and a help that cannot be written is no
+// success.
+TEST_F(Server, HelpAgreesWithTheServer) {
+    const std::string program = "'" + ServerExecutable().string() + "' --help";
+    EXPECT_EQ(std::system((program + " >/dev/full 2>/dev/null").c_str()), 1 << 8);
+    TempDir capture;
+    StartedProgram help(ServerExecutable(), {"--help"}, {}, {}, capture.path());
+    EXPECT_EQ(help.wait(), 0);
+    dist.set(StandinTool::Validator, StandinToolBehaviour().withExit(1).withoutFiles());
+    RunningServer server(Options(), temp);
+    const HttpResult failed = PostFile(server.url() + "/gut.xml", work / "gut.xml");
+    EXPECT_EQ(failed.status, 500) << failed.body;
+    EXPECT_NE(help.out().find(std::to_string(failed.status) + " mit „Prüfung nicht möglich“"),
+              std::string::npos)
+        << help.out();
 }
 
 TEST_F(Server, HealthAnswersBesideAThousandIdleConnections) {

@@ -110,5 +110,22 @@ TEST(BottomLine, SentencesSayWhatTheFileIs) {
     EXPECT_FALSE(BottomLineFromJson(Json{{"kind", "vielleicht"}}).has_value());
 }
 
+// XML the validator could not read (here: a DOCTYPE, which libxml2 reads) is an invalid e-invoice
+// by either rules, and the sentence says why instead of counting the parser's one error.
+TEST(BottomLine, UnreadableXmlSaysWhy) {
+    BottomLineFacts facts;
+    facts.Document = ClassifyDocument("Invoice", Ubl, Peppol);
+    facts.OwnStandard = PrepareProfileVerdict(facts.Document);
+    facts.OwnStandard.Result.Checked = true;
+    facts.OwnStandard.Result.Valid = true;
+    facts.XRechnung = {Verdict::Rejected, 1, 0, true, "Das Dokument enthält eine Dokumenttyp-Deklaration."};
+    facts.RuleSetName = "3.0.1";
+    EXPECT_EQ(
+        BottomLineSentence(DecideBottomLine(facts, DecisiveRules::OwnStandard)),
+        "ungültige E-Rechnung (Peppol BIS Billing 3.0): Das Dokument enthält eine Dokumenttyp-Deklaration.");
+    EXPECT_EQ(BottomLineSentence(DecideBottomLine(facts, DecisiveRules::XRechnung)),
+              "ungültige E-Rechnung (XRechnung 3.0.1): Das Dokument enthält eine Dokumenttyp-Deklaration.");
+}
+
 } // namespace
 } // namespace belegwart::workflow

@@ -2,6 +2,7 @@
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -47,19 +48,25 @@ std::optional<HttpUrl> ParseHttpUrl(const std::string& url) {
 
 HttpAnswer HttpPost(const HttpUrl& url, const std::string& target, const std::string& body,
                     const std::vector<std::pair<std::string, std::string>>& headers,
-                    std::chrono::seconds timeout) {
+                    std::chrono::seconds deadline, std::uint64_t answerLimit) {
     net::io_context io;
-    beast::tcp_stream stream(io);
-    beast::error_code ec;
     tcp::resolver resolver(io);
-    const auto endpoints = resolver.resolve(url.host, url.port, ec);
-    if (ec)
-        throw HttpTransportError(false, "Der Server „" + url.host + "“ ist unbekannt: " + ec.message());
-    stream.expires_after(timeout);
-    stream.connect(endpoints, ec);
-    if (ec)
-        throw HttpTransportError(ec == net::error::connection_refused,
-                                 "Keine Verbindung zu " + url.host + ":" + url.port + ": " + ec.message());
+    beast::tcp_stream stream(io);
+    // One deadline for everything: a server that drips a byte now and then must not keep a
+    // per-read timer alive for ever.
+    net::steady_timer timer(io);
+    bool timeUp = false;
+    bool done = false;
+    timer.expires_after(deadline);
+    timer.async_wait([&](beast::error_code ec) {
+        if (ec || done)
+            return;
+        timeUp = true;
+        resolver.cancel();
+        beast::error_code ignored;
+        stream.socket().close(ignored);
+    });
+
     http::request<http::string_body> request(http::verb::post, url.basePath + target, 11);
     request.set(http::field::host, url.host + ":" + url.port);
     request.set(http::field::user_agent, "belegwart-cli");
@@ -67,23 +74,82 @@ HttpAnswer HttpPost(const HttpUrl& url, const std::string& target, const std::st
         request.set(name, value);
     request.body() = body;
     request.prepare_payload();
-    http::write(stream, request, ec);
-    // A server that refuses early (413) may close before the body is sent; its answer still counts.
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
-    parser.body_limit(std::uint64_t(1) << 30);
-    beast::error_code readError;
-    http::read(stream, buffer, parser, readError);
+    parser.body_limit(answerLimit);
+
+    beast::error_code resolveError, connectError, writeError, readError;
+    const auto finish = [&] {
+        done = true;
+        timer.cancel();
+    };
+    // The head first: Beast 1.74 loses a body limit error when the head and the first body bytes
+    // arrive in one read, so the announced length is weighed here before any body is read.
+    const auto read = [&] {
+        http::async_read_header(stream, buffer, parser, [&](beast::error_code ec, std::size_t) {
+            if (!ec && parser.content_length() && *parser.content_length() > answerLimit)
+                ec = http::error::body_limit;
+            if (ec || parser.is_done()) {
+                readError = ec;
+                return finish();
+            }
+            http::async_read(stream, buffer, parser, [&](beast::error_code bodyError, std::size_t) {
+                readError = bodyError;
+                finish();
+            });
+        });
+    };
+    resolver.async_resolve(
+        url.host, url.port, [&](beast::error_code resolved, tcp::resolver::results_type endpoints) {
+            if (resolved) {
+                resolveError = resolved;
+                return finish();
+            }
+            stream.async_connect(endpoints, [&](beast::error_code connected, const tcp::endpoint&) {
+                if (connected) {
+                    connectError = connected;
+                    return finish();
+                }
+                // A server that refuses early (413) may close before the body is sent; its answer
+                // still counts, so the answer is read whatever the write gave.
+                http::async_write(stream, request, [&](beast::error_code written, std::size_t) {
+                    writeError = written;
+                    read();
+                });
+            });
+        });
+    io.run();
+
+    const std::string where = url.host + ":" + url.port;
+    if (timeUp)
+        throw HttpTransportError(HttpTransportError::Kind::TimeUp,
+                                 "Keine vollständige Antwort von " + where + " innerhalb von " +
+                                     std::to_string(deadline.count()) + " s");
+    if (resolveError)
+        throw HttpTransportError(HttpTransportError::Kind::Broken,
+                                 "Der Server „" + url.host + "“ ist unbekannt: " + resolveError.message());
+    if (connectError)
+        throw HttpTransportError(connectError == net::error::connection_refused
+                                     ? HttpTransportError::Kind::Refused
+                                     : HttpTransportError::Kind::Broken,
+                                 "Keine Verbindung zu " + where + ": " + connectError.message());
+    if (readError == http::error::body_limit)
+        throw HttpTransportError(HttpTransportError::Kind::TooLarge,
+                                 "Die Antwort von " + where + " ist größer als die Grenze von " +
+                                     std::to_string(answerLimit / (1024 * 1024)) +
+                                     " MB für diese Rechnung und wird nicht angenommen");
     if (readError)
-        throw HttpTransportError(false, "Keine Antwort von " + url.host + ":" + url.port + ": " +
-                                            (ec ? ec.message() : readError.message()));
+        throw HttpTransportError(HttpTransportError::Kind::Broken,
+                                 "Keine Antwort von " + where + ": " +
+                                     (writeError ? writeError.message() : readError.message()));
     auto& response = parser.get();
     HttpAnswer answer;
     answer.status = static_cast<int>(response.result_int());
     answer.contentType = std::string(response[http::field::content_type]);
     answer.retryAfter = std::string(response[http::field::retry_after]);
     answer.body = std::move(response.body());
-    stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+    beast::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
     return answer;
 }
 

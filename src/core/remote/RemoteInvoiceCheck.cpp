@@ -130,6 +130,17 @@ void ReadProfileVerdict(const Json& verdicts, workflow::ProfileVerdict& verdict,
 
 } // namespace
 
+std::chrono::seconds DefaultDeadline(bool renderings) {
+    return std::chrono::seconds(renderings ? 300 : 120);
+}
+
+std::uint64_t AnswerLimit(std::uint64_t invoiceBytes, bool renderings) {
+    // The HTML rendering alone is about 12 KB per invoice line, some 20 times the line's bytes.
+    constexpr std::uint64_t Base = 64ull << 20, Ceiling = 1ull << 30;
+    const std::uint64_t perByte = renderings ? 64 : 16;
+    return std::min(Ceiling, Base + std::min(invoiceBytes, Ceiling) * perByte);
+}
+
 int StatusForBottomLine(workflow::BottomLineKind kind) {
     switch (kind) {
     case workflow::BottomLineKind::ValidEInvoice:
@@ -281,6 +292,9 @@ CheckOutcome AskServer(const std::string& file, const workflow::CheckSettings& s
     if (!remote.token.empty())
         headers.emplace_back("Authorization", "Bearer " + remote.token);
 
+    const bool renderings = !settings.ValidateOnly;
+    const auto deadline = remote.deadline.count() > 0 ? remote.deadline : DefaultDeadline(renderings);
+    const auto answerLimit = AnswerLimit(body.size(), renderings || !settings.OutFolder.empty());
     std::string failure;
     auto pause = remote.pause;
     for (int attempt = 1; attempt <= remote.attempts; ++attempt) {
@@ -290,9 +304,12 @@ CheckOutcome AskServer(const std::string& file, const workflow::CheckSettings& s
         }
         HttpAnswer answer;
         try {
-            answer = HttpPost(remote.url, target, body, headers, remote.timeout);
+            answer = HttpPost(remote.url, target, body, headers, deadline, answerLimit);
         } catch (const HttpTransportError& e) {
             failure = e.what();
+            // A server that hung or sent too much would do it again; another try only costs more.
+            if (e.brokeALimit())
+                break;
             continue; // checking twice is harmless; losing the file is not
         }
         if (answer.status == 502 || answer.status == 503 || answer.status == 504) {

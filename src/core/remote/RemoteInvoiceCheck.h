@@ -9,6 +9,7 @@
 #include "core/workflow/InvoiceCheck.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace belegwart::remote {
@@ -18,8 +19,17 @@ struct RemoteSettings {
     std::string token; // bearer token; empty: none
     int attempts = 7;
     std::chrono::milliseconds pause{250}; // before the second attempt; doubled up to 2 s
-    std::chrono::seconds timeout{900};    // one exchange
+    // One exchange, from the connection to the answer's last byte; zero: DefaultDeadline.
+    std::chrono::seconds deadline{0};
 };
+
+// Long enough for a first check that waits for its rules to compile and for the renderings of a
+// large invoice, short enough that a server that hangs is given up within minutes.
+std::chrono::seconds DefaultDeadline(bool renderings);
+
+// The largest answer taken for an invoice of `invoiceBytes`: its report with findings, as JSON
+// and XML, and its renderings grow with it; far more is no answer but a server gone wrong.
+std::uint64_t AnswerLimit(std::uint64_t invoiceBytes, bool renderings);
 
 // The HTTP status of a checked file's answer: 200 a valid e-invoice, 406 an invalid one, 422 no
 // e-invoice or no invoice, 500 no check possible.

@@ -72,6 +72,33 @@ void countMessages(const xmlNode* root, ReportSummary& summary) {
     }
 }
 
+bool hasAttribute(const xmlNode* node, const char* name, const char* value) {
+    const XmlCharPtr text(xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name)));
+    return text && std::strcmp(reinterpret_cast<const char*>(text.get()), value) == 0;
+}
+
+// A parse failure is a report without scenario whose well-formedness step failed; the
+// processing note beside it says why.
+void readUnreadable(const xmlNode* root, ReportSummary& summary) {
+    const xmlNode* none = firstReportChild(root, "noScenarioMatched");
+    if (!none)
+        return;
+    for (const xmlNode* child = none->children; child; child = child->next) {
+        if (isReportElement(child, "validationStepResult") && hasAttribute(child, "id", "val-xml") &&
+            hasAttribute(child, "valid", "false"))
+            summary.unreadable = true;
+        if (child->type == XML_ELEMENT_NODE && child->ns && child->ns->href &&
+            std::strcmp(reinterpret_cast<const char*>(child->ns->href), kBelegwartNamespace) == 0 &&
+            std::strcmp(reinterpret_cast<const char*>(child->name), "processingNote") == 0) {
+            const XmlCharPtr text(xmlNodeGetContent(child));
+            if (text)
+                summary.note = reinterpret_cast<const char*>(text.get());
+        }
+    }
+    if (!summary.unreadable)
+        summary.note.clear();
+}
+
 } // namespace
 
 ReportSummary ValidationReport::Read(std::string_view _ReportXML) {
@@ -89,6 +116,7 @@ ReportSummary ValidationReport::Read(std::string_view _ReportXML) {
         return summary;
     summary.verdict = verdictOf(root);
     countMessages(root, summary);
+    readUnreadable(root, summary);
     return summary;
 }
 

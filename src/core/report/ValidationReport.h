@@ -4,6 +4,7 @@
 // the namespace http://www.xoev.de/de/validator/varl/1); the verdict is read from
 // rep:report/rep:assessment, never from the tool's exit code or the report's "valid" flag.
 
+#include <string>
 #include <string_view>
 
 namespace belegwart::report {
@@ -21,6 +22,10 @@ struct ReportSummary {
     Verdict verdict = Verdict::None;
     int errors = 0;   // rep:message with effective level "error" (or "fatal")
     int warnings = 0; // rep:message with effective level "warning"
+    // The validator could not read the document (no XML, not well-formed, a DOCTYPE): what the
+    // KoSIT daemon answers 422 for, not 406. `note` says why, in German.
+    bool unreadable = false;
+    std::string note{};
 };
 
 class ValidationReport {

@@ -37,7 +37,9 @@ BottomLine ByXRechnung(const BottomLineFacts& facts, BottomLine line) {
         break;
     case report::Verdict::Rejected:
         line.Kind = BottomLineKind::InvalidEInvoice;
-        if (report.errors == 0)
+        if (report.unreadable)
+            line.What = report.note.empty() ? "Die Datei ist kein lesbares XML-Dokument" : report.note;
+        else if (report.errors == 0)
             line.What = facts.RejectionReason;
         break;
     case report::Verdict::None:
@@ -124,12 +126,14 @@ BottomLine DecideBottomLine(const BottomLineFacts& facts, DecisiveRules decisive
         line.StandardName = "XRechnung " + facts.RuleSetName;
         return ByXRechnung(facts, std::move(line));
     }
-    if (kind.Family == DocumentFamily::Unknown) {
-        // Neither XML that can be read nor a PDF: whatever it was meant to be, it is no usable
-        // e-invoice, and the sender is the one to mend it.
+    if (kind.Family == DocumentFamily::Unknown || facts.XRechnung.unreadable) {
+        // Neither XML that can be read nor a PDF, or XML with a DOCTYPE: whatever it was meant to
+        // be, it is no usable e-invoice, and the sender is the one to mend it.
         line.Kind = BottomLineKind::InvalidEInvoice;
-        line.What = facts.FromPdf ? "Die eingebettete Rechnung ist kein lesbares XML-Dokument"
-                                  : "Die Datei ist kein lesbares XML-Dokument";
+        line.StandardName = StandardNameOf(kind, facts.FromPdf);
+        line.What = !facts.XRechnung.note.empty() ? facts.XRechnung.note
+                    : facts.FromPdf               ? "Die eingebettete Rechnung ist kein lesbares XML-Dokument"
+                                                  : "Die Datei ist kein lesbares XML-Dokument";
         line.Errors = facts.XRechnung.errors;
         return line;
     }

@@ -61,12 +61,13 @@ std::string BottomLineSentence(const BottomLine& line) {
         std::string text = "ungültige E-Rechnung";
         if (!line.StandardName.empty())
             text += " (" + line.StandardName + ")";
-        if (line.Errors > 0) {
+        // What the file is (no readable XML) says more than the parser's one error.
+        if (!line.What.empty()) {
+            text += ": " + line.What;
+        } else if (line.Errors > 0) {
             text += ": " + Counted(line.Errors, "Fehler", "Fehler");
             if (line.Warnings > 0)
                 text += ", " + Counted(line.Warnings, "Warnung", "Warnungen");
-        } else if (!line.What.empty()) {
-            text += ": " + line.What;
         }
         return text;
     }
