@@ -41,7 +41,7 @@ MainMenu::MainMenu(QMainWindow& window, QMenu* recent, Commands commands)
 
     QMenu* view = bar->addMenu(tr("&Ansicht"));
     const QString tabs[] = {tr("&Prüfprotokoll"), tr("&HTML-Ansicht"), tr("P&DF-Ansicht"),
-                            tr("PDF-&Original")};
+                            tr("Pdf &Original")};
     for (int tab = 0; tab < 4; ++tab) {
         Command(view, tabs[tab], QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + tab))),
                 [this, tab] {
@@ -51,7 +51,7 @@ MainMenu::MainMenu(QMainWindow& window, QMenu* recent, Commands commands)
                 });
     }
     view->addSeparator();
-    ShowLog = Command(view, tr("Pro&tokoll"), QKeySequence(Qt::CTRL | Qt::Key_L), m_commands.showLog);
+    ShowLog = Command(view, tr("&Info-Protokoll"), QKeySequence(Qt::CTRL | Qt::Key_L), m_commands.showLog);
 
     QMenu* help = bar->addMenu(tr("&Hilfe"));
     FieldDescription =

@@ -14,6 +14,7 @@
 #include "core/Error.h"
 #include "core/platform/Files.h"
 #include "core/workflow/InstallScript.h"
+#include "core/workflow/InstalledRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -310,10 +311,16 @@ void TFM_Haupt::CreateControls() {
     commands.showLog = [this] { ShowInfoLog(); };
     commands.fieldDescription = [this] { Guarded([this] { Button2Click(Button2); }); };
     commands.about = [this] {
+        // What is installed, not an address nobody answers at.
+        QString rules;
+        for (const auto& line : workflow::InstalledRuleSetLines(m_layout)) {
+            rules += QStringLiteral("\n  ") + Q(line);
+        }
         m_hooks.showMessage(this,
-                            QStringLiteral("Belegwart %1\n\nE-Rechnungen prüfen: XRechnung (UBL, CII) und "
-                                           "ZUGFeRD/Factur-X nach den KoSIT-Prüfszenarien.\n%2")
-                                .arg(QStringLiteral(BELEGWART_VERSION), Q(HomePageUrl)));
+                            QStringLiteral("Belegwart %1\n\nE-Rechnungen prüfen nach dem Standard, den sie "
+                                           "angeben: XRechnung (UBL, CII), ZUGFeRD/Factur-X, Peppol BIS "
+                                           "Billing 3.0 und EN 16931.\n\nRegelwerke:%2")
+                                .arg(QStringLiteral(BELEGWART_VERSION), rules));
     };
     Menu = new MainMenu(*this, RecentMenu, commands);
     // Opening is offered exactly when the test command is (the tools are installed).

@@ -1,5 +1,8 @@
 #include "server/ServerOptions.h"
 
+#include "cli/CheckJob.h"
+#include "core/workflow/InstalledRules.h"
+
 #include <optional>
 
 namespace belegwart::server {
@@ -59,6 +62,8 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& args) {
         };
         if (name == "--help" || name == "-h")
             options.help = true;
+        else if (name == "--version" || name == "-V")
+            options.version = true;
         else if (name == "--listen")
             ParseListen(take(), options);
         else if (name == "--distribution")
@@ -126,11 +131,47 @@ Optionen:
                           ersten Prüfungen eines Regelwerks warten auf seine Übersetzung)
   --token-file DATEI      nur Anfragen mit „Authorization: Bearer <Inhalt der Datei>“
   --no-engine             jeden Werkzeuglauf einzeln per Skript starten
+  --version               zeigt die Version und die installierten Regelwerke
   --help                  zeigt diesen Text
 
 Je Anfrage eine Zeile auf der Standardfehlerausgabe. SIGTERM: laufende Prüfungen enden, neue
 werden abgewiesen, dann Ende mit 0.
 )";
+}
+
+std::string ServerVersionText(const std::string& distribution) {
+    const workflow::FolderLayout layout = cli::DistributionLayout(distribution);
+    std::string text = std::string("belegwart-server ") + BELEGWART_VERSION + "\nRegelwerke in " +
+                       layout.DistributionBasePath + ":\n";
+    for (const auto& line : workflow::InstalledRuleSetLines(layout))
+        text += "  " + line + "\n";
+    return text;
+}
+
+std::string ServerManPage() {
+    // The help text as it stands, unfilled: its columns are laid out already.
+    std::string body;
+    for (const char c : ServerHelpText()) {
+        if (c == '\\')
+            body += "\\e";
+        else
+            body += c;
+    }
+    std::string page = ".\\\" -*- coding: UTF-8 -*-\n"
+                       ".TH BELEGWART-SERVER 1 \"Dezember 2026\" \"Belegwart\" \"Benutzerbefehle\"\n"
+                       ".SH NAME\nbelegwart-server \\- E-Rechnungen über HTTP prüfen\n"
+                       ".SH BESCHREIBUNG\n.nf\n";
+    // Lines starting with a dot or an apostrophe would be read as requests.
+    std::size_t start = 0;
+    while (start < body.size()) {
+        std::size_t end = body.find('\n', start);
+        if (end == std::string::npos)
+            end = body.size();
+        const std::string line = body.substr(start, end - start);
+        page += (line.rfind('.', 0) == 0 || line.rfind('\'', 0) == 0 ? "\\&" : "") + line + "\n";
+        start = end + 1;
+    }
+    return page + ".fi\n.SH SIEHE AUCH\n.BR belegwart (1),\n.BR belegwart-cli (1)\n";
 }
 
 } // namespace belegwart::server

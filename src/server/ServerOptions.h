@@ -17,6 +17,7 @@ public:
 
 struct ServerOptions {
     bool help = false;
+    bool version = false;           // --version: the version and the installed rule sets
     std::string host = "127.0.0.1"; // --listen HOST:PORT; another address only when asked
     unsigned short port = 8080;     // 0: a free port, said on standard error
     std::string distribution;       // --distribution; empty: "Distribution" beside the program
@@ -38,5 +39,11 @@ inline constexpr std::chrono::seconds CompilationTime{30};
 ServerOptions ParseServerOptions(const std::vector<std::string>& args);
 
 std::string ServerHelpText();
+
+// "belegwart-server 0.1.0" and the rule sets of the distribution (--version).
+std::string ServerVersionText(const std::string& distribution);
+
+// The manual page belegwart-server.1 (man(7), UTF-8), made from the help text.
+std::string ServerManPage();
 
 } // namespace belegwart::server

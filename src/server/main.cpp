@@ -35,9 +35,11 @@ std::string ReadToken(const std::string& file) {
 
 int Run(int argc, char** argv) {
     const auto options = server::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.help) {
+    if (options.help || options.version) {
         errno = 0;
-        std::cout << server::ServerHelpText() << std::flush;
+        std::cout << (options.help ? server::ServerHelpText()
+                                   : server::ServerVersionText(options.distribution))
+                  << std::flush;
         // A help that did not arrive (a full disk, a closed pipe) is no success.
         if (!std::cout) {
             std::cerr << "belegwart-server: Die Ausgabe kann nicht geschrieben werden"

@@ -261,6 +261,14 @@ TEST_F(Server, HelpAgreesWithTheServer) {
     EXPECT_NE(help.out().find(std::to_string(failed.status) + " mit „Prüfung nicht möglich“"),
               std::string::npos)
         << help.out();
+
+    // The version names the rule sets of the distribution it is given.
+    TempDir versionCapture;
+    StartedProgram version(ServerExecutable(), {"--distribution", dist.root().string(), "--version"}, {}, {},
+                           versionCapture.path());
+    EXPECT_EQ(version.wait(), 0);
+    EXPECT_EQ(version.out().rfind("belegwart-server ", 0), 0u) << version.out();
+    EXPECT_NE(version.out().find("  XRechnung 3.0.1: "), std::string::npos) << version.out();
 }
 
 TEST_F(Server, HealthAnswersBesideAThousandIdleConnections) {
