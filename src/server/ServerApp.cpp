@@ -5,6 +5,7 @@
 
 #include "core/platform/Cancellation.h"
 #include "core/platform/Files.h"
+#include "core/platform/PrivateFolder.h"
 #include "core/platform/ProcessResources.h"
 #include "core/remote/RemoteInvoiceCheck.h"
 #include "core/runner/ToolEngine.h"
@@ -203,8 +204,13 @@ void ServerApp::KeepEngineRunning(std::stop_token stop) {
         return !wake.wait_for(lock, stop, time, [] { return false; }) && !stop.stop_requested();
     };
     while (pause(std::chrono::milliseconds(500))) {
-        if (EngineReady() || m_runner.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (m_runner.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             continue;
+        if (EngineReady()) {
+            if (!Ready())
+                WarmUp();
+            continue;
+        }
         std::shared_ptr<runner::ToolEngine> engine;
         try {
             engine = m_runner.get().engine;
@@ -216,6 +222,62 @@ void ServerApp::KeepEngineRunning(std::stop_token stop) {
         if (!engine->ensureStarted(why) && !pause(std::chrono::seconds(5)))
             return;
     }
+}
+
+bool ServerApp::Ready() const {
+    if (!EngineReady())
+        return false;
+    const auto& engine = m_runner.get().engine;
+    // Without an engine every tool run starts afresh: nothing to compile ahead.
+    return !engine || m_warmFor.load() == engine->starts();
+}
+
+void ServerApp::WarmUp() {
+    const auto& engine = m_runner.get().engine;
+    if (!engine)
+        return;
+    const int start = engine->starts();
+    // Each document matches a scenario of its rule set, which is all that is compiled for it.
+    static constexpr const char* Documents[][2] = {
+        {"ubl.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"
+ xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+<cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>
+</Invoice>
+)"},
+        {"cii.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
+ xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100">
+<rsm:ExchangedDocumentContext><ram:GuidelineSpecifiedDocumentContextParameter>
+<ram:ID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0</ram:ID>
+</ram:GuidelineSpecifiedDocumentContextParameter></rsm:ExchangedDocumentContext>
+</rsm:CrossIndustryInvoice>
+)"},
+    };
+    try {
+        const platform::PrivateFolder folder;
+        workflow::CheckSettings settings = m_settings;
+        settings.Runners = m_runner.get().factory;
+        settings.ValidateOnly = true;
+        settings.OutFolder.clear();
+        for (const auto& [name, text] : Documents) {
+            const auto file = folder.path() / name;
+            platform::WriteFileAtomically(file, text);
+            workflow::CheckInvoice(file.string(), settings, name);
+        }
+    } catch (const std::exception&) {
+        // Not warmed: the first checks compile the rules themselves, as without this.
+    }
+    m_warmFor = start;
+}
+
+HttpResponse ServerApp::Readiness() const {
+    if (Ready())
+        return Text(200, "bereit");
+    HttpResponse response = Text(503, EngineReady() ? "nicht bereit: die Regeln werden übersetzt"
+                                                    : "nicht bereit: die Engine startet");
+    response.headers.emplace_back("Retry-After", "5");
+    return response;
 }
 
 int ServerApp::EngineRestarts() const {
@@ -256,6 +318,8 @@ void ServerApp::Handle(HttpRequest request, Responder respond) {
     const bool get = request.method == "GET" || request.method == "HEAD";
     if (get && query.path == "/server/health")
         return respond(Health());
+    if (get && query.path == "/server/ready")
+        return respond(Readiness());
     // The page holds no data; the token is asked for by the page when a check needs it.
     if (auto asset = get ? PageAsset(query.path) : std::nullopt) {
         HttpResponse response;

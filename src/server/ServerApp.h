@@ -12,6 +12,7 @@
 #include "core/runner/RunnerChoice.h"
 #include "core/workflow/InvoiceCheck.h"
 
+#include <atomic>
 #include <future>
 #include <iosfwd>
 #include <memory>
@@ -38,7 +39,13 @@ private:
     HttpResponse Health() const;
     int EngineRestarts() const;
     bool EngineReady() const;
+    // Ready for traffic: the engine runs and has compiled the rules of the usual first checks.
+    bool Ready() const;
+    HttpResponse Readiness() const;
     void KeepEngineRunning(std::stop_token stop);
+    // Validates small built-in documents of each syntax and rule set, so that the first checks of
+    // callers find the rules compiled.
+    void WarmUp();
 
     ServerOptions m_options;
     workflow::CheckSettings m_settings;
@@ -47,7 +54,8 @@ private:
     std::ostream& m_log;
     Metrics m_metrics;
     std::unique_ptr<Deadlines> m_deadlines;
-    CheckQueue m_queue; // its threads end before the members above
+    CheckQueue m_queue;             // its threads end before the members above
+    std::atomic<int> m_warmFor{-1}; // the engine start whose rules are compiled; -1: none
     // Starts an engine that ended again at once, so that no waiting check pays its start.
     std::jthread m_keeper; // last: ends first
 };

@@ -113,6 +113,9 @@ wie beim KoSIT-Daemon dem Urteil der XRechnung-Regeln. Dazu:
   GET /                         deutsche Seite zum Prüfen im Browser
   GET /server/health            Zustand als XML wie beim KoSIT-Daemon (status UP; WARN, solange
                                 die Engine startet), ohne Anmeldung
+  GET /server/ready             200 „bereit“, sobald die Engine läuft und die Regeln der
+                                XRechnung 3.0 übersetzt hat, vorher 503 (für Lastverteiler und
+                                die readinessProbe), ohne Anmeldung
   GET /metrics                  Kennzahlen im Prometheus-Textformat
 Überlastet (Warteschlange voll) antwortet er 503 mit Retry-After; eine Prüfung, die kein Urteil
 ergibt, weil die Werkzeuge versagten, 500 mit „Prüfung nicht möglich“; eine über ihrem Zeitlimit

@@ -123,6 +123,32 @@ TEST(ServerRealTools, AnswersAsTheKositDaemonForEveryReference) {
 // Hostile bodies (document type declarations with entities, a bomb, EBCDIC, bytes that are no
 // XML) get over HTTP what the command line gives them: the validator's rejection, never a
 // verdict of expanded text. The log names the wait of a rule set's first check for its rules.
+// Ready means a check is answered without compiling: 503 while the engine starts and compiles,
+// then 200, and the first check after it waits for nothing.
+TEST(ServerRealTools, ReadyOnlyOnceTheRulesAreCompiled) {
+    const fs::path distribution = ServerExecutable().parent_path() / "Distribution";
+    const fs::path invoice = TestData() / "xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml";
+    if (!fs::exists(distribution / "engine/belegwart-engine.jar") || !fs::exists(invoice))
+        GTEST_SKIP() << "Werkzeug-Distribution oder Testdaten fehlen";
+    TempDir temp;
+    RunningServer server({"--jobs", "1"}, temp.path());
+    ASSERT_NE(server.port(), 0) << server.log();
+    const HttpResult early = Curl({server.url() + "/server/ready"});
+    EXPECT_EQ(early.status, 503) << early.body;
+    EXPECT_EQ(Curl({server.url() + "/server/health"}).status, 200); // alive all the same
+    int status = early.status;
+    for (int i = 0; i < 600 && status != 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        status = Curl({server.url() + "/server/ready"}).status;
+    }
+    ASSERT_EQ(status, 200) << server.log();
+    EXPECT_EQ(PostFile(server.url() + "/erste.xml", invoice).status, 200);
+    for (const auto& line : Lines(server.log()))
+        if (line.find(" POST erste.xml ") != std::string::npos) {
+            EXPECT_EQ(line.find("gewartet"), std::string::npos) << line;
+        }
+}
+
 TEST(ServerRealTools, HostileBodiesAreAnsweredAsTheCommandLineAnswersThem) {
     const fs::path distribution = ServerExecutable().parent_path() / "Distribution";
     const fs::path invoice = TestData() / "xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml";
