@@ -32,8 +32,6 @@ def syntax(file):
 
 counts = collections.defaultdict(lambda: [0, 0, 0])  # findings, raw-only, without any place
 raw = collections.defaultdict(collections.Counter)
-# The findings of the invoice's own standard (ZUGFeRD profile, Peppol) carry a location only.
-profile = collections.Counter()
 for line in sys.stdin:
     line = line.strip()
     if not line.startswith("{"):
@@ -48,9 +46,17 @@ for line in sys.stdin:
         elif place == location:
             counts[kind][1] += 1
             raw[kind][re.sub(r"\[\d+\]", "", location)] += 1
-    for verdict in outcome.get("verdicts", []):
-        if verdict.get("standard") != "xrechnung":
-            profile[kind] += len(verdict.get("findings", []))
+    # The findings of the invoice's own standard (ZUGFeRD profile, Peppol): "place" only where
+    # it is readable.
+    for verdict in (outcome.get("verdicts") or [])[1:]:
+        for finding in verdict.get("findings", []):
+            own = kind + " (eigener Standard)"
+            counts[own][0] += 1
+            if not finding.get("location"):
+                counts[own][2] += 1
+            elif not finding.get("place"):
+                counts[own][1] += 1
+                raw[own][re.sub(r"\[\d+\]", "", finding["location"])] += 1
 
 print("Syntax\tBefunde\tnur Pfad\tAnteil\tohne Stelle")
 total = [0, 0, 0]
@@ -60,8 +66,6 @@ for kind in sorted(counts):
     print("%s\t%d\t%d\t%.1f %%\t%d" % (kind, n, r, 100.0 * r / n if n else 0, e))
 n, r, e = total
 print("gesamt\t%d\t%d\t%.1f %%\t%d" % (n, r, 100.0 * r / n if n else 0, e))
-print("Befunde des eigenen Standards (nur location):",
-      ", ".join("%s %d" % item for item in sorted(profile.items())) or "keine")
 for kind in sorted(raw):
     print("\n%s, häufigste Pfade ohne Begriff:" % kind)
     for path, count in raw[kind].most_common(top):
