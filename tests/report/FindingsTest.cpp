@@ -244,10 +244,37 @@ INSTANTIATE_TEST_SUITE_P(
             "/CrossIndustryInvoice/SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem[2]/"
             "SpecifiedLineTradeSettlement/SpecifiedTradeAllowanceCharge/Reason",
             "", "Rechnungsposition 2 (7) › Zuschläge auf Ebene der Rechnungsposition (BG-28)"},
+        InvoicePlaceCase{"ThePdfItself", kUbl, "PDF", "XMP", "PDF-Datei"},
         InvoicePlaceCase{"CiiSettlementNotDirectDebit", kCii,
                          "/CrossIndustryInvoice/SupplyChainTradeTransaction/ApplicableHeaderTradeSettlement",
                          "", "Abrechnung und Zahlung"}),
     [](const ::testing::TestParamInfo<InvoicePlaceCase>& param) { return std::string(param.param.name); });
+
+TEST(FieldValue, ElementAtTheLineOfASchemaError) {
+    const auto invoice = xml::XmlDocument::LoadFromText("<Invoice xmlns='urn:i'>\n"
+                                                        "  <A>\n"
+                                                        "    <B>x</B>\n"
+                                                        "    <B>y</B><C/>\n"
+                                                        "  </A>\n"
+                                                        "</Invoice>\n");
+    const struct {
+        const char* place;
+        const char* path;
+    } cases[] = {
+        {"Zeile 1, Spalte 22", "Invoice"},
+        {"Zeile 3, Spalte 9", "Invoice/A/B"},
+        {"Zeile 4, Spalte 20", "Invoice/A"},  // B[2] and C start there
+        {"Zeile 5, Spalte 6", "Invoice/A/C"}, // no start tag: the last element before
+        {"Zeile 0, Spalte 1", ""},
+        {"Zeile 3", "Invoice/A/B"},
+        {"Zeile x, Spalte 1", ""},
+        {"/Invoice[1]/A[1]", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ElementPathAtLine(invoice, c.place), c.path) << c.place;
+    EXPECT_EQ(ElementPathAtLine(xml::XmlDocument(), "Zeile 3, Spalte 9"), "");
+}
 
 TEST(BusinessTermsTable, MissingFileIsEmpty) {
     test::TempDir dir;

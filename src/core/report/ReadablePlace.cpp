@@ -125,6 +125,8 @@ struct KnownPart {
     std::string_view name;
 };
 constexpr KnownPart KnownParts[] = {
+    // The place of the findings on the PDF itself (its metadata, PDF/A), not on the invoice in it.
+    {"/PDF", "", "PDF-Datei"},
     {"/Invoice", "", "Rechnung insgesamt"},
     {"/CreditNote", "", "Rechnung insgesamt"},
     {"/CrossIndustryInvoice", "", "Rechnung insgesamt"},

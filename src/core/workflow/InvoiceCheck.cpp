@@ -5,6 +5,7 @@
 #include "core/platform/Files.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/PrivateFolder.h"
+#include "core/report/FieldValue.h"
 #include "core/runner/EngineToolRunner.h"
 #include "core/runner/JavaOptions.h"
 #include "core/runner/RunPlace.h"
@@ -323,8 +324,10 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
             outcome.Findings.push_back({std::move(finding), std::move(place)});
         }
         for (auto& finding : profileFindings) {
-            const auto place =
-                report::MakeReadablePlace(finding.Location, finding.Message, settings.Terms, invoice);
+            // A schema error is placed by line: the element there names the place.
+            const std::string atLine = report::ElementPathAtLine(invoice, finding.Location);
+            const auto place = report::MakeReadablePlace(atLine.empty() ? finding.Location : atLine,
+                                                         finding.Message, settings.Terms, invoice);
             if (place.Text() != place.path)
                 finding.Place = place.Text();
         }
