@@ -331,12 +331,16 @@ void CheckControl::AddFieldValues(ReportData& report, const QString& invoiceFile
     }
     const report::BusinessTerms& terms = m_form.Terms();
     for (ReportFinding& finding : report.findings) {
-        const std::string term = report::MakeReadablePlace(S(finding.xpath), S(finding.text), terms).term;
-        finding.value = Q(report::FieldValueAt(invoice, S(finding.xpath), term, terms));
+        const auto place = report::MakeReadablePlace(S(finding.xpath), S(finding.text), terms, invoice);
+        finding.value = Q(report::FieldValueAt(invoice, S(finding.xpath), place.term, terms));
+        finding.place = Q(place.Text());
     }
 }
 
 QString CheckControl::ReadablePlaceOf(const ReportFinding& finding) {
+    if (!finding.place.isEmpty()) {
+        return finding.place;
+    }
     return Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), m_form.Terms()).Text());
 }
 

@@ -23,6 +23,7 @@ struct ReportFinding {
     QString value;  // the field's value as the invoice writes it; empty: none or not looked up
     int line = 0;   // of a syntax finding (0: none)
     int column = 0;
+    QString place; // the readable place made with the invoice (line identifier); empty: not made
 
     // What counts: the effective level where the report carries one.
     QString CountedLevel() const { return effectiveLevel.isEmpty() ? level : effectiveLevel; }

@@ -121,7 +121,8 @@ std::string FindingsTable(const workflow::CheckOutcome& outcome) {
                                                                         : report::FindingLevel::Information;
         rows += FindingRow(LevelClass(level), std::string("Profil ") + LevelText(level), finding.Rule,
                            MessageCell(finding.Message, finding.MessageDe),
-                           "<span class=\"path\">" + HtmlEscaped(finding.Location) + "</span>");
+                           (finding.Place.empty() ? "" : HtmlEscaped(finding.Place) + "<br>") +
+                               "<span class=\"path\">" + HtmlEscaped(finding.Location) + "</span>");
     }
     if (rows.empty())
         return {};

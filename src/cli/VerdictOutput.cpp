@@ -41,8 +41,11 @@ std::string ProfileFindingLines(const workflow::CheckOutcome& outcome, bool deta
             std::string("  Profil ") + level + " " + finding.Rule + ": " +
             (finding.MessageDe.empty() ? finding.Message
                                        : finding.MessageDe + " (Original: " + finding.Message + ")");
-        if (!finding.Location.empty())
-            line += " (Ort: " + finding.Location + ")";
+        const std::string where =
+            finding.Place.empty() ? finding.Location
+                                  : finding.Place + (finding.Location.empty() ? "" : "; " + finding.Location);
+        if (!where.empty())
+            line += " (Ort: " + where + ")";
         lines += OneLine(line) + "\n";
     }
     return lines;

@@ -155,17 +155,22 @@ TEST(CheckOutput, TwoVerdictsOfAZugferdInvoice) {
               std::string::npos)
         << json;
 
-    // The profile's findings: the German text first where there is one, in the lines and in JSON.
-    outcome.ProfileCheck.Result.Findings = {{"error", "BR-CO-10", "/x", "Sum wrong", "Summe falsch"},
-                                            {"warning", "HY-1", "PDF", "Deutsch schon", ""}};
-    EXPECT_EQ(ProfileFindingLines(outcome, false),
-              "  Profil Fehler BR-CO-10: Summe falsch (Original: Sum wrong) (Ort: /x)\n"
-              "  Profil Warnung HY-1: Deutsch schon (Ort: PDF)\n");
+    // The profile's findings: the German text first where there is one, the readable place before
+    // the path where there is one, in the lines and in JSON.
+    outcome.ProfileCheck.Result.Findings = {
+        {"error", "BR-CO-10", "/x", "Sum wrong", "Summe falsch", "Summe aller Positionen (BT-106)"},
+        {"warning", "HY-1", "PDF", "Deutsch schon", "", ""}};
+    EXPECT_EQ(
+        ProfileFindingLines(outcome, false),
+        "  Profil Fehler BR-CO-10: Summe falsch (Original: Sum wrong) (Ort: Summe aller Positionen (BT-106); "
+        "/x)\n"
+        "  Profil Warnung HY-1: Deutsch schon (Ort: PDF)\n");
     EXPECT_NE(
         FormatJsonLine(outcome).find(
             "\"findings\":[{\"rule\":\"BR-CO-10\",\"level\":\"error\",\"message\":\"Sum wrong\","
-            "\"messageDe\":\"Summe falsch\",\"location\":\"/x\"},{\"rule\":\"HY-1\",\"level\":\"warning\","
-            "\"message\":\"Deutsch schon\",\"location\":\"PDF\"}]"),
+            "\"messageDe\":\"Summe falsch\",\"location\":\"/x\",\"place\":\"Summe aller Positionen "
+            "(BT-106)\"},"
+            "{\"rule\":\"HY-1\",\"level\":\"warning\",\"message\":\"Deutsch schon\",\"location\":\"PDF\"}]"),
         std::string::npos)
         << FormatJsonLine(outcome);
     outcome.ProfileCheck.Result.Findings.clear();

@@ -236,7 +236,8 @@ TEST(CliRealTools, FolderWithFindingsKeptReportsAndPage) {
     ASSERT_FALSE(german.empty());
     EXPECT_NE(r.out.find("\n  Fehler BR-DEC-23: " + german + " (Original: [BR-DEC-23]-"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("(Ort: Rechnungsposition 1 › Gesamtpreis (netto) (BT-131); CrossIndustryInvoice/"
+    // The line with its identifier (BT-126) as the invoice writes it.
+    EXPECT_NE(r.out.find("(Ort: Rechnungsposition 1 (1) › Gesamtpreis (netto) (BT-131); CrossIndustryInvoice/"
                          "SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem)"),
               std::string::npos)
         << r.out;

@@ -145,12 +145,136 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Line amount (BT-131)", "BT-131", 1,
                                 "Rechnungsposition 1 › Gesamtpreis (netto) (BT-131)"},
                       PlaceCase{"GroupOfTheElement", "/Invoice/InvoiceLine[4]", "No term here", "BG-25", 4,
-                                "Rechnungsposition 4 › Rechnungsposition (BG-25)"},
+                                "Rechnungsposition 4"},
                       PlaceCase{"SharedElementNamesNoTerm", "/Invoice/AllowanceCharge[2]/Amount", "x", "", 0,
                                 "Invoice/AllowanceCharge[2]/Amount"},
                       PlaceCase{"TermWithoutName", "", "see BT-9999 and XBT-1", "BT-9999", 0, "BT-9999"},
                       PlaceCase{"NothingKnown", "", "", "", 0, ""}),
     [](const ::testing::TestParamInfo<PlaceCase>& param) { return std::string(param.param.name); });
+
+// With the invoice: the line's identifier, an allowance told from a charge, the nearest known
+// element around a place, parts without a term of their own.
+const char* kLineTable =
+    "name\tBT-126\tPosition\n"
+    "name\tBT-131\tNettobetrag\n"
+    "name\tBT-92\tBetrag des Nachlasses\n"
+    "name\tBT-99\tBetrag des Zuschlags\n"
+    "name\tBG-7\tInformationen zum Käufer\n"
+    "name\tBG-16\tZahlungsanweisungen\n"
+    "name\tBG-25\tRechnungsposition\n"
+    "name\tBG-27\tNachlässe auf Ebene der Rechnungsposition\n"
+    "name\tBG-28\tZuschläge auf Ebene der Rechnungsposition\n"
+    "path\tBT-126\t/Invoice/InvoiceLine/ID\n"
+    "path\tBT-131\t/Invoice/InvoiceLine/LineExtensionAmount\n"
+    "path\tBT-92\t/Invoice/AllowanceCharge/Amount\n"
+    "path\tBT-99\t/Invoice/AllowanceCharge/Amount\n"
+    "path\tBG-7\t/Invoice/AccountingCustomerParty\n"
+    "path\tBG-25\t/Invoice/InvoiceLine\n"
+    "path\tBG-25\t/CrossIndustryInvoice/SupplyChainTradeTransaction/"
+    "IncludedSupplyChainTradeLineItem\n"
+    "path\tBT-126\t/CrossIndustryInvoice/SupplyChainTradeTransaction/"
+    "IncludedSupplyChainTradeLineItem/AssociatedDocumentLineDocument/LineID\n"
+    "path\tBG-28\t/CrossIndustryInvoice/SupplyChainTradeTransaction/"
+    "IncludedSupplyChainTradeLineItem/SpecifiedLineTradeSettlement/SpecifiedTradeAllowanceCharge\n"
+    "path\tBG-27\t/CrossIndustryInvoice/SupplyChainTradeTransaction/"
+    "IncludedSupplyChainTradeLineItem/SpecifiedLineTradeSettlement/SpecifiedTradeAllowanceCharge\n";
+
+const char* kUbl =
+    "<Invoice xmlns='urn:oasis:names:specification:ubl:schema:xsd:Invoice-2' xmlns:cac='urn:a' "
+    "xmlns:cbc='urn:b'>"
+    "<cac:AllowanceCharge><cbc:ChargeIndicator>false</cbc:ChargeIndicator></cac:AllowanceCharge>"
+    "<cac:AllowanceCharge><cbc:ChargeIndicator> true </cbc:ChargeIndicator></cac:AllowanceCharge>"
+    "<cac:AllowanceCharge><cbc:ChargeIndicator>vielleicht</cbc:ChargeIndicator></cac:AllowanceCharge>"
+    "<cac:InvoiceLine><cbc:ID>A-1</cbc:ID></cac:InvoiceLine>"
+    "<cac:InvoiceLine><cbc:ID>4711</cbc:ID></cac:InvoiceLine>"
+    "<cac:InvoiceLine/></Invoice>";
+
+const char* kCii =
+    "<r:CrossIndustryInvoice xmlns:r='urn:r' xmlns:m='urn:m'><r:SupplyChainTradeTransaction>"
+    "<m:IncludedSupplyChainTradeLineItem/>"
+    "<m:IncludedSupplyChainTradeLineItem><m:AssociatedDocumentLineDocument><m:LineID>7</m:LineID>"
+    "</m:AssociatedDocumentLineDocument><m:SpecifiedLineTradeSettlement>"
+    "<m:SpecifiedTradeAllowanceCharge><m:ChargeIndicator><m:Indicator>true</m:Indicator>"
+    "</m:ChargeIndicator></m:SpecifiedTradeAllowanceCharge></m:SpecifiedLineTradeSettlement>"
+    "</m:IncludedSupplyChainTradeLineItem></r:SupplyChainTradeTransaction></r:CrossIndustryInvoice>";
+
+struct InvoicePlaceCase {
+    const char* name;
+    const char* invoice;
+    const char* xpath;
+    const char* message;
+    const char* text;
+};
+
+class PlaceInInvoice : public ::testing::TestWithParam<InvoicePlaceCase> {};
+
+TEST_P(PlaceInInvoice, ReadsLineIdentifierAndIndicator) {
+    const auto terms = BusinessTerms::Parse(kLineTable);
+    const auto invoice = xml::XmlDocument::LoadFromText(GetParam().invoice);
+    EXPECT_EQ(MakeReadablePlace(GetParam().xpath, GetParam().message, terms, invoice).Text(),
+              GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaceInInvoice,
+    ::testing::Values(
+        InvoicePlaceCase{"LineIdentifier", kUbl, "/*:Invoice[1]/*:InvoiceLine[2]/*:LineExtensionAmount[1]",
+                         "", "Rechnungsposition 2 (4711) › Nettobetrag (BT-131)"},
+        InvoicePlaceCase{"LineWithoutIdentifier", kUbl, "/Invoice/InvoiceLine[3]/LineExtensionAmount", "",
+                         "Rechnungsposition 3 › Nettobetrag (BT-131)"},
+        InvoicePlaceCase{"LineItselfOnce", kUbl, "/Invoice/InvoiceLine[1]", "x", "Rechnungsposition 1 (A-1)"},
+        InvoicePlaceCase{"UnknownElementOfALine", kUbl, "/Invoice/InvoiceLine[2]/Item/Fremd/@a", "",
+                         "Rechnungsposition 2 (4711)"},
+        InvoicePlaceCase{"Allowance", kUbl, "/Invoice/AllowanceCharge[1]/Amount", "",
+                         "Betrag des Nachlasses (BT-92)"},
+        InvoicePlaceCase{"Charge", kUbl, "/Invoice/AllowanceCharge[2]/Amount", "",
+                         "Betrag des Zuschlags (BT-99)"},
+        InvoicePlaceCase{"IndicatorOfNoMeaning", kUbl, "/Invoice/AllowanceCharge[3]/Amount", "",
+                         "Invoice/AllowanceCharge[3]/Amount"},
+        InvoicePlaceCase{"NearestGroupAround", kUbl, "/Invoice/AccountingCustomerParty/Party/PartyTaxScheme",
+                         "", "Informationen zum Käufer (BG-7)"},
+        InvoicePlaceCase{"TermOfTheMessageBeforeTheGroupAround", kUbl,
+                         "/Invoice/AccountingCustomerParty/Party/PartyTaxScheme", "VAT (BT-48)", "BT-48"},
+        InvoicePlaceCase{"GroupMissingFromTheTable", kUbl, "/Invoice/PaymentMeans[2]", "",
+                         "Zahlungsanweisungen (BG-16)"},
+        InvoicePlaceCase{"RootItself", kUbl, "/Invoice[1]", "Only one tax total", "Rechnung insgesamt"},
+        InvoicePlaceCase{"RootNotForPlacesBelow", kUbl, "/Invoice/Fremd", "", "Invoice/Fremd"},
+        InvoicePlaceCase{
+            "CiiLineCharge", kCii,
+            "/CrossIndustryInvoice/SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem[2]/"
+            "SpecifiedLineTradeSettlement/SpecifiedTradeAllowanceCharge/Reason",
+            "", "Rechnungsposition 2 (7) › Zuschläge auf Ebene der Rechnungsposition (BG-28)"},
+        InvoicePlaceCase{"ThePdfItself", kUbl, "PDF", "XMP", "PDF-Datei"},
+        InvoicePlaceCase{"CiiSettlementNotDirectDebit", kCii,
+                         "/CrossIndustryInvoice/SupplyChainTradeTransaction/ApplicableHeaderTradeSettlement",
+                         "", "Abrechnung und Zahlung"}),
+    [](const ::testing::TestParamInfo<InvoicePlaceCase>& param) { return std::string(param.param.name); });
+
+TEST(FieldValue, ElementAtTheLineOfASchemaError) {
+    const auto invoice = xml::XmlDocument::LoadFromText("<Invoice xmlns='urn:i'>\n"
+                                                        "  <A>\n"
+                                                        "    <B>x</B>\n"
+                                                        "    <B>y</B><C/>\n"
+                                                        "  </A>\n"
+                                                        "</Invoice>\n");
+    const struct {
+        const char* place;
+        const char* path;
+    } cases[] = {
+        {"Zeile 1, Spalte 22", "Invoice"},
+        {"Zeile 3, Spalte 9", "Invoice/A/B"},
+        {"Zeile 4, Spalte 20", "Invoice/A"},  // B[2] and C start there
+        {"Zeile 5, Spalte 6", "Invoice/A/C"}, // no start tag: the last element before
+        {"Zeile 0, Spalte 1", ""},
+        {"Zeile 3", "Invoice/A/B"},
+        {"Zeile x, Spalte 1", ""},
+        {"/Invoice[1]/A[1]", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ElementPathAtLine(invoice, c.place), c.path) << c.place;
+    EXPECT_EQ(ElementPathAtLine(xml::XmlDocument(), "Zeile 3, Spalte 9"), "");
+}
 
 TEST(BusinessTermsTable, MissingFileIsEmpty) {
     test::TempDir dir;

@@ -116,7 +116,7 @@ void ReadProfileVerdict(const Json& verdicts, workflow::ProfileVerdict& verdict,
     if (const auto findings = json.find("findings"); findings != json.end() && findings->is_array())
         for (const auto& f : *findings)
             r.Findings.push_back({StringOr(f, "level"), StringOr(f, "rule"), StringOr(f, "location"),
-                                  StringOr(f, "message"), StringOr(f, "messageDe")});
+                                  StringOr(f, "message"), StringOr(f, "messageDe"), StringOr(f, "place")});
     if (const auto pdfa = json.find("pdfa"); pdfa != json.end() && pdfa->is_object()) {
         verdict.FromPdf = true;
         auto& p = verdict.Pdfa;
@@ -201,6 +201,7 @@ bool ReadAnswer(const Json& json, int status, CheckOutcome& outcome) {
             placed.Place.termName = StringOr(f, "fieldName");
             if (const auto line = f.find("invoiceLine"); line != f.end() && line->is_number_integer())
                 placed.Place.invoiceLine = line->get<int>();
+            placed.Place.lineId = StringOr(f, "invoiceLineId");
             outcome.Findings.push_back(std::move(placed));
         }
     }

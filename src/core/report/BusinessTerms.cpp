@@ -75,6 +75,7 @@ BusinessTerms BusinessTerms::Parse(std::string_view text) {
         } else if (f[0] == "path") {
             // Allowances and charges share their elements: such a path names no single term.
             terms.m_pathsOfTerm.emplace(std::string(f[1]), std::string(f[2]));
+            terms.m_termsAtPath.emplace(std::string(f[2]), std::string(f[1]));
             const auto [it, added] = terms.m_paths.emplace(std::string(f[2]), std::string(f[1]));
             if (!added && it->second != f[1])
                 it->second.clear();
@@ -101,6 +102,14 @@ std::string BusinessTerms::Name(std::string_view term) const {
 std::string BusinessTerms::TermAt(std::string_view path) const {
     const auto it = m_paths.find(path);
     return it == m_paths.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> BusinessTerms::TermsAt(std::string_view path) const {
+    std::vector<std::string> found;
+    const auto [from, to] = m_termsAtPath.equal_range(path);
+    for (auto it = from; it != to; ++it)
+        found.push_back(it->second);
+    return found;
 }
 
 std::vector<std::string> BusinessTerms::PathsOf(std::string_view term) const {

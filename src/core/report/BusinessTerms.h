@@ -34,6 +34,9 @@ public:
     // empty when no term or more than one term is read from it.
     std::string TermAt(std::string_view path) const;
 
+    // Every term read from an element (allowances and charges share theirs), in the table's order.
+    std::vector<std::string> TermsAt(std::string_view path) const;
+
     // The element paths ("/Invoice/InvoiceLine/LineExtensionAmount") the term is read from.
     std::vector<std::string> PathsOf(std::string_view term) const;
 
@@ -45,6 +48,7 @@ private:
     std::map<std::string, std::string, std::less<>> m_names;
     std::map<std::string, std::string, std::less<>> m_paths; // an empty term: several terms
     std::multimap<std::string, std::string, std::less<>> m_pathsOfTerm;
+    std::multimap<std::string, std::string, std::less<>> m_termsAtPath;
 };
 
 } // namespace belegwart::report

@@ -3,7 +3,9 @@
 #include "core/Error.h"
 #include "core/report/ReadablePlace.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace belegwart::report {
@@ -90,7 +92,70 @@ std::string WithoutPositions(const std::vector<std::string_view>& steps) {
     return path;
 }
 
+// "Zeile 160, Spalte 74" -> 160; 0 for another form.
+long LineOf(std::string_view place) {
+    constexpr std::string_view Prefix = "Zeile ";
+    if (!place.starts_with(Prefix))
+        return 0;
+    place.remove_prefix(Prefix.size());
+    const auto end = place.find_first_not_of("0123456789");
+    const auto digits = place.substr(0, end);
+    if (digits.empty() || digits.size() > 9 || (end != std::string_view::npos && place[end] != ','))
+        return 0;
+    return std::stol(std::string(digits));
+}
+
+// Walks the elements in document order: the paths (by local name and position among siblings
+// of that name) of those that start on the line, and of the last one before it.
+void ElementsAtLine(const xml::XmlNode& element, const std::string& path, long line,
+                    std::vector<std::string>& onLine, std::string& before) {
+    const long start = element.Line();
+    if (start > line)
+        return;
+    (start == line ? onLine.emplace_back(path) : before) = path;
+    std::vector<std::pair<std::string, int>> seen;
+    for (const auto& child : element.ChildNodes()) {
+        if (child.NodeKind() != xml::XmlNode::Kind::Element)
+            continue;
+        const std::string name = child.LocalName();
+        auto it =
+            std::find_if(seen.begin(), seen.end(), [&](const auto& entry) { return entry.first == name; });
+        const int position = it == seen.end() ? (seen.emplace_back(name, 1), 1) : ++it->second;
+        if (child.Line() > line)
+            return;
+        ElementsAtLine(child, path + "/" + name + (position > 1 ? "[" + std::to_string(position) + "]" : ""),
+                       line, onLine, before);
+    }
+}
+
 } // namespace
+
+std::string ElementPathAtLine(const xml::XmlDocument& invoice, std::string_view place) {
+    const long line = LineOf(place);
+    if (line == 0 || !invoice || !invoice.Active())
+        return {};
+    const xml::XmlNode root = invoice.DocumentElement();
+    if (!root)
+        return {};
+    std::vector<std::string> onLine;
+    std::string before;
+    ElementsAtLine(root, root.LocalName(), line, onLine, before);
+    if (onLine.empty())
+        return before;
+    // The innermost element around all that start on the line.
+    std::vector<std::string_view> common = Steps(onLine.front());
+    for (const std::string& path : onLine) {
+        const auto steps = Steps(path);
+        std::size_t same = 0;
+        while (same < common.size() && same < steps.size() && common[same] == steps[same])
+            ++same;
+        common.resize(same);
+    }
+    std::string path;
+    for (const auto step : common)
+        path += (path.empty() ? "" : "/") + std::string(step);
+    return path;
+}
 
 std::string XPath1Place(std::string_view place) {
     const std::string simple = SimplifyXPath(place);

@@ -23,4 +23,10 @@ std::string XPath1Place(std::string_view place);
 std::string FieldValueAt(const xml::XmlDocument& invoice, std::string_view place, std::string_view term = {},
                          const BusinessTerms& terms = {});
 
+// The element a finding placed by line means ("Zeile 160, Spalte 74", as the engine places a
+// schema error) as a path for MakeReadablePlace ("CrossIndustryInvoice/…/LineItem[2]/…"): the
+// element whose start tag is on that line, the innermost one around all of them when several
+// are, else the last one that starts before it. Empty for a place of another form.
+std::string ElementPathAtLine(const xml::XmlDocument& invoice, std::string_view place);
+
 } // namespace belegwart::report

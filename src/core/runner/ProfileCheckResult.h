@@ -24,6 +24,9 @@ struct ProfileFinding {
     std::string Location;
     std::string Message;
     std::string MessageDe; // the rule's German text (report::GermanMessage); empty: none
+    // The place as a person reads it ("Rechnungsposition 2 (4711) › Nettobetrag (BT-131)"), made
+    // by the check from the business terms; empty where none is known.
+    std::string Place;
 };
 
 struct ProfileCheckResult {

@@ -84,6 +84,9 @@ Json Verdicts(const CheckOutcome& outcome) {
         if (!f.MessageDe.empty())
             finding["messageDe"] = f.MessageDe;
         finding["location"] = f.Location;
+        // Only a readable one: the location is the path already.
+        if (!f.Place.empty())
+            finding["place"] = f.Place;
         profileFindings.push_back(std::move(finding));
     }
     profile["findings"] = std::move(profileFindings);
@@ -179,6 +182,9 @@ Json FindingJson(const PlacedFinding& placed) {
     json["field"] = OrNull(place.term);
     json["fieldName"] = OrNull(place.termName);
     json["invoiceLine"] = place.invoiceLine > 0 ? Json(place.invoiceLine) : Json(nullptr);
+    // Only where the invoice names the line, as "messageDe": older readers see the same keys.
+    if (!place.lineId.empty())
+        json["invoiceLineId"] = place.lineId;
     json["place"] = place.Text();
     return json;
 }

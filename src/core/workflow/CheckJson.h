@@ -36,9 +36,12 @@ std::optional<BottomLine> BottomLineFromJson(const Json& json);
 std::string DocumentColumn(const CheckOutcome& outcome);
 
 // {"rule":…,"level":"error","message":…,"messageDe":…,"location":"Invoice/…","field":"BT-131"|null,
-//  "fieldName":…|null,"invoiceLine":2|null,"place":"Rechnungsposition 2 › Gesamtpreis (netto) (BT-131)"}
+//  "fieldName":…|null,"invoiceLine":2|null,"invoiceLineId":"4711",
+//  "place":"Rechnungsposition 2 (4711) › Gesamtpreis (netto) (BT-131)"}
 //  (the readable place, as in the lines); "messageDe", the rule's German text, only when the
-//  original is not German already
+//  original is not German already; "invoiceLineId", the line's identifier (BT-126), only when the
+//  invoice gives one; "field" is the term at the place or the nearest one around it, "fieldName"
+//  its German name or, without a term, that of the part of the invoice ("Rechnung insgesamt")
 Json FindingJson(const PlacedFinding& finding);
 
 // Compact text on one line; bytes that are not UTF-8 become U+FFFD.

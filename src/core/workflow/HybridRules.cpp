@@ -22,7 +22,7 @@ std::string Quoted(const std::string& text) {
 }
 
 runner::ProfileFinding Finding(const char* rule, std::string message) {
-    return {"error", rule, "PDF", std::move(message), {}};
+    return {"error", rule, "PDF", std::move(message), {}, {}};
 }
 
 // The property as element or as attribute, in one of the given XMP schemas.

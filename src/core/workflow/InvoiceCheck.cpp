@@ -5,6 +5,7 @@
 #include "core/platform/Files.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/PrivateFolder.h"
+#include "core/report/FieldValue.h"
 #include "core/runner/EngineToolRunner.h"
 #include "core/runner/JavaOptions.h"
 #include "core/runner/RunPlace.h"
@@ -13,6 +14,7 @@
 #include "core/workflow/HeadlessTestRunView.h"
 #include "core/workflow/InvoiceTestRun.h"
 #include "core/xml/TXRechnungValidationHelper.h"
+#include "core/xml/XmlDocument.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +35,21 @@ constexpr const char* InfoLogName = "info.log";
 constexpr const char* ReportXmlName = "report.xml";
 constexpr const char* ReportHtmlName = "report.html";
 constexpr const char* ContentNames[] = {"content.html", "content2.html", "content.pdf", ExtractedInvoiceName};
+
+// The invoice the places of findings read their line identifiers and indicators from; none for a
+// file that is no XML or larger than the window reads for its values (the places then do without).
+xml::XmlDocument InvoiceForPlaces(const std::string& file) {
+    constexpr std::uintmax_t LargestInvoiceRead = 20 * 1024 * 1024;
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    if (file.empty() || error || size > LargestInvoiceRead)
+        return {};
+    try {
+        return xml::XmlDocument::LoadFromFile(file);
+    } catch (const Error&) {
+        return {};
+    }
+}
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
@@ -295,16 +312,30 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
             outcome.Failure = damagedPdf ? FailureKind::FileUnusable : FailureKind::RunAborted;
             outcome.FailureReason = outcome.Errors.back();
         }
-        for (auto& finding : report::ReadFindings(result.ValidationResultAsXML)) {
-            auto place = report::MakeReadablePlace(finding.location, finding.message, settings.Terms);
+        auto findings = report::ReadFindings(result.ValidationResultAsXML);
+        outcome.ProfileCheck = result.ProfileCheck;
+        auto& profileFindings = outcome.ProfileCheck.Result.Findings;
+        const xml::XmlDocument invoice = findings.empty() && profileFindings.empty()
+                                             ? xml::XmlDocument()
+                                             : InvoiceForPlaces(result.InvoiceFilename);
+        for (auto& finding : findings) {
+            auto place =
+                report::MakeReadablePlace(finding.location, finding.message, settings.Terms, invoice);
             outcome.Findings.push_back({std::move(finding), std::move(place)});
+        }
+        for (auto& finding : profileFindings) {
+            // A schema error is placed by line: the element there names the place.
+            const std::string atLine = report::ElementPathAtLine(invoice, finding.Location);
+            const auto place = report::MakeReadablePlace(atLine.empty() ? finding.Location : atLine,
+                                                         finding.Message, settings.Terms, invoice);
+            if (place.Text() != place.path)
+                finding.Place = place.Text();
         }
         outcome.Profile = result.Profile;
         outcome.Document = result.Document;
         outcome.FromPdf = result.ExtractedFromPdf;
         outcome.RejectionReason = result.RejectionReason;
         outcome.VersionNote = result.VersionNote;
-        outcome.ProfileCheck = result.ProfileCheck;
         for (const std::string* output : {&result.ValidateOutput, &result.ToHtmlOutput, &result.ToPdfOutput})
             for (auto& wait : runner::CompilationWaits(*output))
                 outcome.CompilationWaits.push_back(std::move(wait));

@@ -135,7 +135,7 @@ void AddPdfaFindings(ProfileVerdict& verdict) {
         return;
     auto& r = verdict.Result;
     const auto add = [&](std::string rule, std::string message) {
-        r.Findings.push_back({"error", std::move(rule), "PDF", std::move(message), {}});
+        r.Findings.push_back({"error", std::move(rule), "PDF", std::move(message), {}, {}});
         ++r.Errors;
         r.Valid = false;
     };

@@ -98,6 +98,13 @@ std::string XmlNode::LocalName() const {
     return QualifiedName();
 }
 
+long XmlNode::Line() const {
+    if (m_namespace || m_node == nullptr || m_node->type != XML_ELEMENT_NODE)
+        return 0;
+    const long line = xmlGetLineNo(m_node);
+    return line > 0 ? line : 0;
+}
+
 XmlNodeList XmlNode::ChildNodes() const {
     XmlNodeList children;
     if (m_node == nullptr || m_namespace)

@@ -48,6 +48,9 @@ public:
     // The name without its prefix; for other kinds the same as QualifiedName.
     std::string LocalName() const;
 
+    // The line of an element's start tag as the parser counted it; 0 for other nodes or unknown.
+    long Line() const;
+
     // The direct children in document order (elements, text, CDATA, comments, processing
     // instructions, entity references).
     XmlNodeList ChildNodes() const;
