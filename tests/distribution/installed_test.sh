@@ -16,7 +16,7 @@ D=$P/share/belegwart/Distribution
 cmake --install "$BUILD" --prefix "$P" >"$WORK/install.out" 2>&1
 check "cmake --install: Rückgabewert 0" test $? -eq 0
 for f in bin/belegwart-cli bin/belegwart-server share/man/man1/belegwart-cli.1 \
-    share/bash-completion/completions/belegwart-cli; do
+    share/man/man1/belegwart-server.1 share/bash-completion/completions/belegwart-cli; do
     check "installiert: $f" test -s "$P/$f"
 done
 check "Unit startet den installierten Server" grep -qx "ExecStart=$P/bin/belegwart-server .*" \
