@@ -72,7 +72,7 @@ bool AsksForVersion(int argc, char* argv[]) {
 }
 
 std::string VersionText() {
-    const auto layout = belegwart::workflow::ComposeFolderLayout(
+    const auto layout = belegwart::workflow::LocateFolderLayout(
         belegwart::platform::ExecutablePath().string(), belegwart::workflow::RuleSet301);
     std::string text = std::string("belegwart ") + BELEGWART_VERSION + "\nRegelwerke in " +
                        layout.DistributionBasePath + ":\n";

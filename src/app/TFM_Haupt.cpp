@@ -383,7 +383,7 @@ QWebEngineView* TFM_Haupt::BrowserAt(int index) const {
 }
 
 void TFM_Haupt::FormCreate(QObject* Sender) {
-    m_layout = workflow::ComposeFolderLayout(S(m_executablePath), VersionIndex());
+    m_layout = workflow::LocateFolderLayout(S(m_executablePath), VersionIndex());
     // Every window works in a private folder of its own: two windows never see each other's
     // files, and nothing is written beside the program.
     if (!m_workFolder) {

@@ -21,7 +21,6 @@
 #include "core/text/PrintableText.h"
 #include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/InvoiceTestRun.h"
-#include "core/workflow/StringHelpers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,11 +45,6 @@ namespace belegwart::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-void ReplacePrefix(std::string& path, const std::string& from, const std::string& to) {
-    if (path.rfind(from, 0) == 0)
-        path = to + path.substr(from.size());
-}
 
 void PrintMissingDistribution(const workflow::FolderLayout& layout, const std::vector<std::string>& missing,
                               std::ostream& err) {
@@ -151,18 +145,11 @@ int ExitStatusOf(const workflow::CheckOutcome& outcome) {
 
 workflow::FolderLayout DistributionLayout(const std::string& distribution) {
     workflow::FolderLayout layout =
-        workflow::ComposeFolderLayout(platform::ExecutablePath().string(), workflow::RuleSet301);
+        workflow::LocateFolderLayout(platform::ExecutablePath().string(), workflow::RuleSet301);
     if (distribution.empty())
         return layout;
     // Tool scripts change their working folder, so a relative folder must not stay relative.
-    const std::string base =
-        workflow::WithTrailingBackslash(fs::absolute(distribution).lexically_normal().string());
-    const std::string old = layout.DistributionBasePath;
-    for (std::string* path :
-         {&layout.JavaRuntimeEnvironmentPath, &layout.ValidatorLibPath, &layout.ValidatorConfigurationPath,
-          &layout.VisualizationLibPath, &layout.FopLibPath})
-        ReplacePrefix(*path, old, base);
-    layout.DistributionBasePath = base;
+    workflow::RebaseDistribution(layout, fs::absolute(distribution).lexically_normal().string());
     return layout;
 }
 

@@ -88,7 +88,8 @@ std::vector<OptionDoc> MakeOptions() {
          "eigen xrechnung"},
         {{"--distribution"},
          "ORDNER",
-         "Ordner der Werkzeug-Distribution (sonst „Distribution“ neben dem Programm).",
+         "Ordner der Werkzeug-Distribution (sonst „Distribution“ neben dem Programm oder, wenn dort keiner "
+         "liegt, der installierte: ../share/belegwart/Distribution von dessen Ordner aus).",
          "dir"},
         {{"--out"},
          "ORDNER",

@@ -124,7 +124,8 @@ ergibt, weil die Werkzeuge versagten, 500 mit „Prüfung nicht möglich“; ein
 Optionen:
   --listen ADRESSE:PORT   Adresse (Standard 127.0.0.1:8080; Port 0: ein freier, auf der
                           Standardfehlerausgabe genannt)
-  --distribution ORDNER   Werkzeug-Distribution (sonst „Distribution“ neben dem Programm)
+  --distribution ORDNER   Werkzeug-Distribution (sonst „Distribution“ neben dem Programm,
+                          installiert ../share/belegwart/Distribution)
   --jobs N                Prüfungen gleichzeitig (1 bis 64, Standard 2)
   --queue N               wartende Prüfungen darüber hinaus (Standard 16)
   --body-limit MB         größter Inhalt einer Anfrage (Standard 20)

@@ -87,5 +87,34 @@ TEST(FolderLayout, ToolLinesAndPresenceFollowTheThreeKeyFiles) {
     EXPECT_TRUE(ToolsPresent(l));
 }
 
+TEST(FolderLayout, InstalledProgramFindsItsToolsUnderShareUnlessABuildsLieBesideIt) {
+    test::TempDir dir;
+    const auto bin = dir / "bin";
+    std::filesystem::create_directories(bin);
+    const std::string exe = (bin / "belegwart-cli").string();
+    const std::string beside = (bin / "Distribution").string() + "/";
+    // Nothing anywhere: the folder beside the program, where a build puts the tools.
+    EXPECT_EQ(LocateFolderLayout(exe, 1).DistributionBasePath, beside);
+
+    const auto installed = dir / "share/belegwart/Distribution";
+    std::filesystem::create_directories(installed);
+    const FolderLayout l = LocateFolderLayout(exe, 1);
+    const std::string base = installed.string() + "/";
+    EXPECT_EQ(l.DistributionBasePath, base);
+    EXPECT_EQ(l.JavaRuntimeEnvironmentPath, base + "java/");
+    EXPECT_EQ(l.ValidatorLibPath, base + "validator/");
+    EXPECT_EQ(l.ValidatorConfigurationPath, base + "validator-configuration30x/");
+    EXPECT_EQ(l.VisualizationLibPath, base + "visualization30x/");
+    EXPECT_EQ(l.FopLibPath, base + "apache-fop/");
+    EXPECT_EQ(l.TempPath, bin.string());
+
+    // A file named Distribution is no tool folder; a folder beside the program wins.
+    test::WriteFile(bin / "Distribution", "");
+    EXPECT_EQ(LocateFolderLayout(exe, 1).DistributionBasePath, base);
+    std::filesystem::remove(bin / "Distribution");
+    std::filesystem::create_directories(bin / "Distribution");
+    EXPECT_EQ(LocateFolderLayout(exe, 1).DistributionBasePath, beside);
+}
+
 } // namespace
 } // namespace belegwart::workflow

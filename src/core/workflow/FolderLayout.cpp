@@ -2,6 +2,8 @@
 
 #include "core/platform/Files.h"
 
+#include <filesystem>
+
 namespace belegwart::workflow {
 
 std::string VersionFolderSuffix(int versionIndex) {
@@ -39,6 +41,33 @@ FolderLayout ComposeFolderLayout(const std::string& executablePath, int versionI
     layout.WebBrowserContentFilename = withSeparator + "content.html";
     layout.WebBrowserContentFilenameHtml = withSeparator + "content2.html";
     layout.WebBrowserContentFilenamePdf = withSeparator + "content.pdf";
+    return layout;
+}
+
+void RebaseDistribution(FolderLayout& layout, const std::string& distributionFolder) {
+    std::string base = distributionFolder;
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    const std::string old = layout.DistributionBasePath;
+    for (std::string* path :
+         {&layout.JavaRuntimeEnvironmentPath, &layout.ValidatorLibPath, &layout.ValidatorConfigurationPath,
+          &layout.VisualizationLibPath, &layout.FopLibPath})
+        if (path->rfind(old, 0) == 0)
+            *path = base + path->substr(old.size());
+    layout.DistributionBasePath = base;
+}
+
+FolderLayout LocateFolderLayout(const std::string& executablePath, int versionIndex) {
+    FolderLayout layout = ComposeFolderLayout(executablePath, versionIndex);
+    auto isFolder = [](const std::filesystem::path& p) {
+        return platform::StatusOf(p).kind == platform::FileKind::Folder;
+    };
+    if (isFolder(layout.DistributionBasePath))
+        return layout;
+    const auto installed =
+        (std::filesystem::path(layout.ProgramFolder) / InstalledDistributionFolder).lexically_normal();
+    if (isFolder(installed))
+        RebaseDistribution(layout, installed.string());
     return layout;
 }
 

@@ -38,6 +38,18 @@ std::string ProgramFolderWithSeparatorOf(const std::string& executablePath);
 // The start-up composition: every field from the executable's path and the version index.
 FolderLayout ComposeFolderLayout(const std::string& executablePath, int versionIndex);
 
+// Where an installed program keeps its tools, relative to its folder: "/usr/bin" ->
+// "/usr/share/belegwart/Distribution/".
+inline constexpr const char* InstalledDistributionFolder = "../share/belegwart/Distribution";
+
+// ComposeFolderLayout, but a program without a "Distribution" folder beside it that is installed
+// (InstalledDistributionFolder is a folder) uses the installed tools. Otherwise, the tools
+// missing, the layout names the folder beside the program, where a build puts them.
+FolderLayout LocateFolderLayout(const std::string& executablePath, int versionIndex);
+
+// Points every tool folder into another distribution folder (trailing "/" added when missing).
+void RebaseDistribution(FolderLayout& layout, const std::string& distributionFolder);
+
 // Moves the content files and TempPath into another folder (no trailing "/" needed).
 void RelocateContentFiles(FolderLayout& layout, const std::string& folder);
 
