@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -41,6 +42,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -616,15 +619,42 @@ void TFM_Haupt::Button2Click(QObject*) {
         m_fieldDescription = new QDialog(this);
         m_fieldDescription->setWindowTitle(QStringLiteral("Feldbeschreibung – Belegwart"));
         m_fieldDescription->resize(640, 720);
+        auto* search = new QLineEdit(m_fieldDescription);
+        search->setObjectName(QStringLiteral("FeldSuche"));
+        search->setPlaceholderText(QStringLiteral("Suchen: Kennung (BT-131) oder Bezeichnung"));
+        search->setClearButtonEnabled(true);
         auto* browser = new QTextBrowser(m_fieldDescription);
         browser->setObjectName(QStringLiteral("Feldbeschreibung"));
         browser->setOpenExternalLinks(true);
         browser->setHtml(FieldDescriptionHtml(BusinessTermList()));
+        // Each change searches from the top; Enter goes on to the next place.
+        connect(search, &QLineEdit::textChanged, browser, [browser](const QString& text) {
+            browser->moveCursor(QTextCursor::Start);
+            browser->find(text);
+        });
+        connect(search, &QLineEdit::returnPressed, browser, [browser, search] {
+            if (!browser->find(search->text())) {
+                browser->moveCursor(QTextCursor::Start);
+                browser->find(search->text());
+            }
+        });
         auto* layout = new QVBoxLayout(m_fieldDescription);
+        layout->addWidget(search);
         layout->addWidget(browser);
+    }
+    // At the field of the finding clicked last, if any.
+    if (!m_findingTerm.isEmpty()) {
+        auto* browser = m_fieldDescription->findChild<QTextBrowser*>(QStringLiteral("Feldbeschreibung"));
+        browser->moveCursor(QTextCursor::Start);
+        browser->find(m_findingTerm, QTextDocument::FindWholeWords);
     }
     m_fieldDescription->show();
     m_fieldDescription->raise();
+}
+
+void TFM_Haupt::ShowFieldDescription(const QString& term) {
+    m_findingTerm = term;
+    Button2Click(Button2);
 }
 
 void TFM_Haupt::Button3Click(QObject*) {

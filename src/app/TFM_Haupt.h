@@ -62,6 +62,8 @@ public:
     void Image1Click(QObject* Sender);
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
+    // The field description, at the given field ("BT-131") as after a click on its finding.
+    void ShowFieldDescription(const QString& term);
     void Button3Click(QObject* Sender);
     // "Bericht speichern": the report page as a PDF (with text) or as HTML.
     void SaveReportClick();
@@ -221,6 +223,7 @@ private:
     bool m_infoLogWanted = false;
     ::RecentFiles* m_recent = nullptr;        // owned by the window
     QDialog* m_fieldDescription = nullptr;    // owned by the window
+    QString m_findingTerm;                    // the field of the finding clicked last ("BT-131")
     QTextBrowser* m_welcomeStandIn = nullptr; // until the report browser has drawn its first page
     std::optional<belegwart::report::BusinessTerms> m_terms;
     // Last: it goes first, while the form it talks to is whole.

@@ -168,6 +168,8 @@ void TFM_Haupt::ShowFinding(int index) {
     const ReportFinding& finding = report.findings[index];
     const FieldTarget target =
         FieldTargetOf(finding, Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).term));
+    // F1 then opens the field description at this finding's field.
+    m_findingTerm = target.terms.isEmpty() ? QString() : target.terms.front();
     if (target.terms.isEmpty()) {
         statusBar()->showMessage(QStringLiteral("Dieser Befund nennt kein Feld der Rechnung."));
         emit FindingShown(false);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -292,6 +293,13 @@ TEST(Window, FieldDescriptionAndAttachmentProbe) {
     const QString list = description->toPlainText();
     EXPECT_LT(list.indexOf(QStringLiteral("Verkäufer")), list.indexOf(QStringLiteral("Rechnungsdatum")));
     EXPECT_LT(list.indexOf(QStringLiteral("Rechnungsdatum")), list.indexOf(QStringLiteral("Leitweg-ID")));
+    // It opens at the field of the finding clicked last, and its search box finds a name.
+    w->ShowFieldDescription(QStringLiteral("BT-10"));
+    EXPECT_EQ(description->textCursor().selectedText(), QStringLiteral("BT-10"));
+    auto* search = w->findChild<QLineEdit*>(QStringLiteral("FeldSuche"));
+    ASSERT_NE(search, nullptr);
+    search->setText(QStringLiteral("Rechnungsd"));
+    EXPECT_EQ(description->textCursor().selectedText(), QStringLiteral("Rechnungsd"));
 
     WriteFile(w.dir / "doku/Uebersichtslisten-Eingabefelder-OZG-RE.pdf", StandinDistribution::SamplePdf());
     w->Button2->click();
