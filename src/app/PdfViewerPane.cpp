@@ -14,11 +14,16 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,9 +65,37 @@ PdfViewerPane::PdfViewerPane(QWidget* parent)
     m_navigation->addTab(m_bookmarkTree, tr("Lesezeichen"));
     m_navigation->addTab(m_thumbnails, tr("Seiten"));
 
+    // The view with its zoom above it.
+    auto* viewer = new QWidget(this);
+    auto* zoomBar = new QHBoxLayout();
+    zoomBar->setContentsMargins(4, 2, 4, 2);
+    const auto zoomButton = [&](const QString& text, const QString& tip, QKeySequence key, auto action) {
+        auto* button = new QToolButton(viewer);
+        button->setText(text);
+        button->setToolTip(tip + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                           QStringLiteral(")"));
+        connect(button, &QToolButton::clicked, this, action);
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+        zoomBar->addWidget(button);
+    };
+    zoomButton(QStringLiteral("−"), tr("Verkleinern"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+               [this] { ZoomOut(); });
+    zoomButton(QStringLiteral("+"), tr("Vergrößern"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+               [this] { ZoomIn(); });
+    zoomButton(tr("Seitenbreite"), tr("Auf Seitenbreite"), QKeySequence(Qt::CTRL | Qt::Key_0),
+               [this] { FitWidth(); });
+    zoomBar->addStretch();
+    auto* viewerLayout = new QVBoxLayout(viewer);
+    viewerLayout->setContentsMargins(0, 0, 0, 0);
+    viewerLayout->setSpacing(0);
+    viewerLayout->addLayout(zoomBar);
+    viewerLayout->addWidget(m_view);
+
     auto* splitter = new QSplitter(this);
     splitter->addWidget(m_navigation);
-    splitter->addWidget(m_view);
+    splitter->addWidget(viewer);
     splitter->setStretchFactor(1, 1);
     // Wide enough for the three tab captions side by side.
     m_navigation->setMinimumWidth(m_navigation->tabBar()->sizeHint().width() + 12);
@@ -90,6 +123,28 @@ void PdfViewerPane::ShowNote(const QString& text) {
     m_file.clear();
     m_note->setText(text);
     m_pages->setCurrentWidget(m_note);
+}
+
+void PdfViewerPane::ZoomIn() {
+    m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+    m_view->setZoomFactor(std::min(m_view->zoomFactor() * 1.25, 8.0));
+}
+
+void PdfViewerPane::ZoomOut() {
+    m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+    m_view->setZoomFactor(std::max(m_view->zoomFactor() / 1.25, 0.1));
+}
+
+void PdfViewerPane::FitWidth() {
+    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+}
+
+double PdfViewerPane::ZoomFactor() const {
+    return m_view->zoomFactor();
+}
+
+bool PdfViewerPane::FitsWidth() const {
+    return m_view->zoomMode() == QPdfView::ZoomMode::FitToWidth;
 }
 
 QString PdfViewerPane::Note() const {

@@ -34,6 +34,14 @@ public:
     // The note shown in place of a document; empty while a document is shown.
     QString Note() const;
 
+    // Zoom (also Strg++, Strg+- and Strg+0 on the page): a step larger or smaller, or the
+    // page's width again. ZoomFactor: 1.0 is the page's size in points.
+    void ZoomIn();
+    void ZoomOut();
+    void FitWidth();
+    double ZoomFactor() const;
+    bool FitsWidth() const;
+
     const std::vector<belegwart::pdf::PdfAttachment>& FileAttachments() const { return m_attachments; }
     QString FileName() const { return m_file; }
     QPdfDocument* Document() const { return m_document.get(); }

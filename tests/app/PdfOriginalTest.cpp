@@ -33,4 +33,23 @@ TEST(PdfOriginal, AttachmentsAreListedNotUnpacked) {
     }
 }
 
+// The page zooms in and out from what it shows and back to the page's width.
+TEST(PdfOriginal, Zoom) {
+    TempDir dir;
+    belegwart::test::WritePdfWithAttachments(dir / "rechnung.pdf",
+                                             {{"rechnung.xml", "<Invoice/>", "Data", ""}});
+    PdfViewerPane pane;
+    pane.LoadFromFile(QString::fromStdString((dir / "rechnung.pdf").string()));
+    EXPECT_TRUE(pane.FitsWidth());
+    const double start = pane.ZoomFactor();
+    pane.ZoomIn();
+    EXPECT_FALSE(pane.FitsWidth());
+    EXPECT_GT(pane.ZoomFactor(), start);
+    pane.ZoomOut();
+    pane.ZoomOut();
+    EXPECT_LT(pane.ZoomFactor(), start);
+    pane.FitWidth();
+    EXPECT_TRUE(pane.FitsWidth());
+}
+
 } // namespace
