@@ -3,16 +3,14 @@
 // within its deadline or at its size bound, says why, and does not ask again.
 
 #include "cli/CliRun.h"
+#include "support/LoopbackListener.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
-#include <netinet/in.h>
+#include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace belegwart::test {
 namespace {
@@ -25,56 +23,27 @@ using Clock = std::chrono::steady_clock;
 class HostileServer {
 public:
     HostileServer(std::string head, std::string step, std::chrono::milliseconds interval)
-        : m_head(std::move(head)), m_step(std::move(step)), m_interval(interval) {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_socket, 16) != 0 ||
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~HostileServer() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    HostileServer(const HostileServer&) = delete;
-    HostileServer& operator=(const HostileServer&) = delete;
+        : m_head(std::move(head)), m_step(std::move(step)), m_interval(interval),
+          m_server(
+              [this](int connection) {
+                  ++m_connections;
+                  if (Answer(connection))
+                      ++m_clientLeft;
+              },
+              SOCK_NONBLOCK) {}
 
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_server.port()); }
     int connections() const { return m_connections; }
     int clientLeft() const { return m_clientLeft; }
 
 private:
-    void Serve() {
-        while (!m_stop) {
-            pollfd p{m_socket, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const int connection = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (connection < 0)
-                continue;
-            ++m_connections;
-            if (Answer(connection))
-                ++m_clientLeft;
-            ::close(connection);
-        }
-    }
-
     // True when the client closed first.
     bool Answer(int connection) {
         const auto until = Clock::now() + std::chrono::seconds(60);
         bool requestSeen = false;
         std::string pending;
         auto next = Clock::now();
-        while (!m_stop && Clock::now() < until) {
+        while (!m_server.stopping() && Clock::now() < until) {
             pollfd p{connection, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0};
             ::poll(&p, 1, 20);
             if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -104,12 +73,9 @@ private:
 
     std::string m_head, m_step;
     std::chrono::milliseconds m_interval;
-    int m_socket = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
     std::atomic<int> m_clientLeft{0};
-    std::thread m_thread;
+    LoopbackServer m_server; // last: its thread ends before the members above go
 };
 
 struct HostileCase {
