@@ -19,6 +19,9 @@ import threading
 import time
 import urllib.parse
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import chromium  # noqa: E402
+
 SKIP = 77
 
 
@@ -87,17 +90,12 @@ def main():
     if not os.path.exists(os.path.join(distribution, "validator")):
         print("Werkzeug-Distribution fehlt:", distribution)
         return SKIP
-    if not (shutil.which("chromium") and shutil.which("chromedriver")):
-        print("chromium oder chromium-driver fehlt")
+    why = chromium.missing()
+    if why:
+        print(why)
         return SKIP
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-        from selenium.webdriver.common.by import By
-        from selenium.webdriver.support.ui import WebDriverWait
-    except ImportError:
-        print("python3-selenium fehlt")
-        return SKIP
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
 
     def painted(element):
         """How many pixels of the element's screenshot are dark: what is drawn, not what the DOM holds
@@ -129,15 +127,10 @@ def main():
             time.sleep(0.05)
         assert port, "server did not listen"
 
-        options = webdriver.ChromeOptions()
-        options.binary_location = shutil.which("chromium")
-        for argument in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-                         "--no-first-run", "--user-data-dir=" + os.path.join(work, "profil")]:
-            options.add_argument(argument)
         downloads = os.path.join(work, "downloads")
-        options.add_experimental_option("prefs", {"download.default_directory": downloads,
-                                                  "download.prompt_for_download": False})
-        driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+        driver = chromium.headless(os.path.join(work, "profil"),
+                                   prefs={"download.default_directory": downloads,
+                                          "download.prompt_for_download": False})
         gate = Gate()
         proxy = start_proxy(port, gate)
         driver.get(f"http://127.0.0.1:{proxy.server_address[1]}/")

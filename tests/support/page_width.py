@@ -9,27 +9,19 @@ import shutil
 import sys
 import tempfile
 
+import chromium
+
 SKIP = 77
 
 
 def main():
     page, width = sys.argv[1], int(sys.argv[2])
-    if not (shutil.which("chromium") and shutil.which("chromedriver")):
-        print("chromium oder chromium-driver fehlt")
-        return SKIP
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-    except ImportError:
-        print("python3-selenium fehlt")
+    why = chromium.missing()
+    if why:
+        print(why)
         return SKIP
     profile = tempfile.mkdtemp()
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium")
-    for argument in ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                     "--hide-scrollbars", f"--window-size={width},900", "--user-data-dir=" + profile]:
-        options.add_argument(argument)
-    driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+    driver = chromium.headless(profile, ["--hide-scrollbars", f"--window-size={width},900"])
     try:
         driver.get("file://" + os.path.abspath(page))
         inner = driver.execute_script("return window.innerWidth")
