@@ -116,9 +116,7 @@ std::string FindingsTable(const workflow::CheckOutcome& outcome) {
     }
     // The findings of the invoice's own profile, as the lines give them ("Profil Fehler …").
     for (const auto& finding : outcome.ProfileCheck.Result.Findings) {
-        const report::FindingLevel level = finding.Level == "error"     ? report::FindingLevel::Error
-                                           : finding.Level == "warning" ? report::FindingLevel::Warning
-                                                                        : report::FindingLevel::Information;
+        const report::FindingLevel level = report::LevelOf(finding.Level);
         rows += FindingRow(LevelClass(level), std::string("Profil ") + LevelText(level), finding.Rule,
                            MessageCell(finding.Message, finding.MessageDe),
                            (finding.Place.empty() ? "" : HtmlEscaped(finding.Place) + "<br>") +

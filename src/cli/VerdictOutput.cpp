@@ -32,13 +32,11 @@ std::string ProfileVerdictField(const workflow::CheckOutcome& outcome) {
 std::string ProfileFindingLines(const workflow::CheckOutcome& outcome, bool details) {
     std::string lines;
     for (const auto& finding : outcome.ProfileCheck.Result.Findings) {
-        const char* level = finding.Level == "error"     ? "Fehler"
-                            : finding.Level == "warning" ? "Warnung"
-                                                         : "Information";
-        if (finding.Level != "error" && finding.Level != "warning" && !details)
+        const report::FindingLevel level = report::LevelOf(finding.Level);
+        if (level == report::FindingLevel::Information && !details)
             continue;
         std::string line =
-            std::string("  Profil ") + level + " " + finding.Rule + ": " +
+            std::string("  Profil ") + LevelText(level) + " " + finding.Rule + ": " +
             (finding.MessageDe.empty() ? finding.Message
                                        : finding.MessageDe + " (Original: " + finding.Message + ")");
         const std::string where =

@@ -50,14 +50,6 @@ std::string Folded(const std::string& text) {
     return out;
 }
 
-FindingLevel LevelOf(const std::string& level) {
-    if (level == "error" || level == "fatal")
-        return FindingLevel::Error;
-    if (level == "warning")
-        return FindingLevel::Warning;
-    return FindingLevel::Information;
-}
-
 Finding FindingOf(xmlNode* node) {
     Finding f;
     f.rule = Take(XmlCharPtr(xmlGetNoNsProp(node, X("code"))));
@@ -99,6 +91,14 @@ std::vector<Finding> ReadFindings(std::string_view reportXml) {
         node = (node && node != root) ? node->next : nullptr;
     }
     return findings;
+}
+
+FindingLevel LevelOf(std::string_view level) {
+    if (level == "error" || level == "fatal")
+        return FindingLevel::Error;
+    if (level == "warning")
+        return FindingLevel::Warning;
+    return FindingLevel::Information;
 }
 
 const char* LevelKey(FindingLevel level) {

@@ -31,6 +31,10 @@ inline constexpr const char* EffectiveLevelAttribute = "effectiveLevel";
 // "warning" a warning, anything else information. Empty or broken text gives no findings.
 std::vector<Finding> ReadFindings(std::string_view reportXml);
 
+// The level of a key: "error" and "fatal" are errors, "warning" a warning, anything else
+// information (the report's flags, the engine's profile findings).
+FindingLevel LevelOf(std::string_view level);
+
 // "error", "warning" or "information": the values of the report and of JSON output.
 const char* LevelKey(FindingLevel level);
 
