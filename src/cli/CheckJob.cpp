@@ -178,18 +178,22 @@ std::vector<std::string> MissingToolFiles(const workflow::FolderLayout& layout, 
 }
 
 std::vector<std::string> OutFolderNames(const std::vector<std::string>& keepAs) {
+    // "a/b/c" lies in "a" and "a/b".
+    const auto foldersAbove = [](const std::string& name) {
+        std::vector<std::string> folders;
+        for (auto slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+            folders.push_back(name.substr(0, slash));
+        return folders;
+    };
     std::vector<std::string> names;
     // Every folder taken, with the folders above it: a file's folder must not lie inside another
     // file's folder, nor hold one. The summary beside them keeps its name.
     std::set<std::string> used{SummaryJsonName};
     std::set<std::string> above;
+    const auto inUse = [&](const std::string& folder) { return used.count(folder) != 0; };
     const auto free = [&](const std::string& name) {
-        if (used.count(name) || above.count(name))
-            return false;
-        for (auto slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
-            if (used.count(name.substr(0, slash)))
-                return false;
-        return true;
+        const auto folders = foldersAbove(name);
+        return !inUse(name) && !above.count(name) && std::none_of(folders.begin(), folders.end(), inUse);
     };
     for (const auto& wanted : keepAs) {
         std::string base;
@@ -203,18 +207,15 @@ std::vector<std::string> OutFolderNames(const std::vector<std::string>& keepAs) 
             base = "Rechnung";
         // The number goes to the first folder on the way that is another file's folder, else to
         // the name itself.
-        std::size_t cut = base.size();
-        for (auto slash = base.find('/'); slash != std::string::npos; slash = base.find('/', slash + 1))
-            if (used.count(base.substr(0, slash))) {
-                cut = slash;
-                break;
-            }
+        const auto folders = foldersAbove(base);
+        const auto clash = std::find_if(folders.begin(), folders.end(), inUse);
+        const std::size_t cut = clash == folders.end() ? base.size() : clash->size();
         std::string name = base;
         for (int n = 2; !free(name); ++n)
             name = base.substr(0, cut) + " (" + std::to_string(n) + ")" + base.substr(cut);
         used.insert(name);
-        for (auto slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
-            above.insert(name.substr(0, slash));
+        for (auto& folder : foldersAbove(name))
+            above.insert(std::move(folder));
         names.push_back(name);
     }
     return names;
