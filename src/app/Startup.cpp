@@ -72,14 +72,10 @@ bool AsksForVersion(int argc, char* argv[]) {
 }
 
 std::string VersionText() {
-    const auto layout = belegwart::workflow::LocateFolderLayout(
-        belegwart::platform::ExecutablePath().string(), belegwart::workflow::RuleSet301);
-    std::string text = std::string("belegwart ") + BELEGWART_VERSION + "\nRegelwerke in " +
-                       layout.DistributionBasePath + ":\n";
-    for (const auto& line : belegwart::workflow::InstalledRuleSetLines(layout)) {
-        text += "  " + line + "\n";
-    }
-    return text;
+    return belegwart::workflow::VersionText(
+        "belegwart", BELEGWART_VERSION,
+        belegwart::workflow::LocateFolderLayout(belegwart::platform::ExecutablePath().string(),
+                                                belegwart::workflow::RuleSet301));
 }
 
 const char* UsageText() {

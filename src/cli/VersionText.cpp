@@ -6,12 +6,7 @@
 namespace belegwart::cli {
 
 std::string VersionText(const std::string& distribution) {
-    const workflow::FolderLayout layout = DistributionLayout(distribution);
-    std::string text = std::string("belegwart-cli ") + BELEGWART_VERSION + "\nRegelwerke in " +
-                       layout.DistributionBasePath + ":\n";
-    for (const auto& line : workflow::InstalledRuleSetLines(layout))
-        text += "  " + line + "\n";
-    return text;
+    return workflow::VersionText("belegwart-cli", BELEGWART_VERSION, DistributionLayout(distribution));
 }
 
 } // namespace belegwart::cli

@@ -144,12 +144,8 @@ werden abgewiesen, dann Ende mit 0.
 }
 
 std::string ServerVersionText(const std::string& distribution) {
-    const workflow::FolderLayout layout = cli::DistributionLayout(distribution);
-    std::string text = std::string("belegwart-server ") + BELEGWART_VERSION + "\nRegelwerke in " +
-                       layout.DistributionBasePath + ":\n";
-    for (const auto& line : workflow::InstalledRuleSetLines(layout))
-        text += "  " + line + "\n";
-    return text;
+    return workflow::VersionText("belegwart-server", BELEGWART_VERSION,
+                                 cli::DistributionLayout(distribution));
 }
 
 std::string ServerManPage() {

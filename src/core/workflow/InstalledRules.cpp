@@ -60,4 +60,11 @@ std::vector<std::string> InstalledRuleSetLines(const FolderLayout& layout) {
     return lines;
 }
 
+std::string VersionText(const std::string& program, const std::string& version, const FolderLayout& layout) {
+    std::string text = program + " " + version + "\nRegelwerke in " + layout.DistributionBasePath + ":\n";
+    for (const auto& line : InstalledRuleSetLines(layout))
+        text += "  " + line + "\n";
+    return text;
+}
+
 } // namespace belegwart::workflow

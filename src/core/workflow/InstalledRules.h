@@ -25,4 +25,7 @@ std::vector<InstalledRuleSet> InstalledRuleSets(const FolderLayout& layout);
 // installiert" for a missing one), for --version and the Info log.
 std::vector<std::string> InstalledRuleSetLines(const FolderLayout& layout);
 
+// What --version prints: "belegwart-cli 0.1.0\nRegelwerke in /…/Distribution/:\n  XRechnung 2.3.1: …\n…"
+std::string VersionText(const std::string& program, const std::string& version, const FolderLayout& layout);
+
 } // namespace belegwart::workflow
