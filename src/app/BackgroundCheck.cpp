@@ -100,18 +100,19 @@ public:
         int shown = 0;
         OnGui([&] { shown = m_view.VersionIndex(); });
         // A PDF's attachment has been set to 2.3.1 by the run, which its rewritten guideline matches.
-        m_ruleSet.usedIndex = RuleSetFor(m_ruleSet.detected).value_or(shown);
+        m_ruleSet.used =
+            workflow::RuleSetNamedBy(m_ruleSet.detected).value_or(workflow::RuleSetAtIndex(shown));
         m_ruleSet.decided = true;
         const std::string line = RuleSetLine(m_ruleSet);
         const std::string disagreement = RuleSetDisagreement(m_ruleSet);
         OnGui([&] {
-            m_view.SetVersionIndex(m_ruleSet.usedIndex);
+            m_view.SetVersionIndex(workflow::RuleSetIndex(m_ruleSet.used));
             m_view.AppendInfoLog(line);
             if (!disagreement.empty()) {
                 m_view.AppendInfoLog(disagreement);
             }
         });
-        return m_ruleSet.usedIndex;
+        return workflow::RuleSetIndex(m_ruleSet.used);
     }
     void SetVersionIndex(int index) override {
         OnGui([&] { m_view.SetVersionIndex(index); });
@@ -149,24 +150,7 @@ private:
 } // namespace
 
 bool RuleSetDecision::InvoiceDecides() const {
-    return RuleSetFor(detected).has_value();
-}
-
-std::string RuleSetName(int versionIndex) {
-    return versionIndex == 0 ? "2.3.1" : "3.0.1";
-}
-
-std::optional<int> RuleSetFor(TXRechnungVersion version) {
-    switch (version) {
-    case TXRechnungVersion::XRechnungVersion_230_UBL:
-    case TXRechnungVersion::XRechnungVersion_230_UNCEFACT:
-        return 0;
-    case TXRechnungVersion::XRechnungVersion_30x_UBL:
-    case TXRechnungVersion::XRechnungVersion_30x_UNCEFACT:
-        return 1;
-    default:
-        return std::nullopt;
-    }
+    return workflow::RuleSetNamedBy(detected).has_value();
 }
 
 std::string RuleSetLine(const RuleSetDecision& decision) {
@@ -184,25 +168,27 @@ std::string RuleSetLine(const RuleSetDecision& decision) {
     } else {
         why = VersionText(decision.detected) + ", daher die Auswahl im Fenster";
     }
-    const std::string& configuration = decision.configurationNames[decision.usedIndex == 0 ? 0 : 1];
-    return "Regelwerk: XRechnung " + RuleSetName(decision.usedIndex) + " (" + why + ")" +
+    const std::string& configuration =
+        decision.configurationNames[static_cast<std::size_t>(workflow::RuleSetIndex(decision.used))];
+    return "Regelwerk: XRechnung " + std::string(workflow::RuleSetName(decision.used)) + " (" + why + ")" +
            (configuration.empty() ? std::string() : "; installiert als „" + configuration + "“");
 }
 
 std::string RuleSetDisagreement(const RuleSetDecision& decision) {
-    if (!decision.InvoiceDecides() || !decision.chosenByUser || decision.chosenIndex == decision.usedIndex) {
+    if (!decision.InvoiceDecides() || !decision.chosenByUser || decision.chosen == decision.used) {
         return "";
     }
-    return "Ausgewählt war " + RuleSetName(decision.chosenIndex) + ", die Rechnung ist aber eine " +
-           VersionText(decision.detected).substr(0, 13) + ": geprüft wurde nach " +
-           RuleSetName(decision.usedIndex) + ".";
+    return "Ausgewählt war " + std::string(workflow::RuleSetName(decision.chosen)) +
+           ", die Rechnung ist aber eine " + VersionText(decision.detected).substr(0, 13) +
+           ": geprüft wurde nach " + workflow::RuleSetName(decision.used) + ".";
 }
 
 BackgroundCheck::BackgroundCheck(QObject* gui, workflow::IInvoiceTestRunView& view,
-                                 workflow::FolderLayout layout, std::string invoiceFile, int chosenIndex,
-                                 workflow::InvoiceTestRun::RunnerFactory factory, ReportReady reportReady)
-    : m_gui(gui), m_view(view), m_layout(std::move(layout)), m_file(std::move(invoiceFile)),
-      m_chosenIndex(chosenIndex), m_factory(std::move(factory)), m_reportReady(std::move(reportReady)) {}
+                                 workflow::FolderLayout layout, std::string invoiceFile,
+                                 workflow::RuleSet chosen, workflow::InvoiceTestRun::RunnerFactory factory,
+                                 ReportReady reportReady)
+    : m_gui(gui), m_view(view), m_layout(std::move(layout)), m_file(std::move(invoiceFile)), m_chosen(chosen),
+      m_factory(std::move(factory)), m_reportReady(std::move(reportReady)) {}
 
 BackgroundCheck::~BackgroundCheck() {
     if (m_thread.joinable()) {
@@ -220,12 +206,12 @@ void BackgroundCheck::Cancel() {
 
 void BackgroundCheck::Run() {
     platform::CancellationScope scope(m_cancel);
-    m_outcome.ruleSet.chosenIndex = m_chosenIndex;
-    m_outcome.ruleSet.usedIndex = m_chosenIndex;
+    m_outcome.ruleSet.chosen = m_chosen;
+    m_outcome.ruleSet.used = m_chosen;
     m_outcome.ruleSet.chosenByUser = m_chosenByUser;
-    for (const int index : {0, 1}) {
-        m_outcome.ruleSet.configurationNames[static_cast<std::size_t>(index)] =
-            workflow::ConfigurationName(m_layout, index);
+    for (const workflow::RuleSet ruleSet : workflow::AllRuleSets) {
+        m_outcome.ruleSet.configurationNames[static_cast<std::size_t>(workflow::RuleSetIndex(ruleSet))] =
+            workflow::ConfigurationName(m_layout, ruleSet);
     }
     GuiThreadView view(m_gui, m_view, *m_cancel, m_outcome.ruleSet, m_reportReady);
     workflow::InvoiceTestRun run(m_layout, view, m_factory);

@@ -26,26 +26,22 @@
 #include <thread>
 
 struct RuleSetDecision {
-    int chosenIndex = 0; // the window's version choice when the check started
-    int usedIndex = 0;   // the rule set the validator got
+    // The window's version choice when the check started, and the rule set the validator got.
+    belegwart::workflow::RuleSet chosen = belegwart::workflow::NewestRuleSet;
+    belegwart::workflow::RuleSet used = belegwart::workflow::NewestRuleSet;
     belegwart::xml::TXRechnungVersion detected = belegwart::xml::TXRechnungVersion::XRechnungVersion_Unknown;
     bool fromPdfAttachment = false;
     bool decided = false; // set once the run has read the version choice
     // False when the window's choice was only what an earlier check set: it then disagrees with nobody.
     bool chosenByUser = true;
-    // The installed configurations' own names ("Validator-Konfiguration XRechnung 3.0.2") by
-    // index; empty when unknown.
-    std::array<std::string, 2> configurationNames;
+    // The installed configurations' own names ("Validator-Konfiguration XRechnung 3.0.2") in
+    // the order of AllRuleSets; empty when unknown.
+    std::array<std::string, belegwart::workflow::AllRuleSets.size()> configurationNames;
 
     // True when the invoice names an XRechnung version, which then decides.
     bool InvoiceDecides() const;
 };
 
-// "2.3.1" for index 0, "3.0.1" otherwise.
-std::string RuleSetName(int versionIndex);
-// The rule set for a detected version: 0 for XRechnung 2.3, 1 for 3.0, nothing where the invoice does not
-// say.
-std::optional<int> RuleSetFor(belegwart::xml::TXRechnungVersion version);
 // "Regelwerk: XRechnung 3.0.1 (erkannt: XRechnung 3.0 (UBL))"
 std::string RuleSetLine(const RuleSetDecision& decision);
 // One line when the window's choice and the invoice disagree, else empty.
@@ -71,7 +67,8 @@ public:
 
     // view (the window) and gui (its QObject) live on the GUI thread and outlive this object.
     BackgroundCheck(QObject* gui, belegwart::workflow::IInvoiceTestRunView& view,
-                    belegwart::workflow::FolderLayout layout, std::string invoiceFile, int chosenIndex,
+                    belegwart::workflow::FolderLayout layout, std::string invoiceFile,
+                    belegwart::workflow::RuleSet chosen,
                     belegwart::workflow::InvoiceTestRun::RunnerFactory factory, ReportReady reportReady);
     // Waits for the thread; the owner deletes it only after Finished().
     ~BackgroundCheck() override;
@@ -97,7 +94,7 @@ private:
     belegwart::workflow::IInvoiceTestRunView& m_view;
     belegwart::workflow::FolderLayout m_layout;
     std::string m_file;
-    int m_chosenIndex;
+    belegwart::workflow::RuleSet m_chosen;
     bool m_chosenByUser = true;
     belegwart::workflow::InvoiceTestRun::RunnerFactory m_factory;
     ReportReady m_reportReady;

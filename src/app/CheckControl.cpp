@@ -128,7 +128,8 @@ void CheckControl::Begin(const QString& file) {
         return;
     }
     m_check = std::make_unique<BackgroundCheck>(
-        this, m_form, m_layout, S(file), m_form.VersionIndex(), m_engineStart->Factory(),
+        this, m_form, m_layout, S(file), workflow::RuleSetAtIndex(m_form.VersionIndex()),
+        m_engineStart->Factory(),
         [this](const std::string& url, const workflow::InvoiceTestRunResult& result,
                const RuleSetDecision& ruleSet) { ShowReport(url, result, ruleSet); });
     m_check->SetChosenByUser(m_versionChosenByUser);
@@ -191,7 +192,7 @@ void CheckControl::OnCheckFinished() {
     }
     m_previous.reset();
     m_engineNote.clear();
-    if (outcome.ruleSet.decided && outcome.ruleSet.usedIndex != outcome.ruleSet.chosenIndex) {
+    if (outcome.ruleSet.decided && outcome.ruleSet.used != outcome.ruleSet.chosen) {
         m_versionChosenByUser = false; // the buttons now show what the invoice asked for
     }
     // The next run's tool lines show the folders of this one.
@@ -231,7 +232,7 @@ void CheckControl::ShowReport(const std::string& url, const workflow::InvoiceTes
     AddFieldValues(report, Q(result.InvoiceFilename));
     m_shown.report = report;
     const bool pdf = workflow::HasExtension(QFile::encodeName(m_shown.checkedFile).toStdString(), ".pdf");
-    workflow::BottomLineFacts facts = workflow::BottomLineFactsOfRun(result, pdf, ruleSet.usedIndex);
+    workflow::BottomLineFacts facts = workflow::BottomLineFactsOfRun(result, pdf, ruleSet.used);
     if (const auto failure = workflow::ValidationImpossible(result, facts.XRechnung)) {
         facts.Failure = workflow::FailureKind::ToolsFailed;
         facts.FailureReason = *failure;
@@ -280,7 +281,7 @@ void CheckControl::ShowReport(const std::string& url, const workflow::InvoiceTes
 void CheckControl::ShowAborted(const BackgroundCheck::Outcome& outcome) {
     const bool pdf = workflow::HasExtension(QFile::encodeName(m_shown.checkedFile).toStdString(), ".pdf");
     workflow::BottomLineFacts facts =
-        workflow::BottomLineFactsOfRun(outcome.result, pdf, outcome.ruleSet.usedIndex);
+        workflow::BottomLineFactsOfRun(outcome.result, pdf, outcome.ruleSet.used);
     facts.Failure =
         outcome.fileUnusable ? workflow::FailureKind::FileUnusable : workflow::FailureKind::RunAborted;
     facts.FailureReason = *outcome.error;

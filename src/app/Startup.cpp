@@ -75,7 +75,7 @@ std::string VersionText() {
     return belegwart::workflow::VersionText(
         "belegwart", BELEGWART_VERSION,
         belegwart::workflow::LocateFolderLayout(belegwart::platform::ExecutablePath().string(),
-                                                belegwart::workflow::RuleSet301));
+                                                belegwart::workflow::NewestRuleSet));
 }
 
 const char* UsageText() {

@@ -164,13 +164,13 @@ void TFM_Haupt::CreateControls() {
     rbVersionButtons = new QButtonGroup(this);
     auto* versionLayout = new QVBoxLayout(rbVersion);
     int id = 0;
-    for (const QString& item : {QStringLiteral("2.3.1"), QStringLiteral("3.0.1")}) {
-        auto* radio = new QRadioButton(item, rbVersion);
+    for (const workflow::RuleSet ruleSet : workflow::AllRuleSets) {
+        auto* radio = new QRadioButton(QString::fromUtf8(workflow::RuleSetName(ruleSet)), rbVersion);
         rbVersionButtons->addButton(radio, id++);
         versionLayout->addWidget(radio);
     }
     // The newest rule set: the one in force. It decides only for invoices that name no version.
-    rbVersionButtons->button(1)->setChecked(true);
+    rbVersionButtons->button(workflow::RuleSetIndex(workflow::NewestRuleSet))->setChecked(true);
     // Only a click is the user's choice; a check sets the buttons to the rule set it used.
     connect(rbVersionButtons, &QButtonGroup::idClicked, this, [this] { m_checks->UserChoseVersion(); });
 
@@ -386,7 +386,7 @@ QWebEngineView* TFM_Haupt::BrowserAt(int index) const {
 }
 
 void TFM_Haupt::FormCreate(QObject* Sender) {
-    m_layout = workflow::LocateFolderLayout(S(m_executablePath), VersionIndex());
+    m_layout = workflow::LocateFolderLayout(S(m_executablePath), workflow::RuleSetAtIndex(VersionIndex()));
     // Every window works in a private folder of its own: two windows never see each other's
     // files, and nothing is written beside the program.
     if (!m_workFolder) {

@@ -5,6 +5,7 @@
 #include "core/platform/Files.h"
 #include "core/report/ReportStyle.h"
 #include "core/text/HtmlEscape.h"
+#include "core/text/PercentEncoding.h"
 #include "core/workflow/BottomLineText.h"
 #include "core/workflow/CheckJson.h"
 #include "core/workflow/PagePolicy.h"
@@ -134,7 +135,7 @@ std::string FindingsTable(const workflow::CheckOutcome& outcome) {
 // What the line says after the bottom line: the XRechnung rules' verdict with its counts and
 // reason, the verdict by the invoice's own profile, failed renderings, why no verdict came.
 std::string VerdictsCell(const workflow::CheckOutcome& outcome) {
-    std::string cell = "XRechnung-Regeln " + HtmlEscaped(workflow::RuleSetName(outcome.VersionIndex)) + ": " +
+    std::string cell = "XRechnung-Regeln " + HtmlEscaped(workflow::RuleSetName(outcome.UsedRuleSet)) + ": " +
                        VerdictText(outcome.Report.verdict);
     if (outcome.Report.verdict != report::Verdict::None)
         cell += " (" + workflow::Counted(outcome.Report.errors, "Fehler", "Fehler") + ", " +
@@ -165,18 +166,7 @@ std::string RelativeUrl(const fs::path& target, const fs::path& fromFolder) {
     const fs::path relative = fs::absolute(target).lexically_normal().lexically_relative(
         fs::absolute(fromFolder).lexically_normal());
     const std::string text = (relative.empty() ? fs::absolute(target) : relative).generic_string();
-    std::string url;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~' || c == '/') {
-            url += static_cast<char>(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            url += escaped;
-        }
-    }
-    return url;
+    return belegwart::text::PercentEncoded(text, "/");
 }
 
 void WriteTextFile(const fs::path& file, const std::string& bytes) {

@@ -21,6 +21,7 @@
 #include "core/text/PrintableText.h"
 #include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/InvoiceTestRun.h"
+#include "core/workflow/ToolDistribution.h"
 
 #include <algorithm>
 #include <atomic>
@@ -44,23 +45,7 @@ namespace belegwart::cli {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-void PrintMissingDistribution(const workflow::FolderLayout& layout, const std::vector<std::string>& missing,
-                              std::ostream& err) {
-    err << "belegwart-cli: Die Werkzeug-Distribution in „" << layout.DistributionBasePath
-        << "“ fehlt oder ist unvollständig. Es fehlt:\n";
-    for (const auto& file : missing)
-        err << "  " << file << "\n";
-    err << "Installation: im Projektordner „./start.sh“ ausführen (richtet alles ein) oder das\n"
-        << "Installationsskript der Distribution starten: „build/bin/Distribution/installtools.sh“";
-    const std::string script = layout.DistributionBasePath + "installtools.sh";
-    if (platform::FileExists(script))
-        err << ", hier: „" << script << "“";
-    err << ".\nEin anderer Ordner lässt sich mit --distribution ORDNER angeben.\n";
-}
-
-} // namespace
+namespace {} // namespace
 
 namespace {
 
@@ -143,40 +128,6 @@ int ExitStatusOf(const workflow::CheckOutcome& outcome) {
     return status;
 }
 
-workflow::FolderLayout DistributionLayout(const std::string& distribution) {
-    workflow::FolderLayout layout =
-        workflow::LocateFolderLayout(platform::ExecutablePath().string(), workflow::RuleSet301);
-    if (distribution.empty())
-        return layout;
-    // Tool scripts change their working folder, so a relative folder must not stay relative.
-    workflow::RebaseDistribution(layout, fs::absolute(distribution).lexically_normal().string());
-    return layout;
-}
-
-std::vector<std::string> MissingToolFiles(const workflow::FolderLayout& layout, bool validateOnly) {
-    std::vector<std::string> missing;
-    const auto add = [&](const std::vector<std::string>& files) {
-        for (const std::string& file : files)
-            if (std::find(missing.begin(), missing.end(), file) == missing.end())
-                missing.push_back(file);
-    };
-    for (int versionIndex : {workflow::RuleSet231, workflow::RuleSet301}) {
-        workflow::FolderLayout forVersion = layout;
-        workflow::RecomposeForRun(forVersion, versionIndex);
-        // The files the tool scripts actually name, not only those the runner tests first.
-        const runner::ToolScripts scripts(platform::Conventions::Native(),
-                                          {forVersion.JavaRuntimeEnvironmentPath, forVersion.ValidatorLibPath,
-                                           forVersion.ValidatorConfigurationPath,
-                                           forVersion.VisualizationLibPath, forVersion.FopLibPath});
-        add(scripts.missingFiles(runner::ToolOperation::Validation));
-        if (!validateOnly) {
-            add(scripts.missingFiles(runner::ToolOperation::Html));
-            add(scripts.missingFiles(runner::ToolOperation::Pdf));
-        }
-    }
-    return missing;
-}
-
 std::vector<std::string> OutFolderNames(const std::vector<std::string>& keepAs) {
     // "a/b/c" lies in "a" and "a/b".
     const auto foldersAbove = [](const std::string& name) {
@@ -229,8 +180,8 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
     const auto started = std::chrono::steady_clock::now();
     const CliOptions& options = m_options;
     workflow::CheckSettings settings;
-    settings.Layout = DistributionLayout(options.distribution);
-    settings.ForcedVersionIndex = options.forcedVersionIndex;
+    settings.Layout = workflow::DistributionLayout(options.distribution);
+    settings.ForcedRuleSet = options.forcedRuleSet;
     settings.ValidateOnly = options.validateOnly;
     // With --server the tools are the server's; nothing local is needed.
     const bool remote = !options.server.empty();
@@ -250,8 +201,9 @@ int CheckJob::Run(std::istream& in, std::ostream& out, std::ostream& err, bool p
                 remoteSettings.token.pop_back();
         }
     } else {
-        if (const auto missing = MissingToolFiles(settings.Layout, options.validateOnly); !missing.empty()) {
-            PrintMissingDistribution(settings.Layout, missing, err);
+        if (const auto missing = workflow::MissingToolFiles(settings.Layout, options.validateOnly);
+            !missing.empty()) {
+            err << workflow::MissingDistributionText("belegwart-cli", settings.Layout, missing);
             return ExitUsage;
         }
         settings.Terms = report::BusinessTerms::Load(fs::path(settings.Layout.VisualizationLibPath) /

@@ -30,13 +30,6 @@ int ExitStatusOf(const workflow::CheckOutcome& outcome);
 // The batch's summary in the out folder.
 inline constexpr const char* SummaryJsonName = "summary.json";
 
-// The tool folders, beside the executable or in the given distribution folder.
-workflow::FolderLayout DistributionLayout(const std::string& distribution);
-
-// The tool files of either rule set that the runs need and that are missing, in a fixed order;
-// empty when complete. With validateOnly the renderings' files are not needed.
-std::vector<std::string> MissingToolFiles(const workflow::FolderLayout& layout, bool validateOnly);
-
 // The out folder name of every file: its name, and " (2)", " (3)" … for repeats.
 std::vector<std::string> OutFolderNames(const std::vector<std::string>& files);
 

@@ -94,7 +94,7 @@ std::string FormatJsonFinding(const workflow::PlacedFinding& placed) {
 
 std::string FormatTextLine(const workflow::CheckOutcome& outcome) {
     return OneLine(outcome.File) + "\t" + OneLine(workflow::BottomLineSentence(outcome.Bottom)) + "\t" +
-           workflow::DocumentColumn(outcome) + "\tRegelwerk " + workflow::RuleSetName(outcome.VersionIndex) +
+           workflow::DocumentColumn(outcome) + "\tRegelwerk " + workflow::RuleSetName(outcome.UsedRuleSet) +
            "\t" + VerdictText(outcome.Report.verdict) + "\t" +
            workflow::Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +
            workflow::Counted(outcome.Report.warnings, "Warnung", "Warnungen") +

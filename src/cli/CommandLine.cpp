@@ -77,12 +77,10 @@ CliOptions CommandLine::Parse(const std::vector<std::string>& args) {
             checkOption = true;
         } else if (name == "--xrechnung") {
             const std::string v = takeValue();
-            if (v == "2.3.1")
-                options.forcedVersionIndex = 0;
-            else if (v == "3.0.1")
-                options.forcedVersionIndex = 1;
-            else
-                throw UsageError("Die Option „--xrechnung“ erwartet 2.3.1 oder 3.0.1, nicht „" + v + "“.");
+            options.forcedRuleSet = workflow::ParseRuleSet(v);
+            if (!options.forcedRuleSet)
+                throw UsageError("Die Option „--xrechnung“ erwartet " + workflow::RuleSetChoicesText() +
+                                 ", nicht „" + v + "“.");
             checkOption = true;
         } else if (name == "--distribution") {
             options.distribution = takeValue();

@@ -4,6 +4,8 @@
 
 #include "core/workflow/BottomLine.h"
 
+#include "core/workflow/RuleSet.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,9 +29,9 @@ struct CliOptions {
 
     // The check (every option below belongs to it).
     bool json = false;
-    std::optional<int> forcedVersionIndex; // --xrechnung: 0 = "2.3.1", 1 = "3.0.1"
-    std::string distribution;              // --distribution; empty: "Distribution" beside the program
-    std::string outFolder;                 // --out; empty: nothing is kept
+    std::optional<workflow::RuleSet> forcedRuleSet; // --xrechnung
+    std::string distribution; // --distribution; empty: "Distribution" beside the program
+    std::string outFolder;    // --out; empty: nothing is kept
     int jobs = 1;
     bool validateOnly = false; // --validate-only: no HTML and PDF rendering
     bool details = false;      // --details: information findings listed too

@@ -1,12 +1,13 @@
 #include "cli/VersionText.h"
 
-#include "cli/CheckJob.h"
 #include "core/workflow/InstalledRules.h"
+#include "core/workflow/ToolDistribution.h"
 
 namespace belegwart::cli {
 
 std::string VersionText(const std::string& distribution) {
-    return workflow::VersionText("belegwart-cli", BELEGWART_VERSION, DistributionLayout(distribution));
+    return workflow::VersionText("belegwart-cli", BELEGWART_VERSION,
+                                 workflow::DistributionLayout(distribution));
 }
 
 } // namespace belegwart::cli

@@ -2,6 +2,7 @@
 
 #include "core/platform/Files.h"
 #include "core/platform/PrivateFolder.h"
+#include "core/text/PercentEncoding.h"
 #include "core/workflow/InvoiceTestRun.h"
 
 #include <cctype>
@@ -14,30 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* OutName = "r";
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecoded(const std::string& text) {
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
-}
 
 bool EndsWith(const std::string& text, const std::string& end) {
     if (text.size() < end.size())
@@ -76,7 +53,7 @@ std::string SelfContained(std::string html, const fs::path& folder) {
 
 std::string SanitisedName(const std::string& segment, const std::string& body) {
     std::string name;
-    for (unsigned char c : PercentDecoded(segment)) {
+    for (unsigned char c : text::PercentDecoded(segment)) {
         const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                           c == '-' || c == '_' || c == '.' || c == ' ';
         name += kept ? static_cast<char>(c) : '_';
@@ -106,7 +83,7 @@ RemoteCheckAnswer RunRemoteCheck(const RemoteCheckRequest& request, const workfl
     platform::WriteNewFile(input, request.body);
 
     workflow::CheckSettings settings = base;
-    settings.ForcedVersionIndex = request.forcedVersionIndex;
+    settings.ForcedRuleSet = request.forcedRuleSet;
     settings.Decisive = request.decisive;
     settings.ValidateOnly = !request.html && !request.pdf;
     settings.OutFolder = folder.path() / "aus";
@@ -130,7 +107,8 @@ RemoteCheckAnswer RunRemoteCheck(const RemoteCheckRequest& request, const workfl
     else if (outcome.Report.verdict != report::Verdict::None)
         answer.failure = RemoteFailure::None;
     else
-        answer.failure = outcome.ToolFailure ? RemoteFailure::Tools : RemoteFailure::Input;
+        answer.failure = outcome.Failure == workflow::FailureKind::ToolsFailed ? RemoteFailure::Tools
+                                                                               : RemoteFailure::Input;
     if (answer.failure != RemoteFailure::None) {
         // A verdict cut short is no verdict.
         outcome.Report = {};

@@ -14,7 +14,7 @@ namespace belegwart::server {
 struct RemoteCheckRequest {
     std::string body;
     std::string name; // from the last path segment; sanitised here
-    std::optional<int> forcedVersionIndex;
+    std::optional<workflow::RuleSet> forcedRuleSet;
     workflow::DecisiveRules decisive = workflow::DecisiveRules::OwnStandard; // ?pruefe=
     bool html = false;                                                       // the HTML rendering is wanted
     bool pdf = false;                                                        // the PDF rendering is wanted

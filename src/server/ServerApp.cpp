@@ -9,6 +9,8 @@
 #include "core/platform/ProcessResources.h"
 #include "core/remote/RemoteInvoiceCheck.h"
 #include "core/runner/ToolEngine.h"
+#include "core/text/Base64.h"
+#include "core/text/PercentEncoding.h"
 #include "core/workflow/BottomLineText.h"
 #include "core/workflow/CheckJson.h"
 
@@ -80,7 +82,8 @@ Query SplitTarget(const std::string& target) {
         const std::string pair = rest.substr(start, end - start);
         const auto eq = pair.find('=');
         if (!pair.empty())
-            query.values[pair.substr(0, eq)] = eq == std::string::npos ? "" : pair.substr(eq + 1);
+            query.values[text::PercentDecoded(pair.substr(0, eq))] =
+                eq == std::string::npos ? "" : text::PercentDecoded(pair.substr(eq + 1));
         start = end + 1;
     }
     return query;
@@ -147,33 +150,7 @@ const char* OutcomeKey(int status) {
 } // namespace
 
 bool TokenMatches(const std::string& authorization, const std::string& token) {
-    const std::string expected = "Bearer " + token;
-    // Every byte of the longer one is looked at, whatever the content.
-    const std::size_t n = std::max(authorization.size(), expected.size());
-    unsigned char difference = authorization.size() == expected.size() ? 0 : 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char a = i < authorization.size() ? static_cast<unsigned char>(authorization[i]) : 0;
-        const unsigned char b = i < expected.size() ? static_cast<unsigned char>(expected[i]) : 0;
-        difference |= static_cast<unsigned char>(a ^ b);
-    }
-    return difference == 0;
-}
-
-std::string Base64(const std::string& bytes) {
-    static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const auto byte = [&](std::size_t k) {
-            return k < bytes.size() ? static_cast<unsigned>(static_cast<unsigned char>(bytes[k])) : 0u;
-        };
-        const unsigned group = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
-        out += Alphabet[group >> 18 & 63];
-        out += Alphabet[group >> 12 & 63];
-        out += i + 1 < bytes.size() ? Alphabet[group >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? Alphabet[group & 63] : '=';
-    }
-    return out;
+    return text::SameSecret(authorization, "Bearer " + token);
 }
 
 ServerApp::ServerApp(const ServerOptions& options, workflow::CheckSettings settings,
@@ -363,12 +340,10 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
     auto check = std::make_shared<RemoteCheckRequest>();
     check->name = LastSegment(query.path);
     if (const auto it = query.values.find("xrechnung"); it != query.values.end()) {
-        if (it->second == "2.3.1")
-            check->forcedVersionIndex = workflow::RuleSet231;
-        else if (it->second == "3.0.1")
-            check->forcedVersionIndex = workflow::RuleSet301;
-        else
-            return fail(400, "xrechnung erwartet 2.3.1 oder 3.0.1, nicht „" + OneLine(it->second) + "“.");
+        check->forcedRuleSet = workflow::ParseRuleSet(it->second);
+        if (!check->forcedRuleSet)
+            return fail(400, "xrechnung erwartet " + workflow::RuleSetChoicesText() + ", nicht „" +
+                                 OneLine(it->second) + "“.");
     }
     // The KoSIT daemon's clients read the status as the XRechnung verdict; it follows the bottom
     // line when the request asks for one, and always for JSON, whose body leads with it.
@@ -383,12 +358,7 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
         statusByBottomLine = true;
     }
     if (const auto it = query.values.find("darstellung"); it != query.values.end()) {
-        std::string list = it->second;
-        for (auto at = list.find("%2"); at != std::string::npos; at = list.find("%2", at))
-            if (at + 2 < list.size() && (list[at + 2] == 'C' || list[at + 2] == 'c'))
-                list.replace(at, 3, ",");
-            else
-                ++at;
+        const std::string& list = it->second;
         for (std::size_t start = 0; start <= list.size();) {
             auto end = list.find(',', start);
             if (end == std::string::npos)
@@ -430,7 +400,9 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
                 // The private folder could not be made or written: no check took place.
                 answer = {};
                 answer.failure = RemoteFailure::Tools;
-                answer.outcome.Errors.push_back(std::string("Prüfung nicht möglich: ") + e.what());
+                answer.outcome.Failure = workflow::FailureKind::ToolsFailed;
+                answer.outcome.FailureReason = e.what();
+                answer.outcome.Errors.push_back("Prüfung nicht möglich: " + answer.outcome.FailureReason);
             }
         }
         m_metrics.CheckTook(Clock::now() - arrived);
@@ -456,9 +428,8 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
             response = Text(422, "Nicht verarbeitbar: " + problems);
             break;
         case RemoteFailure::Tools:
-            response = Text(500, problems.rfind("Prüfung nicht möglich", 0) == 0
-                                     ? problems
-                                     : "Prüfung nicht möglich: " + problems);
+            response = Text(500, "Prüfung nicht möglich: " +
+                                     (outcome.FailureReason.empty() ? problems : outcome.FailureReason));
             break;
         case RemoteFailure::TimeUp:
             response = Text(503, "Prüfung nicht möglich: Zeitlimit von " +
@@ -478,7 +449,7 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
             if (!answer.html.empty())
                 body["renderedHtml"] = answer.html;
             if (!answer.pdf.empty())
-                body["renderedPdf"] = Base64(answer.pdf);
+                body["renderedPdf"] = text::Base64Encoded(answer.pdf);
             if (!answer.reportHtml.empty())
                 body["reportHtml"] = answer.reportHtml;
             if (!answer.reportXml.empty())

@@ -63,6 +63,4 @@ private:
 // "Bearer <token>" against the token, in time that does not depend on where they differ.
 bool TokenMatches(const std::string& authorization, const std::string& token);
 
-std::string Base64(const std::string& bytes);
-
 } // namespace belegwart::server

@@ -1,7 +1,7 @@
 #include "server/ServerOptions.h"
 
-#include "cli/CheckJob.h"
 #include "core/workflow/InstalledRules.h"
+#include "core/workflow/ToolDistribution.h"
 
 #include <optional>
 
@@ -145,7 +145,7 @@ werden abgewiesen, dann Ende mit 0.
 
 std::string ServerVersionText(const std::string& distribution) {
     return workflow::VersionText("belegwart-server", BELEGWART_VERSION,
-                                 cli::DistributionLayout(distribution));
+                                 workflow::DistributionLayout(distribution));
 }
 
 std::string ServerManPage() {

@@ -5,13 +5,13 @@
 #include "server/ServerApp.h"
 #include "server/ServerOptions.h"
 
-#include "cli/CheckJob.h"
 #include "core/platform/ErrorText.h"
 #include "core/platform/Files.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/platform/ProcessResources.h"
 #include "core/report/ValidationReport.h"
 #include "core/runner/RunnerChoice.h"
+#include "core/workflow/ToolDistribution.h"
 #include "core/xml/XmlDocument.h"
 
 #include <algorithm>
@@ -50,13 +50,9 @@ int Run(int argc, char** argv) {
     }
     const std::string token = options.tokenFile.empty() ? std::string() : ReadToken(options.tokenFile);
     workflow::CheckSettings settings;
-    settings.Layout = cli::DistributionLayout(options.distribution);
-    if (const auto missing = cli::MissingToolFiles(settings.Layout, false); !missing.empty()) {
-        std::cerr << "belegwart-server: Die Werkzeug-Distribution in „"
-                  << settings.Layout.DistributionBasePath << "“ fehlt oder ist unvollständig. Es fehlt:\n";
-        for (const auto& file : missing)
-            std::cerr << "  " << file << "\n";
-        std::cerr << "Ein anderer Ordner lässt sich mit --distribution ORDNER angeben.\n";
+    settings.Layout = workflow::DistributionLayout(options.distribution);
+    if (const auto missing = workflow::MissingToolFiles(settings.Layout, false); !missing.empty()) {
+        std::cerr << workflow::MissingDistributionText("belegwart-server", settings.Layout, missing);
         return 2;
     }
     settings.Terms = report::BusinessTerms::Load(std::filesystem::path(settings.Layout.VisualizationLibPath) /

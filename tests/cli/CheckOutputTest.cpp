@@ -51,7 +51,7 @@ TEST(CheckOutput, LineAndJsonOfOneOutcome) {
     workflow::CheckOutcome outcome;
     outcome.File = "neu\tund\nalt.xml";
     outcome.Version = xml::TXRechnungVersion::XRechnungVersion_230_UNCEFACT;
-    outcome.VersionIndex = workflow::RuleSet231;
+    outcome.UsedRuleSet = workflow::RuleSet::XRechnung231;
     outcome.Report = {report::Verdict::Rejected, 1, 3};
     outcome.Written = {"aus/x/content.html", "aus/x/info.log"};
     // A tab or line break in the name must not split the line into more fields or lines.
@@ -109,7 +109,7 @@ TEST(CheckOutput, FindingsAsLinesAndJson) {
 TEST(CheckOutput, AProfileThatIsNoInvoiceIsSaid) {
     workflow::CheckOutcome outcome;
     outcome.File = "f.pdf";
-    outcome.VersionIndex = workflow::RuleSet231;
+    outcome.UsedRuleSet = workflow::RuleSet::XRechnung231;
     outcome.Report = {report::Verdict::Rejected, 1, 0};
     outcome.Profile = workflow::InvoiceProfile::Minimum;
     const std::string message =
@@ -128,7 +128,7 @@ TEST(CheckOutput, AProfileThatIsNoInvoiceIsSaid) {
 TEST(CheckOutput, TwoVerdictsOfAZugferdInvoice) {
     workflow::CheckOutcome outcome;
     outcome.File = "r.pdf";
-    outcome.VersionIndex = workflow::RuleSet231;
+    outcome.UsedRuleSet = workflow::RuleSet::XRechnung231;
     outcome.FromPdf = true;
     outcome.Document = workflow::ClassifyDocument(
         "CrossIndustryInvoice", "urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100",

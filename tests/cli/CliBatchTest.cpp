@@ -2,6 +2,7 @@
 // report, the summary, the kept reports, the HTML page, the progress line on a terminal, and the
 // help, manual page and completion made from one table.
 
+#include "CliFixture.h"
 #include "CliRun.h"
 #include "cli/Manual.h"
 #include "core/report/RuleMessages.h"
@@ -44,19 +45,13 @@ const std::string kTerms = "name\tBT-131\tGesamtpreis (netto)\n"
                            "IncludedSupplyChainTradeLineItem/SpecifiedLineTradeSettlement/"
                            "SpecifiedTradeSettlementLineMonetarySummation/LineTotalAmount\n";
 
-class CliBatch : public ::testing::Test {
+// Every run validates only.
+class CliBatch : public CliFixture {
 protected:
-    CliBatch() : dist(base.path()) {
-        fs::create_directories(work);
-        fs::create_directories(temp);
-    }
-    ~CliBatch() override { EXPECT_TRUE(fs::is_empty(temp)) << "a run left files in TMPDIR"; }
-
     CliResult Run(std::vector<std::string> args, const fs::path& input = {}) {
-        args.insert(args.begin(), {"--distribution", dist.root().string(), "--validate-only"});
-        return RunCli(args, work, temp, input);
+        args.insert(args.begin(), "--validate-only");
+        return CliFixture::Run(std::move(args), true, input);
     }
-    void Put(const std::string& name, const std::string& bytes) { WriteFile(work / name, bytes); }
 
     // The first field of every file line (not the indented finding lines).
     static std::vector<std::string> Files(const std::string& out) {
@@ -66,11 +61,6 @@ protected:
                 files.push_back(line.substr(0, line.find('\t')));
         return files;
     }
-
-    TempDir base;
-    StandinDistribution dist;
-    fs::path work = base / "work";
-    fs::path temp = base / "tmp";
 };
 
 // Which files a batch takes, and in which order.

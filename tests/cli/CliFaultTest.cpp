@@ -1,6 +1,7 @@
 // belegwart-cli under faults injected through the stand-in tools: a run is reported as done only
 // when it was, every failure is said with its reason, and an interruption leaves nothing behind.
 
+#include "CliFixture.h"
 #include "CliRun.h"
 #include "support/StandinDistribution.h"
 #include "support/StartedProgram.h"
@@ -24,19 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CliFault : public ::testing::Test {
+class CliFault : public CliFixture {
 protected:
-    CliFault() : dist(base.path()) {
-        fs::create_directories(work);
-        fs::create_directories(temp);
-        WriteFile(work / "r.xml", Ubl30());
-    }
-    ~CliFault() override { EXPECT_TRUE(fs::is_empty(temp)) << "a run left files in TMPDIR"; }
+    CliFault() { WriteFile(work / "r.xml", Ubl30()); }
 
-    CliResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--distribution", dist.root().string()});
-        return RunCli(args, work, temp);
-    }
     // The shell text with CLI standing for the command line (and the distribution's option).
     int Shell(const std::string& text, bool withDistribution = true) {
         std::string cli = "TMPDIR='" + temp.string() + "' '" + CliExecutable().string() + "'";
@@ -49,11 +41,6 @@ protected:
         const int status = std::system(("/bin/sh '" + file + "'").c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-
-    TempDir base;
-    StandinDistribution dist;
-    fs::path work = base / "work";
-    fs::path temp = base / "tmp";
 };
 
 struct FaultCase {

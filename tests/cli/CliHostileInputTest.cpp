@@ -1,6 +1,7 @@
 // belegwart-cli with the stand-in tools on hostile input: names that would drive the terminal
 // or forge lines, names at the file system's limit, and files the version detection cannot read.
 
+#include "CliFixture.h"
 #include "CliRun.h"
 #include "support/StandinDistribution.h"
 #include "support/TempDir.h"
@@ -12,24 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CliHostileInput : public ::testing::Test {
-protected:
-    CliHostileInput() : dist(base.path()) {
-        fs::create_directories(work);
-        fs::create_directories(temp);
-    }
-
-    CliResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--distribution", dist.root().string()});
-        return RunCli(args, work, temp);
-    }
-    void Put(const std::string& name, const std::string& bytes) { WriteFile(work / name, bytes); }
-
-    TempDir base;
-    StandinDistribution dist;
-    fs::path work = base / "work";
-    fs::path temp = base / "tmp";
-};
+using CliHostileInput = CliFixture;
 
 TEST_F(CliHostileInput, ControlCharactersInNamesAreShownEscaped) {
     const std::string colour = "rot\x1B[31m\x1B]0;Titel\x07.xml";

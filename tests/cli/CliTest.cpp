@@ -1,6 +1,7 @@
 // belegwart-cli with the stand-in tool distribution: options, lines, JSON, --out, --jobs and
 // files that cannot be checked.
 
+#include "CliFixture.h"
 #include "CliRun.h"
 #include "support/StandinDistribution.h"
 #include "support/TempDir.h"
@@ -36,26 +37,7 @@ std::set<std::string> Entries(const fs::path& folder) {
 
 // A stand-in distribution, a folder for the invoices (the working folder of the runs) and a
 // TMPDIR for the runs that must be empty again afterwards.
-class CliTest : public ::testing::Test {
-protected:
-    CliTest() : dist(base.path()) {
-        fs::create_directories(work);
-        fs::create_directories(temp);
-    }
-    ~CliTest() override { EXPECT_TRUE(fs::is_empty(temp)) << "a run left files in TMPDIR"; }
-
-    CliResult Run(std::vector<std::string> args, bool withDistribution = true) {
-        if (withDistribution)
-            args.insert(args.begin(), {"--distribution", dist.root().string()});
-        return RunCli(args, work, temp);
-    }
-    void Put(const std::string& name, const std::string& bytes) { WriteFile(work / name, bytes); }
-
-    TempDir base;
-    StandinDistribution dist;
-    fs::path work = base / "work";
-    fs::path temp = base / "tmp";
-};
+using CliTest = CliFixture;
 
 struct UsageCase {
     const char* name;

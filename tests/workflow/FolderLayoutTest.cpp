@@ -9,7 +9,7 @@ namespace belegwart::workflow {
 namespace {
 
 TEST(FolderLayout, ComposedFromTheProgramFolderAndVersion) {
-    const FolderLayout l = ComposeFolderLayout("/opt/bw/belegwart", 0);
+    const FolderLayout l = ComposeFolderLayout("/opt/bw/belegwart", RuleSet::XRechnung231);
     EXPECT_EQ(l.ProgramFolder, "/opt/bw");
     EXPECT_EQ(l.DistributionBasePath, "/opt/bw/Distribution/");
     EXPECT_EQ(l.JavaRuntimeEnvironmentPath, "/opt/bw/Distribution/java/");
@@ -22,12 +22,12 @@ TEST(FolderLayout, ComposedFromTheProgramFolderAndVersion) {
     EXPECT_EQ(l.WebBrowserContentFilenameHtml, "/opt/bw/content2.html");
     EXPECT_EQ(l.WebBrowserContentFilenamePdf, "/opt/bw/content.pdf");
 
-    const FolderLayout v30 = ComposeFolderLayout("/opt/bw/belegwart", 1);
+    const FolderLayout v30 = ComposeFolderLayout("/opt/bw/belegwart", RuleSet::XRechnung301);
     EXPECT_EQ(v30.ValidatorConfigurationPath, "/opt/bw/Distribution/validator-configuration30x/");
     EXPECT_EQ(v30.VisualizationLibPath, "/opt/bw/Distribution/visualization30x/");
 
     // In the root the program folder keeps its separator, so two follow each other.
-    const FolderLayout root = ComposeFolderLayout("/belegwart", 0);
+    const FolderLayout root = ComposeFolderLayout("/belegwart", RuleSet::XRechnung231);
     EXPECT_EQ(root.ProgramFolder, "/");
     EXPECT_EQ(root.TempPath, "/");
     EXPECT_EQ(root.DistributionBasePath, "//Distribution/");
@@ -35,11 +35,11 @@ TEST(FolderLayout, ComposedFromTheProgramFolderAndVersion) {
 }
 
 TEST(FolderLayout, RunUsesOneVisualisationFolderForBothVersions) {
-    FolderLayout l = ComposeFolderLayout("/opt/bw/belegwart", 0);
-    RecomposeForRun(l, 0);
+    FolderLayout l = ComposeFolderLayout("/opt/bw/belegwart", RuleSet::XRechnung231);
+    RecomposeForRun(l, RuleSet::XRechnung231);
     EXPECT_EQ(l.ValidatorConfigurationPath, "/opt/bw/Distribution/validator-configuration23x/");
     EXPECT_EQ(l.VisualizationLibPath, "/opt/bw/Distribution/visualization30x/");
-    RecomposeForRun(l, 1);
+    RecomposeForRun(l, RuleSet::XRechnung301);
     EXPECT_EQ(l.ValidatorConfigurationPath, "/opt/bw/Distribution/validator-configuration30x/");
     EXPECT_EQ(l.VisualizationLibPath, "/opt/bw/Distribution/visualization30x/");
 
@@ -52,7 +52,7 @@ TEST(FolderLayout, ToolLinesAndPresenceFollowTheThreeKeyFiles) {
     test::TempDir dir;
     const std::string exe = (dir / "belegwart").string();
     {
-        const FolderLayout l = ComposeFolderLayout(exe, 0);
+        const FolderLayout l = ComposeFolderLayout(exe, RuleSet::XRechnung231);
         EXPECT_FALSE(ToolsPresent(l));
         const auto lines = ToolLines(l);
         ASSERT_EQ(lines.size(), 5u);
@@ -66,7 +66,7 @@ TEST(FolderLayout, ToolLinesAndPresenceFollowTheThreeKeyFiles) {
     // Neither the visualisation nor the FOP folder count.
     std::filesystem::remove_all(dist.root() / "visualization23x");
     std::filesystem::remove_all(dist.root() / "apache-fop");
-    const FolderLayout l = ComposeFolderLayout(exe, 0);
+    const FolderLayout l = ComposeFolderLayout(exe, RuleSet::XRechnung231);
     EXPECT_TRUE(ToolsPresent(l));
     const auto lines = ToolLines(l);
     EXPECT_EQ(lines[1], l.JavaRuntimeEnvironmentPath + " -1");
@@ -94,11 +94,11 @@ TEST(FolderLayout, InstalledProgramFindsItsToolsUnderShareUnlessABuildsLieBeside
     const std::string exe = (bin / "belegwart-cli").string();
     const std::string beside = (bin / "Distribution").string() + "/";
     // Nothing anywhere: the folder beside the program, where a build puts the tools.
-    EXPECT_EQ(LocateFolderLayout(exe, 1).DistributionBasePath, beside);
+    EXPECT_EQ(LocateFolderLayout(exe, RuleSet::XRechnung301).DistributionBasePath, beside);
 
     const auto installed = dir / "share/belegwart/Distribution";
     std::filesystem::create_directories(installed);
-    const FolderLayout l = LocateFolderLayout(exe, 1);
+    const FolderLayout l = LocateFolderLayout(exe, RuleSet::XRechnung301);
     const std::string base = installed.string() + "/";
     EXPECT_EQ(l.DistributionBasePath, base);
     EXPECT_EQ(l.JavaRuntimeEnvironmentPath, base + "java/");
@@ -110,10 +110,10 @@ TEST(FolderLayout, InstalledProgramFindsItsToolsUnderShareUnlessABuildsLieBeside
 
     // A file named Distribution is no tool folder; a folder beside the program wins.
     test::WriteFile(bin / "Distribution", "");
-    EXPECT_EQ(LocateFolderLayout(exe, 1).DistributionBasePath, base);
+    EXPECT_EQ(LocateFolderLayout(exe, RuleSet::XRechnung301).DistributionBasePath, base);
     std::filesystem::remove(bin / "Distribution");
     std::filesystem::create_directories(bin / "Distribution");
-    EXPECT_EQ(LocateFolderLayout(exe, 1).DistributionBasePath, beside);
+    EXPECT_EQ(LocateFolderLayout(exe, RuleSet::XRechnung301).DistributionBasePath, beside);
 }
 
 } // namespace

@@ -120,30 +120,31 @@ TEST(GuidelineRewrite, AttachmentsWithAnXRechnungIdentifierKeepItAndItsRules) {
     struct Case {
         const char* name;
         std::string identifier;
-        int versionIndex;
+        RuleSet ruleSet;
         bool rewritten;
         const char* reasonStart;
     };
     const Case cases[] = {
-        {"XRechnung 3.0", "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0", 1, false,
-         "Regelwerk 3.0.1: Die Anlage trägt die Kennung von XRechnung 3.0"},
+        {"XRechnung 3.0", "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0",
+         RuleSet::XRechnung301, false, "Regelwerk 3.0.1: Die Anlage trägt die Kennung von XRechnung 3.0"},
         {"XRechnung 3.0 extension",
          "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0#conformant#urn:xeinkauf.de:"
          "kosit:"
          "extension:xrechnung_3.0",
-         1, false, "Regelwerk 3.0.1"},
+         RuleSet::XRechnung301, false, "Regelwerk 3.0.1"},
         {"XRechnung 2.3 extension",
          "urn:cen.eu:en16931:2017#compliant#urn:xoev-de:kosit:standard:xrechnung_2.3#conformant#urn:xoev-de:"
          "kosit:"
          "extension:xrechnung_2.3",
-         0, false, "Regelwerk 2.3.1: Die Anlage trägt die Kennung von XRechnung 2.3"},
-        {"Factur-X BASIC", "urn:cen.eu:en16931:2017#compliant#urn:factur-x.eu:1p0:basic", 0, true,
+         RuleSet::XRechnung231, false, "Regelwerk 2.3.1: Die Anlage trägt die Kennung von XRechnung 2.3"},
+        {"Factur-X BASIC", "urn:cen.eu:en16931:2017#compliant#urn:factur-x.eu:1p0:basic",
+         RuleSet::XRechnung231, true,
          "Regelwerk 2.3.1: Die Anlage trägt keine Kennung von XRechnung 2.3 oder 3.0; ihre Kennung "
          "„urn:cen.eu:en16931:2017#compliant#urn:factur-x.eu:1p0:basic“ wurde"},
         {"XRechnung 2.1 (expired)",
-         "urn:cen.eu:en16931:2017#compliant#urn:xoev-de:kosit:standard:xrechnung_2.1", 0, true,
-         "Regelwerk 2.3.1"},
-        {"MINIMUM", "urn:factur-x.eu:1p0:minimum", 0, false,
+         "urn:cen.eu:en16931:2017#compliant#urn:xoev-de:kosit:standard:xrechnung_2.1", RuleSet::XRechnung231,
+         true, "Regelwerk 2.3.1"},
+        {"MINIMUM", "urn:factur-x.eu:1p0:minimum", RuleSet::XRechnung231, false,
          "Regelwerk 2.3.1: Die Anlage trägt keine Kennung von XRechnung 2.3 oder 3.0 und keine"},
     };
     test::TempDir dir;
@@ -152,7 +153,7 @@ TEST(GuidelineRewrite, AttachmentsWithAnXRechnungIdentifierKeepItAndItsRules) {
         const std::string xml = CiiWith(c.identifier);
         test::WriteFile(file, xml);
         const auto ruleSet = PrepareAttachmentInvoice(file);
-        EXPECT_EQ(ruleSet.VersionIndex, c.versionIndex) << c.name;
+        EXPECT_EQ(ruleSet.Chosen, c.ruleSet) << c.name;
         EXPECT_EQ(ruleSet.ReplacedIdentifier.has_value(), c.rewritten) << c.name;
         EXPECT_EQ(ruleSet.Reason.rfind(c.reasonStart, 0), 0u) << c.name << ": " << ruleSet.Reason;
         EXPECT_EQ(test::ReadFile(file) == xml, !c.rewritten) << c.name;

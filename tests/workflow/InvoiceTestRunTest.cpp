@@ -39,7 +39,7 @@ const char* const UblInvoice = R"(<?xml version="1.0" encoding="UTF-8"?>
 struct Program {
     TempDir dir;
     StandinDistribution dist{dir.path()};
-    FolderLayout layout = ComposeFolderLayout((dir / "belegwart").string(), 0);
+    FolderLayout layout = ComposeFolderLayout((dir / "belegwart").string(), RuleSet::XRechnung231);
     FakeView view;
     InvoiceTestRun run{layout, view};
 

@@ -52,7 +52,8 @@ TEST(RealTools, UblInvoiceAndZugferdPdfEndToEnd) {
     for (const auto& c : cases) {
         test::TempDir dir;
         std::filesystem::create_directory_symlink(distribution, dir / "Distribution");
-        FolderLayout layout = ComposeFolderLayout((dir / "belegwart").string(), c.pdf ? 0 : 1);
+        FolderLayout layout = ComposeFolderLayout((dir / "belegwart").string(),
+                                                  c.pdf ? RuleSet::XRechnung231 : RuleSet::XRechnung301);
         ASSERT_TRUE(ToolsPresent(layout));
         test::FakeView view;
         view.versionIndex = c.pdf ? 1 : 1;
@@ -127,7 +128,7 @@ TEST(RealTools, PdfAttachmentsAreCheckedWithTheRightRules) {
     for (const auto& c : cases) {
         test::TempDir dir;
         std::filesystem::create_directory_symlink(distribution, dir / "Distribution");
-        FolderLayout layout = ComposeFolderLayout((dir / "belegwart").string(), 0);
+        FolderLayout layout = ComposeFolderLayout((dir / "belegwart").string(), RuleSet::XRechnung231);
         test::FakeView view;
         view.versionIndex = 1 - c.versionIndex;
         view.chosenFile = (dir / "r.pdf").string();

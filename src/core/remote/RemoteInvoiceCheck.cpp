@@ -2,6 +2,8 @@
 
 #include "core/platform/ErrorText.h"
 #include "core/platform/Files.h"
+#include "core/text/Base64.h"
+#include "core/text/PercentEncoding.h"
 #include "core/workflow/CheckJson.h"
 
 #include <algorithm>
@@ -16,49 +18,6 @@ using workflow::CheckOutcome;
 using workflow::Json;
 
 namespace {
-
-std::string PercentEncoded(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            out += escaped;
-        }
-    }
-    return out;
-}
-
-std::string Base64Decoded(const std::string& text) {
-    std::string out;
-    unsigned group = 0;
-    int bits = 0;
-    for (unsigned char c : text) {
-        int value = -1;
-        if (c >= 'A' && c <= 'Z')
-            value = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            value = c - '0' + 52;
-        else if (c == '+')
-            value = 62;
-        else if (c == '/')
-            value = 63;
-        if (value < 0)
-            continue;
-        group = (group << 6) | static_cast<unsigned>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((group >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
 
 std::string FirstLine(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
@@ -166,7 +125,7 @@ bool ReadAnswer(const Json& json, int status, CheckOutcome& outcome) {
     outcome.VersionNote = StringOr(json, "versionNote");
     if (const auto verdicts = json.find("verdicts"); verdicts != json.end())
         ReadProfileVerdict(*verdicts, outcome.ProfileCheck, outcome.Document);
-    outcome.VersionIndex = StringOr(json, "ruleset") == "2.3.1" ? workflow::RuleSet231 : workflow::RuleSet301;
+    outcome.UsedRuleSet = workflow::ParseRuleSet(StringOr(json, "ruleset")).value_or(workflow::NewestRuleSet);
     outcome.Profile = ProfileFrom(StringOr(json, "profile"));
     if (const auto problems = json.find("problems"); problems != json.end() && problems->is_array())
         for (const auto& problem : *problems)
@@ -234,7 +193,7 @@ void Keep(CheckOutcome& outcome, const Json& json, const fs::path& folder) {
     keep("report.xml", StringOr(json, "reportXml"));
     keep("report.html", StringOr(json, "reportHtml"));
     keep("content2.html", StringOr(json, "renderedHtml"));
-    keep("content.pdf", Base64Decoded(StringOr(json, "renderedPdf")));
+    keep("content.pdf", text::Base64Decoded(StringOr(json, "renderedPdf")).value_or(""));
 }
 
 } // namespace
@@ -251,7 +210,7 @@ CheckOutcome AskServer(const std::string& file, const workflow::CheckSettings& s
                        const std::string& outName, const RemoteSettings& remote) {
     CheckOutcome outcome;
     outcome.File = file;
-    outcome.VersionIndex = settings.ForcedVersionIndex.value_or(workflow::RuleSet301);
+    outcome.UsedRuleSet = settings.ForcedRuleSet.value_or(workflow::NewestRuleSet);
     const platform::FileStatus status = platform::StatusOf(file);
     if (status.kind != platform::FileKind::Regular) {
         outcome.Failure = workflow::FailureKind::FileUnusable;
@@ -281,13 +240,13 @@ CheckOutcome AskServer(const std::string& file, const workflow::CheckSettings& s
         query = "darstellung=html,pdf";
     if (!settings.OutFolder.empty())
         query += query.empty() ? "darstellung=bericht" : ",bericht";
-    if (settings.ForcedVersionIndex)
+    if (settings.ForcedRuleSet)
         query += std::string(query.empty() ? "" : "&") +
-                 "xrechnung=" + workflow::RuleSetName(*settings.ForcedVersionIndex);
+                 "xrechnung=" + workflow::RuleSetName(*settings.ForcedRuleSet);
     if (settings.Decisive == workflow::DecisiveRules::XRechnung)
         query += std::string(query.empty() ? "" : "&") + "pruefe=xrechnung";
     const std::string target =
-        "/" + PercentEncoded(fs::path(file).filename().string()) + (query.empty() ? "" : "?" + query);
+        "/" + text::PercentEncoded(fs::path(file).filename().string()) + (query.empty() ? "" : "?" + query);
     std::vector<std::pair<std::string, std::string>> headers = {{"Accept", "application/json"},
                                                                 {"Content-Type", "application/octet-stream"}};
     if (!remote.token.empty())

@@ -46,7 +46,7 @@ Json Verdicts(const CheckOutcome& outcome) {
     for (const auto& finding : outcome.Findings)
         findings.push_back(FindingJson(finding));
     Json xrechnung = {{"standard", "XRechnung"},
-                      {"ruleset", RuleSetName(outcome.VersionIndex)},
+                      {"ruleset", RuleSetName(outcome.UsedRuleSet)},
                       {"accepted", Accepted(outcome.Report.verdict)},
                       {"errors", outcome.Report.errors},
                       {"warnings", outcome.Report.warnings}};
@@ -194,7 +194,7 @@ Json OutcomeJson(const CheckOutcome& outcome) {
                  {"bottomLine", BottomLineJson(outcome.Bottom)},
                  {"version", DocumentColumn(outcome)},
                  {"versionMember", std::string(xml::ToString(outcome.Version))},
-                 {"ruleset", RuleSetName(outcome.VersionIndex)},
+                 {"ruleset", RuleSetName(outcome.UsedRuleSet)},
                  {"accepted", Accepted(outcome.Report.verdict)},
                  {"errors", outcome.Report.errors},
                  {"warnings", outcome.Report.warnings}};

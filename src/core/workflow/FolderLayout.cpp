@@ -6,10 +6,6 @@
 
 namespace belegwart::workflow {
 
-std::string VersionFolderSuffix(int versionIndex) {
-    return versionIndex == 0 ? "23x" : "30x";
-}
-
 std::string ProgramFolderWithSeparatorOf(const std::string& executablePath) {
     const auto slash = executablePath.rfind('/');
     return slash == std::string::npos ? std::string() : executablePath.substr(0, slash + 1);
@@ -24,11 +20,11 @@ std::string ProgramFolderOf(const std::string& executablePath) {
     return folder;
 }
 
-FolderLayout ComposeFolderLayout(const std::string& executablePath, int versionIndex) {
+FolderLayout ComposeFolderLayout(const std::string& executablePath, RuleSet ruleSet) {
     FolderLayout layout;
     const std::string folder = ProgramFolderOf(executablePath);
     const std::string withSeparator = ProgramFolderWithSeparatorOf(executablePath);
-    const std::string version = VersionFolderSuffix(versionIndex);
+    const std::string version = RuleSetFolderSuffix(ruleSet);
     layout.ProgramFolder = folder;
     layout.DistributionBasePath = folder + "/" + "Distribution" + "/";
     layout.JavaRuntimeEnvironmentPath = layout.DistributionBasePath + "java/";
@@ -57,8 +53,8 @@ void RebaseDistribution(FolderLayout& layout, const std::string& distributionFol
     layout.DistributionBasePath = base;
 }
 
-FolderLayout LocateFolderLayout(const std::string& executablePath, int versionIndex) {
-    FolderLayout layout = ComposeFolderLayout(executablePath, versionIndex);
+FolderLayout LocateFolderLayout(const std::string& executablePath, RuleSet ruleSet) {
+    FolderLayout layout = ComposeFolderLayout(executablePath, ruleSet);
     auto isFolder = [](const std::filesystem::path& p) {
         return platform::StatusOf(p).kind == platform::FileKind::Folder;
     };
@@ -83,9 +79,9 @@ void RelocateContentFiles(FolderLayout& layout, const std::string& folder) {
     layout.WebBrowserContentFilenamePdf = withSeparator + "content.pdf";
 }
 
-void RecomposeForRun(FolderLayout& layout, int versionIndex) {
+void RecomposeForRun(FolderLayout& layout, RuleSet ruleSet) {
     layout.ValidatorConfigurationPath =
-        layout.DistributionBasePath + "validator-configuration" + VersionFolderSuffix(versionIndex) + "/";
+        layout.DistributionBasePath + "validator-configuration" + RuleSetFolderSuffix(ruleSet) + "/";
     // One visualisation folder serves both versions.
     layout.VisualizationLibPath = layout.DistributionBasePath + "visualization30x" + "/";
 }

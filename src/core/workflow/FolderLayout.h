@@ -4,6 +4,8 @@
 // it from its executable's folder; other front ends may compose or change it as they like,
 // the test run only reads it (and rewrites the two version-dependent folders).
 
+#include "core/workflow/RuleSet.h"
+
 #include <string>
 #include <vector>
 
@@ -26,17 +28,14 @@ struct FolderLayout {
     std::string ContentFolderNote;
 };
 
-// "23x" for version index 0, "30x" for any other index.
-std::string VersionFolderSuffix(int versionIndex);
-
 // The program folder of an executable path: everything up to the last "/", less that "/"
 // unless it is the root ("/usr/bin/x" -> "/usr/bin", "/x" -> "/").
 std::string ProgramFolderOf(const std::string& executablePath);
 // The same with its trailing "/" ("/usr/bin/x" -> "/usr/bin/", "/x" -> "/").
 std::string ProgramFolderWithSeparatorOf(const std::string& executablePath);
 
-// The start-up composition: every field from the executable's path and the version index.
-FolderLayout ComposeFolderLayout(const std::string& executablePath, int versionIndex);
+// The start-up composition: every field from the executable's path and the rule set.
+FolderLayout ComposeFolderLayout(const std::string& executablePath, RuleSet ruleSet);
 
 // Where an installed program keeps its tools, relative to its folder: "/usr/bin" ->
 // "/usr/share/belegwart/Distribution/".
@@ -45,7 +44,7 @@ inline constexpr const char* InstalledDistributionFolder = "../share/belegwart/D
 // ComposeFolderLayout, but a program without a "Distribution" folder beside it that is installed
 // (InstalledDistributionFolder is a folder) uses the installed tools. Otherwise, the tools
 // missing, the layout names the folder beside the program, where a build puts them.
-FolderLayout LocateFolderLayout(const std::string& executablePath, int versionIndex);
+FolderLayout LocateFolderLayout(const std::string& executablePath, RuleSet ruleSet);
 
 // Points every tool folder into another distribution folder (trailing "/" added when missing).
 void RebaseDistribution(FolderLayout& layout, const std::string& distributionFolder);
@@ -55,7 +54,7 @@ void RelocateContentFiles(FolderLayout& layout, const std::string& folder);
 
 // The test run's recomposition: the configuration folder of the chosen version, and the one
 // visualisation folder "visualization30x" for both versions.
-void RecomposeForRun(FolderLayout& layout, int versionIndex);
+void RecomposeForRun(FolderLayout& layout, RuleSet ruleSet);
 
 // The key files whose presence decides whether the tools are installed.
 std::string JavaLauncherFile(const FolderLayout& layout);

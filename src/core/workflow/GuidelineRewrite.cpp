@@ -170,7 +170,7 @@ AttachmentRuleSet PrepareAttachmentInvoice(const std::filesystem::path& file) {
     switch (version) {
     case TXRechnungVersion::XRechnungVersion_30x_UBL:
     case TXRechnungVersion::XRechnungVersion_30x_UNCEFACT:
-        ruleSet.VersionIndex = 1;
+        ruleSet.Chosen = RuleSet::XRechnung301;
         ruleSet.Reason = "Regelwerk 3.0.1: Die Anlage trägt die Kennung von XRechnung 3.0 und wird "
                          "unverändert geprüft.";
         return ruleSet;

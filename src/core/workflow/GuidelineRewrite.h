@@ -2,6 +2,8 @@
 // Rewrites the CII guideline identifier of an extracted ZUGFeRD/Factur-X attachment to the
 // XRechnung 2.3 identifier, so that the XRechnung rules accept to check it.
 
+#include "core/workflow/RuleSet.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,7 +26,7 @@ std::optional<std::string> RewriteGuideline(const std::filesystem::path& file);
 
 // The rule set for an invoice taken out of a PDF and what was done to it.
 struct AttachmentRuleSet {
-    int VersionIndex = 0;                          // the version choice: 0 = "2.3.1", 1 = "3.0.1"
+    RuleSet Chosen = RuleSet::XRechnung231;        // the rule set it is checked with
     std::optional<std::string> ReplacedIdentifier; // set when the guideline rewrite replaced it
     std::string Reason;                            // German, for the Info log: rule set and why
 };

@@ -22,9 +22,9 @@ bool FolderThere(const std::string& path) {
 
 } // namespace
 
-std::string ConfigurationName(const FolderLayout& layout, int versionIndex) {
+std::string ConfigurationName(const FolderLayout& layout, RuleSet ruleSet) {
     FolderLayout forVersion = layout;
-    RecomposeForRun(forVersion, versionIndex);
+    RecomposeForRun(forVersion, ruleSet);
     const std::string file = ScenariosFile(forVersion);
     if (!Installed(file))
         return {};
@@ -39,8 +39,9 @@ std::string ConfigurationName(const FolderLayout& layout, int versionIndex) {
 
 std::vector<InstalledRuleSet> InstalledRuleSets(const FolderLayout& layout) {
     std::vector<InstalledRuleSet> sets;
-    for (const int index : {RuleSet231, RuleSet301})
-        sets.push_back({std::string("XRechnung ") + RuleSetName(index), ConfigurationName(layout, index)});
+    for (const RuleSet ruleSet : AllRuleSets)
+        sets.push_back(
+            {std::string("XRechnung ") + RuleSetName(ruleSet), ConfigurationName(layout, ruleSet)});
     const std::string base = layout.DistributionBasePath;
     sets.push_back(
         {"ZUGFeRD/Factur-X", Installed(base + "profile-rules.sha256") && FolderThere(base + "profile-rules")

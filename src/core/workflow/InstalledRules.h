@@ -16,7 +16,7 @@ struct InstalledRuleSet {
 };
 
 // The configuration's own name from its scenarios.xml; empty when it is missing or unreadable.
-std::string ConfigurationName(const FolderLayout& layout, int versionIndex);
+std::string ConfigurationName(const FolderLayout& layout, RuleSet ruleSet);
 
 // Every rule set the program can use, installed or not, in a fixed order.
 std::vector<InstalledRuleSet> InstalledRuleSets(const FolderLayout& layout);

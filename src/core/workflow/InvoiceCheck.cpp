@@ -227,25 +227,11 @@ std::optional<std::string> ValidationImpossible(const InvoiceTestRunResult& resu
     return std::nullopt;
 }
 
-const char* RuleSetName(int versionIndex) {
-    return versionIndex == RuleSet231 ? "2.3.1" : "3.0.1";
-}
-
-int RuleSetFor(TXRechnungVersion version) {
-    switch (version) {
-    case TXRechnungVersion::XRechnungVersion_230_UBL:
-    case TXRechnungVersion::XRechnungVersion_230_UNCEFACT:
-        return RuleSet231;
-    default:
-        return RuleSet301;
-    }
-}
-
 CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings,
                           const std::string& outName) {
     CheckOutcome outcome;
     outcome.File = file;
-    outcome.VersionIndex = settings.ForcedVersionIndex.value_or(RuleSet301);
+    outcome.UsedRuleSet = settings.ForcedRuleSet.value_or(NewestRuleSet);
     if (auto why = Unusable(file)) {
         outcome.Errors.push_back(*why);
         outcome.Failure = FailureKind::FileUnusable;
@@ -277,7 +263,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
             }
         }
         const bool validateOnly = settings.ValidateOnly || unreadable.has_value();
-        HeadlessTestRunView view(settings.ForcedVersionIndex.value_or(RuleSetFor(outcome.Version)));
+        HeadlessTestRunView view(RuleSetIndex(settings.ForcedRuleSet.value_or(RuleSetFor(outcome.Version))));
         if (settings.StageChanged)
             view.OnProgress([&](int position) { settings.StageChanged(file, StageAtProgress(position)); });
 
@@ -304,7 +290,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
         if (isPdf && result.ExtractedFromPdf)
             outcome.Version = DetectQuietly(result.InvoiceFilename);
         // A PDF attachment sets the rule set its identifier calls for, as in the window.
-        outcome.VersionIndex = view.VersionIndex();
+        outcome.UsedRuleSet = RuleSetAtIndex(view.VersionIndex());
         outcome.Report = report::ValidationReport::Read(result.ValidationResultAsXML);
         // A run that stopped after its validation (a rendering of a document that is no
         // invoice) still has its verdict; one that stopped before has none.
@@ -347,7 +333,6 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                 outcome.RejectionReason.clear();
                 outcome.FailureReason = names.text(*why);
                 outcome.Errors.push_back("Prüfung nicht möglich: " + outcome.FailureReason);
-                outcome.ToolFailure = true;
                 outcome.Failure = FailureKind::ToolsFailed;
             }
         }
@@ -355,7 +340,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
             // The validator may read what the detection cannot (XML 1.1, say): its verdict is then
             // that of a rule set nobody chose, unless the user named it. A rejection before any
             // rule set (not well-formed for the validator too) stands.
-            const bool stands = settings.ForcedVersionIndex.has_value() ||
+            const bool stands = settings.ForcedRuleSet.has_value() ||
                                 RejectedBeforeAnyRuleSet(result.ValidationResultAsXML, outcome.Report);
             if (!stands) {
                 outcome.Report = {};
@@ -412,21 +397,21 @@ BottomLineFacts BottomLineFactsOf(const CheckOutcome& outcome, bool pdf) {
     facts.FromPdf = outcome.FromPdf;
     facts.OwnStandard = outcome.ProfileCheck;
     facts.XRechnung = outcome.Report;
-    facts.RuleSetName = RuleSetName(outcome.VersionIndex);
+    facts.RuleSetName = RuleSetName(outcome.UsedRuleSet);
     facts.RejectionReason = outcome.RejectionReason;
     facts.Failure = outcome.Failure;
     facts.FailureReason = outcome.FailureReason;
     return facts;
 }
 
-BottomLineFacts BottomLineFactsOfRun(const InvoiceTestRunResult& result, bool pdf, int versionIndex) {
+BottomLineFacts BottomLineFactsOfRun(const InvoiceTestRunResult& result, bool pdf, RuleSet ruleSet) {
     BottomLineFacts facts;
     facts.Document = result.Document;
     facts.Pdf = pdf;
     facts.FromPdf = result.ExtractedFromPdf;
     facts.OwnStandard = result.ProfileCheck;
     facts.XRechnung = report::ValidationReport::Read(result.ValidationResultAsXML);
-    facts.RuleSetName = RuleSetName(versionIndex);
+    facts.RuleSetName = RuleSetName(ruleSet);
     facts.RejectionReason = result.RejectionReason;
     return facts;
 }

@@ -24,15 +24,6 @@
 
 namespace belegwart::workflow {
 
-// The version choice of the window: 0 = "2.3.1", 1 = "3.0.1".
-inline constexpr int RuleSet231 = 0;
-inline constexpr int RuleSet301 = 1;
-
-// "2.3.1" or "3.0.1".
-const char* RuleSetName(int versionIndex);
-// 2.3 invoices get the 2.3 rules, 3.0 invoices and everything else the 3.0 rules.
-int RuleSetFor(xml::TXRechnungVersion version);
-
 // Why a run's verdict does not count, when it does not: the verdict counts only when the
 // validator did its whole work (an XML report with an assessment, the HTML report beside it, no
 // error of its own in its output: an exception while writing a report leaves an XML report that
@@ -42,7 +33,7 @@ std::optional<std::string> ValidationImpossible(const InvoiceTestRunResult& resu
 
 struct CheckSettings {
     FolderLayout Layout;                                 // tool folders; the content files move per run
-    std::optional<int> ForcedVersionIndex;               // from --xrechnung
+    std::optional<RuleSet> ForcedRuleSet;                // from --xrechnung
     DecisiveRules Decisive = DecisiveRules::OwnStandard; // which verdict makes the bottom line
     std::filesystem::path OutFolder;                     // empty: nothing is kept
     bool ValidateOnly = false;                           // from --validate-only
@@ -65,7 +56,7 @@ struct CheckOutcome {
     std::string FailureReason;               // the same in German, without "Prüfung nicht möglich"
     std::string NoVerdictReason;             // why there is no XRechnung verdict, when there is none
     xml::TXRechnungVersion Version = xml::TXRechnungVersion::XRechnungVersion_Unknown;
-    int VersionIndex = RuleSet301;
+    RuleSet UsedRuleSet = NewestRuleSet;
     report::ReportSummary Report;
     std::vector<PlacedFinding> Findings;           // every message of the report, in its order
     InvoiceProfile Profile = InvoiceProfile::None; // one that is no EN 16931 invoice
@@ -83,7 +74,6 @@ struct CheckOutcome {
     bool Rendered = false;                         // the renderings were run (not --validate-only)
     std::string HtmlFailure;                       // why the HTML rendering failed; empty when it worked
     std::string PdfFailure;                        // the same for the PDF rendering
-    bool ToolFailure = false; // no verdict because the tools failed (not the invoice, no exception)
     // What the check waited for to be compiled (a first check of a rule set in a fresh engine),
     // each as "1234 ms auf die Übersetzung: Regelwerk …"; empty when nothing was compiled for it.
     std::vector<std::string> CompilationWaits;
@@ -101,7 +91,7 @@ BottomLineFacts BottomLineFactsOf(const CheckOutcome& outcome, bool pdf);
 
 // The same from a test run the caller made itself (the window). A failure of the tools, when
 // there was one, is the caller's to add (ValidationImpossible).
-BottomLineFacts BottomLineFactsOfRun(const InvoiceTestRunResult& result, bool pdf, int versionIndex);
+BottomLineFacts BottomLineFactsOfRun(const InvoiceTestRunResult& result, bool pdf, RuleSet ruleSet);
 
 // Runs the whole test run for one file; outName is the folder name below OutFolder. Every
 // failure ends up in the outcome; nothing is thrown.

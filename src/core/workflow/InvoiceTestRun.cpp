@@ -329,7 +329,7 @@ void InvoiceTestRun::TakeInvoiceFromPdf(const std::string& pdfFile, std::string&
                          std::to_string(choice->Index + 1) + " von " + std::to_string(attachments.size()) +
                          "): " + pdf::DescribeRule(*choice, attachments) + ".");
     const AttachmentRuleSet ruleSet = PrepareAttachmentInvoice(extracted);
-    m_view.SetVersionIndex(ruleSet.VersionIndex);
+    m_view.SetVersionIndex(RuleSetIndex(ruleSet.Chosen));
     m_view.AppendInfoLog(ruleSet.Reason);
 }
 
@@ -370,8 +370,9 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
 
     // The view's version is read once: a window's view logs the decision when asked.
     const int versionIndex = m_view.VersionIndex();
-    m_result.RuleSetName = versionIndex == 0 ? "2.3.1" : "3.0.1";
-    RecomposeForRun(m_layout, versionIndex);
+    const RuleSet ruleSet = RuleSetAtIndex(versionIndex);
+    m_result.RuleSetName = RuleSetName(ruleSet);
+    RecomposeForRun(m_layout, ruleSet);
 
     m_view.SetBusyCursor(true);
     m_view.SetProgressPosition(5);
