@@ -9,10 +9,7 @@
 # $BELEGWART_BUILD_DIR/bin/Distribution), BELEGWART_TESTDATA (default ../shared/testdata).
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${BELEGWART_BUILD_DIR:-build}
-CLI=$BUILD/bin/belegwart-cli
-DIST=${BELEGWART_DISTRIBUTION:-$BUILD/bin/Distribution}
-DATA=${BELEGWART_TESTDATA:-../shared/testdata}
+. bench/common.sh
 LIMIT=${1:-0}
 
 [ -x "$CLI" ] || { echo "belegwart-cli fehlt: $CLI (erst bauen: tools/setup.sh)" >&2; exit 2; }

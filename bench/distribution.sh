@@ -10,18 +10,17 @@
 #     LIMIT      at most this many invoices (default: all valid instances; about 30-60 s each)
 set -eu
 cd "$(dirname "$0")/.."
+BELEGWART_BUILD_DIR=${1:-${BELEGWART_BUILD_DIR:-build}}
+. bench/common.sh
 ROOT=$(pwd)
-BUILD=${1:-${BELEGWART_BUILD_DIR:-build}}
 LIMIT=${2:-0}
-DIST=$(cd "$BUILD/bin/Distribution" 2>/dev/null && pwd) || { echo "Keine Distribution in $BUILD/bin" >&2; exit 1; }
-[ -f "$DIST/.installed" ] || { echo "Distribution nicht installiert: $DIST/installtools.sh ausführen" >&2; exit 1; }
-DATA=${BELEGWART_TESTDATA_DIR:-$ROOT/../shared/testdata}
+need_distribution
+DIST=$(cd "$DIST" && pwd)
+DATA=$(cd "$DATA" && pwd)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT INT TERM
 
-BENCH=$WORK/distribution_bench
-c++ -std=c++20 -O2 -DNDEBUG -Isrc -o "$BENCH" bench/distribution/DistributionBench.cpp src/core/platform/*.cpp \
-    src/core/platform/posix/*.cpp src/core/text/*.cpp src/core/runner/*.cpp
+BENCH=$(built_bench distribution_bench)
 
 J=$DIST/java/bin/java
 V=$DIST/validator/

@@ -12,11 +12,8 @@
 # BELEGWART_SOAK (default 500).
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${BELEGWART_BUILD_DIR:-build}
-CLI=$BUILD/bin/belegwart-cli
-DIST=${BELEGWART_DISTRIBUTION:-$BUILD/bin/Distribution}
-DATA=${BELEGWART_TESTDATA:-../shared/testdata}
-[ -x "$CLI" ] || { echo "belegwart-cli fehlt: $CLI" >&2; exit 2; }
-[ -f "$DIST/engine/belegwart-engine.jar" ] || { echo "Engine fehlt in $DIST (installtools.sh)" >&2; exit 2; }
+. bench/common.sh
+need_program "$CLI"
+need_engine
 python3 bench/engine_driver.py "$CLI" "$(cd "$DIST" && pwd)" "$(cd "$DATA" && pwd)" "${1:-3}" "${BELEGWART_SOAK:-500}"
 exec python3 bench/engine_profile_driver.py "$(cd "$DIST" && pwd)" "$(cd "$DATA" && pwd)"

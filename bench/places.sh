@@ -9,12 +9,10 @@
 # BELEGWART_TOP (raw paths listed per syntax; default 8).
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${BELEGWART_BUILD_DIR:-build}
-CLI=$BUILD/bin/belegwart-cli
-DATA=${BELEGWART_TESTDATA:-../shared/testdata}
+. bench/common.sh
 if [ $# -gt 0 ]; then
     exec python3 bench/places_driver.py "$(cd "$DATA" && pwd)" "${BELEGWART_TOP:-8}" <"$1"
 fi
-[ -x "$CLI" ] || { echo "belegwart-cli fehlt: $CLI" >&2; exit 2; }
+need_program "$CLI"
 "$CLI" --validate-only --json --recursive --jobs 2 "$DATA" 2>/dev/null |
     python3 bench/places_driver.py "$(cd "$DATA" && pwd)" "${BELEGWART_TOP:-8}"

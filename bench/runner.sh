@@ -2,21 +2,15 @@
 # ExecuteCmd against /bin/sh on the same script (median ratio), and the capture of 100 MB of
 # output (throughput, peak memory). Prints numbers only.
 #   bench/runner.sh [BUILD_DIR]   (default: $BELEGWART_BUILD_DIR, else build)
-# Uses the target runner_bench of that build when the build has it (bench/runner/), else
-# compiles the benchmark with the runner sources itself (-O2).
+# Builds the target runner_bench of that build (bench/CMakeLists.txt) first.
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${1:-${BELEGWART_BUILD_DIR:-build}}
+BELEGWART_BUILD_DIR=${1:-${BELEGWART_BUILD_DIR:-build}}
+. bench/common.sh
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT INT TERM
 
-if cmake --build "$BUILD" --target runner_bench >/dev/null 2>&1; then
-    BENCH=$(find "$BUILD" -name runner_bench -type f -perm -u+x | head -n 1)
-else
-    BENCH=$WORK/runner_bench
-    c++ -std=c++20 -O2 -DNDEBUG -Isrc -o "$BENCH" bench/runner/RunnerBench.cpp src/core/platform/*.cpp \
-        src/core/platform/posix/*.cpp src/core/text/*.cpp src/core/runner/*.cpp
-fi
+BENCH=$(built_bench runner_bench)
 
 # A tool-like script: some work, 300 lines on standard output and 30 on standard error.
 cat >"$WORK/tool.sh" <<'SCRIPT'

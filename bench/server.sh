@@ -10,13 +10,10 @@
 # BELEGWART_JOBS (the server's --jobs, default 2).
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${BELEGWART_BUILD_DIR:-build}
-SERVER=$BUILD/bin/belegwart-server
-CLI=$BUILD/bin/belegwart-cli
-DATA=${BELEGWART_TESTDATA:-../shared/testdata}
+. bench/common.sh
 JOBS=${BELEGWART_JOBS:-2}
 SOAK=${1:-10000}
-[ -x "$SERVER" ] || { echo "belegwart-server fehlt: $SERVER (erst bauen: tools/setup.sh)" >&2; exit 2; }
+need_program "$SERVER"
 
 WORK=$(mktemp -d)
 PID=""

@@ -11,12 +11,9 @@
 # median; default 3; 0 leaves the one-off figures out).
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${BELEGWART_BUILD_DIR:-build}
-CLI=$BUILD/bin/belegwart-cli
-DIST=${BELEGWART_DISTRIBUTION:-$BUILD/bin/Distribution}
-DATA=${BELEGWART_TESTDATA:-../shared/testdata}
-[ -x "$CLI" ] || { echo "belegwart-cli fehlt: $CLI" >&2; exit 2; }
-[ -f "$DIST/engine/belegwart-engine.jar" ] || { echo "Engine fehlt in $DIST (installtools.sh)" >&2; exit 2; }
+. bench/common.sh
+need_program "$CLI"
+need_engine
 SIZES=${*:-1 100 1000 2000 5000}
 exec python3 bench/size_driver.py "$CLI" "$(cd "$DIST" && pwd)" "$(cd "$DATA" && pwd)" \
     "${BELEGWART_REPEAT:-3}" "${BELEGWART_ONEOFF:-3}" $SIZES

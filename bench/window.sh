@@ -7,9 +7,9 @@
 # Environment: BELEGWART_BUILD_DIR (default build), BELEGWART_REPEAT (runs, median; default 3).
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${BELEGWART_BUILD_DIR:-build}
+. bench/common.sh
 INVOICE=$(realpath "${1:-../shared/testdata/xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml}")
-[ -x "$BUILD/bin/belegwart" ] || { echo "belegwart fehlt: $BUILD/bin/belegwart" >&2; exit 2; }
+need_program "$WINDOW"
 export QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=xcb
 exec xvfb-run -a -s "-screen 0 1600x1000x24" python3 bench/window_driver.py "$BUILD/bin/belegwart" "$INVOICE" \
     "${BELEGWART_REPEAT:-3}"

@@ -7,12 +7,11 @@
 # Environment: BELEGWART_BUILD_DIR (default build), RUNS (default 3; the best time counts).
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${BELEGWART_BUILD_DIR:-build}
-CLI=$BUILD/bin/belegwart-cli
+. bench/common.sh
 MB=${1:-50}
 RUNS=${RUNS:-3}
 
-[ -x "$CLI" ] || { echo "belegwart-cli fehlt: $CLI (erst bauen: tools/setup.sh)" >&2; exit 2; }
+need_program "$CLI"
 command -v xmllint >/dev/null || { echo "xmllint fehlt (Paket libxml2-utils)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time fehlt (Paket time)" >&2; exit 2; }
 

@@ -35,21 +35,6 @@ const char* BottomClass(workflow::BottomLineKind kind) {
     return "none";
 }
 
-// The overview holds whole batches: it must fit a 1280 px screen however long a name or place is.
-constexpr const char* kOverviewStyle = R"(
-table.overview { table-layout: fixed; width: 100%; }
-table.overview td { overflow-wrap: anywhere; }
-table.overview col.file { width: 18%; } table.overview col.bottom { width: 28%; }
-table.overview col.document { width: 14%; } table.overview col.links { width: 12%; }
-table.overview tr.findings-row > td { border-top: none; padding-left: 2em; }
-table.findings { table-layout: fixed; }
-table.findings col.level { width: 7em; } table.findings col.rule { width: 11em; }
-table.findings col.place { width: 30%; }
-.advice { font-size: 0.85em; color: #444; display: block; margin-top: 0.3em; font-weight: normal; }
-.bottom { font-weight: bold; }
-.path { color: #666; }
-)";
-
 const char* LevelClass(report::FindingLevel level) {
     switch (level) {
     case report::FindingLevel::Error:
@@ -195,7 +180,7 @@ std::string BatchHtml(const std::vector<workflow::CheckOutcome>& outcomes, const
     std::string html = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"UTF-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                        "<title>Prüfübersicht</title>\n<style>\n" +
-                       std::string(report::ReportStyleSheet) + kOverviewStyle +
+                       std::string(report::ReportStyleSheet()) + std::string(report::OverviewStyleSheet()) +
                        "</style>\n</head>\n<body>\n<h1>Prüfübersicht</h1>\n";
     html += std::string("<p class=\"verdict ") + (allValid ? "accept" : "reject") + "\">" +
             HtmlEscaped(SummaryText(tally, elapsed)) + "</p>\n";

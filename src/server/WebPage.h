@@ -1,8 +1,12 @@
 #pragma once
-// The German page at "/" with its script and style sheet, all served by the server itself.
+// The German page at "/" with its script and style sheet (src/server/page/), all served by the
+// server itself.
+
+#include "core/text/EmbeddedFile.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace belegwart::server {
 
@@ -10,6 +14,9 @@ struct PageFile {
     const char* contentType;
     std::string body;
 };
+
+// The page's files (src/server/page/), compiled in.
+const std::vector<text::EmbeddedFile>& PageFiles();
 
 // The file for a path of the page ("/", "/index.html", "/app.js", "/app.css"), or nothing.
 std::optional<PageFile> PageAsset(const std::string& path);
