@@ -12,25 +12,20 @@ namespace belegwart::cli {
 
 namespace {
 
-// A file name with a tab or line break must not split the line.
-std::string OneLine(const std::string& text) {
-    return text::Printable(text);
-}
-
 // Only for a profile that is no EN 16931 invoice, so that every other line stays as it was.
 std::string ProfileField(const workflow::CheckOutcome& outcome, const char* separator) {
     return outcome.Profile == workflow::InvoiceProfile::None
                ? std::string()
-               : separator + OneLine(workflow::ProfileMessage(outcome.Profile));
+               : separator + text::Printable(workflow::ProfileMessage(outcome.Profile));
 }
 
 // A failed rendering is said on the line, after the counts.
 std::string RenderingFields(const workflow::CheckOutcome& outcome) {
     std::string fields;
     if (!outcome.HtmlFailure.empty())
-        fields += "\tHTML-Darstellung fehlgeschlagen: " + OneLine(outcome.HtmlFailure);
+        fields += "\tHTML-Darstellung fehlgeschlagen: " + text::Printable(outcome.HtmlFailure);
     if (!outcome.PdfFailure.empty())
-        fields += "\tPDF-Darstellung fehlgeschlagen: " + OneLine(outcome.PdfFailure);
+        fields += "\tPDF-Darstellung fehlgeschlagen: " + text::Printable(outcome.PdfFailure);
     return fields;
 }
 
@@ -38,7 +33,7 @@ std::string RenderingFields(const workflow::CheckOutcome& outcome) {
 std::string ReasonField(const workflow::CheckOutcome& outcome) {
     if (outcome.Report.verdict != report::Verdict::None || outcome.NoVerdictReason.empty())
         return {};
-    return "\t" + OneLine(outcome.NoVerdictReason);
+    return "\t" + text::Printable(outcome.NoVerdictReason);
 }
 
 } // namespace
@@ -83,7 +78,7 @@ std::string FormatFindingLines(const workflow::CheckOutcome& outcome, bool detai
             where += "; " + place.path;
         if (!where.empty())
             line += " (Ort: " + where + ")";
-        lines += OneLine(line) + "\n";
+        lines += text::Printable(line) + "\n";
     }
     return lines;
 }
@@ -93,7 +88,8 @@ std::string FormatJsonFinding(const workflow::PlacedFinding& placed) {
 }
 
 std::string FormatTextLine(const workflow::CheckOutcome& outcome) {
-    return OneLine(outcome.File) + "\t" + OneLine(workflow::BottomLineSentence(outcome.Bottom)) + "\t" +
+    return text::Printable(outcome.File) + "\t" +
+           text::Printable(workflow::BottomLineSentence(outcome.Bottom)) + "\t" +
            workflow::DocumentColumn(outcome) + "\tRegelwerk " + workflow::RuleSetName(outcome.UsedRuleSet) +
            "\t" + VerdictText(outcome.Report.verdict) + "\t" +
            workflow::Counted(outcome.Report.errors, "Fehler", "Fehler") + "\t" +

@@ -1,32 +1,22 @@
 #include "cli/VerdictOutput.h"
 
 #include "cli/CheckOutput.h"
+#include "core/text/PrintableText.h"
 
 namespace belegwart::cli {
-
-namespace {
-
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    return text;
-}
-
-} // namespace
 
 std::string ReasonFields(const workflow::CheckOutcome& outcome) {
     std::string fields;
     if (!outcome.RejectionReason.empty())
-        fields += "\tGrund: " + OneLine(outcome.RejectionReason);
+        fields += "\tGrund: " + text::OnOneLine(outcome.RejectionReason);
     else if (!outcome.VersionNote.empty())
-        fields += "\t" + OneLine(outcome.VersionNote);
+        fields += "\t" + text::OnOneLine(outcome.VersionNote);
     return fields;
 }
 
 std::string ProfileVerdictField(const workflow::CheckOutcome& outcome) {
     const std::string line = workflow::ProfileVerdictLine(outcome.ProfileCheck);
-    return line.empty() ? std::string() : "\t" + OneLine(line);
+    return line.empty() ? std::string() : "\t" + text::OnOneLine(line);
 }
 
 std::string ProfileFindingLines(const workflow::CheckOutcome& outcome, bool details) {
@@ -44,7 +34,7 @@ std::string ProfileFindingLines(const workflow::CheckOutcome& outcome, bool deta
                                   : finding.Place + (finding.Location.empty() ? "" : "; " + finding.Location);
         if (!where.empty())
             line += " (Ort: " + where + ")";
-        lines += OneLine(line) + "\n";
+        lines += text::OnOneLine(line) + "\n";
     }
     return lines;
 }

@@ -11,6 +11,7 @@
 #include "core/runner/ToolEngine.h"
 #include "core/text/Base64.h"
 #include "core/text/PercentEncoding.h"
+#include "core/text/PrintableText.h"
 #include "core/workflow/BottomLineText.h"
 #include "core/workflow/CheckJson.h"
 
@@ -106,18 +107,11 @@ HttpResponse Text(int status, const std::string& text) {
 constexpr const char* DocumentPolicy =
     "sandbox; default-src 'none'; style-src 'unsafe-inline'; img-src data:; font-src data:";
 
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = ' ';
-    return text;
-}
-
 // "a; b; c", each item on one line.
 std::string JoinedOnOneLine(const std::vector<std::string>& items) {
     std::string text;
     for (const auto& item : items)
-        text += (text.empty() ? "" : "; ") + OneLine(item);
+        text += (text.empty() ? "" : "; ") + text::OnOneLine(item);
     return text;
 }
 
@@ -343,7 +337,7 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
         check->forcedRuleSet = workflow::ParseRuleSet(it->second);
         if (!check->forcedRuleSet)
             return fail(400, "xrechnung erwartet " + workflow::RuleSetChoicesText() + ", nicht „" +
-                                 OneLine(it->second) + "“.");
+                                 text::OnOneLine(it->second) + "“.");
     }
     // The KoSIT daemon's clients read the status as the XRechnung verdict; it follows the bottom
     // line when the request asks for one, and always for JSON, whose body leads with it.
@@ -354,7 +348,8 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
         else if (it->second == "xrechnung")
             check->decisive = workflow::DecisiveRules::XRechnung;
         else
-            return fail(400, "pruefe erwartet eigen oder xrechnung, nicht „" + OneLine(it->second) + "“.");
+            return fail(400,
+                        "pruefe erwartet eigen oder xrechnung, nicht „" + text::OnOneLine(it->second) + "“.");
         statusByBottomLine = true;
     }
     if (const auto it = query.values.find("darstellung"); it != query.values.end()) {
@@ -371,8 +366,8 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
             else if (item == "bericht")
                 check->report = true;
             else
-                return fail(400,
-                            "darstellung erwartet html, pdf oder bericht, nicht „" + OneLine(item) + "“.");
+                return fail(400, "darstellung erwartet html, pdf oder bericht, nicht „" +
+                                     text::OnOneLine(item) + "“.");
             start = end + 1;
         }
     }
@@ -458,8 +453,8 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
             response.body = workflow::JsonText(body) + "\n";
         } else if (answer.failure == RemoteFailure::None && !rendered) {
             const std::string why = !outcome.HtmlFailure.empty() ? outcome.HtmlFailure : outcome.PdfFailure;
-            response =
-                Text(500, "Darstellung fehlgeschlagen: " + OneLine(why.empty() ? "kein Ergebnis" : why));
+            response = Text(500, "Darstellung fehlgeschlagen: " +
+                                     text::OnOneLine(why.empty() ? "kein Ergebnis" : why));
         } else if (answer.failure == RemoteFailure::None) {
             if (check->html || check->report) {
                 response.contentType = "text/html; charset=utf-8";
@@ -493,10 +488,10 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
 void ServerApp::Log(const HttpRequest& request, std::size_t bodySize, const HttpResponse& response,
                     std::chrono::milliseconds took) {
     const std::string what =
-        request.method == "POST" ? response.logNote : OneLine(SplitTarget(request.target).path);
-    const std::string line = NowText() + " " + OneLine(request.method) + " " + what + " " +
+        request.method == "POST" ? response.logNote : text::OnOneLine(SplitTarget(request.target).path);
+    const std::string line = NowText() + " " + text::OnOneLine(request.method) + " " + what + " " +
                              std::to_string(bodySize) + " B " + std::to_string(response.status) +
-                             (request.method == "POST" ? "" : " " + OneLine(response.logNote)) + " " +
+                             (request.method == "POST" ? "" : " " + text::OnOneLine(response.logNote)) + " " +
                              std::to_string(took.count()) + " ms" +
                              (response.logTail.empty() ? "" : ", " + response.logTail) + "\n";
     m_log << line << std::flush;

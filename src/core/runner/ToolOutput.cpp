@@ -1,5 +1,7 @@
 #include "core/runner/ToolOutput.h"
 
+#include "core/text/PrintableText.h"
+
 #include <array>
 #include <vector>
 
@@ -42,8 +44,8 @@ bool ReportsError(std::string_view trimmed) {
     return false;
 }
 
-// One line, bytes outside printable ASCII kept only as whole UTF-8 text, cut at a character.
-std::string OneLine(std::string_view line) {
+// One line of at most MaxReasonBytes, cut at a character.
+std::string ShortLine(std::string_view line) {
     std::string text(line.substr(0, MaxReasonBytes));
     if (line.size() > MaxReasonBytes) {
         while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
@@ -52,10 +54,7 @@ std::string OneLine(std::string_view line) {
             text.pop_back();
         text += " …";
     }
-    for (char& c : text)
-        if (c == '\t' || static_cast<unsigned char>(c) < 0x20)
-            c = ' ';
-    return text;
+    return text::OnOneLine(std::move(text));
 }
 
 } // namespace
@@ -84,9 +83,9 @@ std::string ReasonLine(std::string_view output) {
         if (lastText.empty())
             lastText = trimmed;
         if (ReportsError(trimmed))
-            return OneLine(trimmed);
+            return ShortLine(trimmed);
     }
-    return OneLine(lastText);
+    return ShortLine(lastText);
 }
 
 std::optional<std::string> OwnErrorLine(std::string_view output) {
@@ -104,10 +103,10 @@ std::optional<std::string> OwnErrorLine(std::string_view output) {
         const std::string_view trimmed = Trimmed(line);
         for (std::string_view mark : marks)
             if (Contains(trimmed, mark))
-                return OneLine(trimmed);
+                return ShortLine(trimmed);
         // The validator's own errors about its input and output ("Fehler: …" at the start).
         if (trimmed.starts_with("Fehler:"))
-            return OneLine(trimmed);
+            return ShortLine(trimmed);
     }
     return std::nullopt;
 }

@@ -83,4 +83,11 @@ std::string Printable(std::string_view text, Tabs tabs) {
     return out;
 }
 
+std::string OnOneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return text;
+}
+
 } // namespace belegwart::text

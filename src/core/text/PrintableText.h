@@ -16,4 +16,8 @@ namespace belegwart::text {
 enum class Tabs { Escaped, Kept };
 std::string Printable(std::string_view text, Tabs tabs = Tabs::Escaped);
 
+// Every control character (C0, DEL) as a blank: for a text that must stay on its line where
+// escapes would only be noise (a log's note, a field of a tab-separated line).
+std::string OnOneLine(std::string text);
+
 } // namespace belegwart::text
