@@ -228,9 +228,7 @@ void InvoiceTestRun::AppendSection(const std::string& title, const std::string& 
 }
 
 void InvoiceTestRun::WriteContentPage(const std::string& html, const std::string& file) {
-    text::StringList content;
-    content.setText(html);
-    content.saveToFile(file, text::Encoding::Utf8);
+    text::WriteUtf8Text(file, html);
     m_result.FilesWritten.push_back(file);
 }
 
