@@ -8,7 +8,8 @@ def engine_command(dist, jobs, single=False):
     # class-data-sharing archive when the installation made it.
     command = [dist + "/java/bin/java", "-Dfile.encoding=UTF-8", "-XX:+UseParallelGC", "-XX:MaxNewSize=128m",
                "-Xmx1536m", "-XX:MaxMetaspaceSize=128m", "-XX:ReservedCodeCacheSize=96m",
-               "-XX:MaxDirectMemorySize=64m", "-XX:+ExitOnOutOfMemoryError"] + (["-XX:TieredStopAtLevel=1"] if single else []) + [
+               "-XX:MaxDirectMemorySize=64m", "-Djdk.nio.maxCachedBufferSize=262144",
+               "-XX:+ExitOnOutOfMemoryError"] + (["-XX:TieredStopAtLevel=1"] if single else []) + [
                "-Djavax.xml.accessExternalDTD=", "-Djavax.xml.accessExternalSchema=",
                "-Dxml.catalog.accessExternalEntity=", "-Dxml.catalog.accessExternalDocument=file,jar"]
     command += ["-Xlog:disable", "-Xlog:all=warning:stderr"]  # standard output carries the protocol alone

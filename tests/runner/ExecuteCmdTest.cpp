@@ -61,6 +61,7 @@ TEST(ExecuteCmd, TheJavaOptionsAreInTheEnvironmentOfEveryRun) {
     EXPECT_EQ(JavaOptionsEnvironment(),
               "JDK_JAVA_OPTIONS=" + heap +
                   " -XX:MaxMetaspaceSize=128m -XX:ReservedCodeCacheSize=96m -XX:MaxDirectMemorySize=64m"
+                  " -Djdk.nio.maxCachedBufferSize=262144"
                   " -XX:+ExitOnOutOfMemoryError -XX:TieredStopAtLevel=1 -Djavax.xml.accessExternalDTD= "
                   "-Djavax.xml.accessExternalSchema= "
                   "-Dxml.catalog.accessExternalEntity= -Dxml.catalog.accessExternalDocument=file,jar");

@@ -36,6 +36,9 @@ std::vector<std::string> JavaOptions() {
         "-XX:MaxMetaspaceSize=128m",
         "-XX:ReservedCodeCacheSize=96m",
         "-XX:MaxDirectMemorySize=64m",
+        // A channel's read or write of a large array takes a direct buffer of its size, which the
+        // thread would keep for the next one: only small ones are kept.
+        "-Djdk.nio.maxCachedBufferSize=262144",
         // A tool out of memory ends at once with the error on its output, instead of limping on.
         "-XX:+ExitOnOutOfMemoryError",
         // The quick compiler alone. Cold runs (measured, median of three): validation 3.70 s to
