@@ -99,8 +99,9 @@ for line in stdout.splitlines():
     if line.startswith("{"):
         result = json.loads(line)
 renderings = result.get("renderings", {})
-print("Dauer %.0f s, Rückgabewert %d; Urteil: %s, %s Fehler; HTML: %s; PDF: %s" % (
-    seconds, p.returncode, {True: "akzeptiert", False: "abgelehnt"}.get(result.get("accepted"), "keines"),
+print("Dauer %.0f s, Rückgabewert %d; Gesamturteil: %s; XRechnung: %s, %s Fehler; HTML: %s; PDF: %s" % (
+    seconds, p.returncode, result.get("bottomLine", {}).get("kind", "–"),
+    {True: "akzeptiert", False: "abgelehnt"}.get(result.get("accepted"), "keines"),
     result.get("errors"), renderings.get("htmlReason") or ("geschrieben" if renderings.get("html") else "–"),
     renderings.get("pdfReason") or ("geschrieben" if renderings.get("pdf") else "–")))
 for key, mb in sorted(peak_of.items(), key=lambda kv: -kv[1]):
