@@ -3,11 +3,13 @@ import os
 
 
 def engine_command(dist, jobs, single=False):
-    # JavaOptions with a 2 GB heap limit; an engine for a single check keeps the quick compiler
-    # alone; the runtime's warnings on standard error; the class-data-sharing archive when the
-    # installation made it.
+    # JavaOptions with a 1.5 GB heap limit and the bounds outside the heap; an engine for a single
+    # check keeps the quick compiler alone; the runtime's warnings on standard error; the
+    # class-data-sharing archive when the installation made it.
     command = [dist + "/java/bin/java", "-Dfile.encoding=UTF-8", "-XX:+UseParallelGC", "-XX:MaxNewSize=128m",
-               "-Xmx2048m", "-XX:+ExitOnOutOfMemoryError"] + (["-XX:TieredStopAtLevel=1"] if single else []) + [
+               "-Xmx1536m", "-XX:MaxMetaspaceSize=128m", "-XX:ReservedCodeCacheSize=96m",
+               "-XX:MaxDirectMemorySize=64m", "-Djdk.nio.maxCachedBufferSize=262144",
+               "-XX:+ExitOnOutOfMemoryError"] + (["-XX:TieredStopAtLevel=1"] if single else []) + [
                "-Djavax.xml.accessExternalDTD=", "-Djavax.xml.accessExternalSchema=",
                "-Dxml.catalog.accessExternalEntity=", "-Dxml.catalog.accessExternalDocument=file,jar"]
     command += ["-Xlog:disable", "-Xlog:all=warning:stderr"]  # standard output carries the protocol alone

@@ -11,6 +11,7 @@
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/OwnProfileCheck.h"
+#include "core/workflow/RenderingLimit.h"
 #include "core/workflow/ReportPageNotes.h"
 #include "core/xml/XmlDocument.h"
 
@@ -254,6 +255,9 @@ void CheckControl::ShowReport(const std::string& url, const workflow::InvoiceTes
     context.fileName = QFileInfo(m_shown.checkedFile).fileName();
     context.invoiceNumber = context.verdictGiven ? InvoiceNumberOf(verdict.invoiceFile) : QString();
     context.notes = reason.notes;
+    if (result.RenderingTooLarge) {
+        context.notes << Q(workflow::RenderingRefusalText(*result.RenderingTooLarge));
+    }
     context.ownVerdictLine = Q(workflow::ProfileVerdictLine(result.ProfileCheck));
     workflow::ReportPageNotes notes;
     workflow::AddVerdictLines(notes, result, result.RuleSetName);

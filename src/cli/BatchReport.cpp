@@ -9,6 +9,7 @@
 #include "core/workflow/BottomLineText.h"
 #include "core/workflow/CheckJson.h"
 #include "core/workflow/PagePolicy.h"
+#include "core/workflow/RenderingLimit.h"
 #include "core/workflow/StringHelpers.h"
 
 #include <cstdio>
@@ -138,9 +139,11 @@ std::string VerdictsCell(const workflow::CheckOutcome& outcome) {
     add(workflow::ProfileVerdictLine(outcome.ProfileCheck));
     if (outcome.RejectionReason.empty() && outcome.Profile != workflow::InvoiceProfile::None)
         add(workflow::ProfileMessage(outcome.Profile));
-    if (!outcome.HtmlFailure.empty())
+    if (outcome.RenderingTooLarge)
+        add(workflow::RenderingRefusalText(*outcome.RenderingTooLarge));
+    else if (!outcome.HtmlFailure.empty())
         add("HTML-Darstellung fehlgeschlagen: " + outcome.HtmlFailure);
-    if (!outcome.PdfFailure.empty())
+    if (!outcome.PdfFailure.empty() && !outcome.RenderingTooLarge)
         add("PDF-Darstellung fehlgeschlagen: " + outcome.PdfFailure);
     return cell;
 }

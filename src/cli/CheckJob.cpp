@@ -122,8 +122,11 @@ int ExitStatusOf(const workflow::CheckOutcome& outcome) {
     case BottomLineKind::CheckImpossible:
         break;
     }
-    // A verdict whose renderings or kept results are missing is no complete answer.
-    if (outcome.KeepFailed || !outcome.HtmlFailure.empty() || !outcome.PdfFailure.empty())
+    // A verdict whose renderings or kept results are missing is no complete answer; renderings
+    // left out for the invoice's size are a limit the line names, the verdict is whole.
+    const bool renderingFailed =
+        !outcome.RenderingTooLarge && (!outcome.HtmlFailure.empty() || !outcome.PdfFailure.empty());
+    if (outcome.KeepFailed || renderingFailed)
         status = WorseExit(status, ExitImpossible);
     return status;
 }

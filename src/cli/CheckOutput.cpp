@@ -4,6 +4,7 @@
 #include "core/text/PrintableText.h"
 #include "core/workflow/BottomLineText.h"
 #include "core/workflow/CheckJson.h"
+#include "core/workflow/RenderingLimit.h"
 #include "core/workflow/StringHelpers.h"
 
 #include <cstdio>
@@ -21,6 +22,8 @@ std::string ProfileField(const workflow::CheckOutcome& outcome, const char* sepa
 
 // A failed rendering is said on the line, after the counts.
 std::string RenderingFields(const workflow::CheckOutcome& outcome) {
+    if (outcome.RenderingTooLarge)
+        return "\t" + workflow::RenderingRefusalText(*outcome.RenderingTooLarge);
     std::string fields;
     if (!outcome.HtmlFailure.empty())
         fields += "\tHTML-Darstellung fehlgeschlagen: " + text::Printable(outcome.HtmlFailure);

@@ -52,6 +52,12 @@ constexpr const char* kDescription[] = {
     "(akzeptiert, abgelehnt, Prüfung nicht möglich) und die Dauer. Ist sie ein Terminal, zeigt eine Zeile "
     "den "
     "Fortschritt („12/240 geprüft, 2 abgelehnt, ETA 1:20“); sie verschwindet am Ende.",
+    "Die Java-Werkzeuge bekommen ein Viertel des Arbeitsspeichers, höchstens 1536 MB (die "
+    "Umgebungsvariable BELEGWART_JAVA_HEAP_MB setzt einen anderen Wert von 128 bis 16384). Danach richtet "
+    "sich, wie groß eine Rechnung für die Darstellung als HTML und PDF sein darf: 4 Positionen und 4 KB "
+    "Text (ohne eingebettete Anlagen) je MB, bei 1536 MB also 6144 Positionen. Eine größere Rechnung wird "
+    "vollständig geprüft, aber nicht dargestellt; ihre Zeile sagt es („Die Rechnung ist zu groß für die "
+    "Darstellung …“), der Rückgabewert folgt dem Urteil.",
 };
 
 constexpr const char* kExitStatus =

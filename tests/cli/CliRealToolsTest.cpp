@@ -6,6 +6,7 @@
 #include "CliRun.h"
 #include "core/report/RuleMessages.h"
 #include "core/text/HtmlEscape.h"
+#include "core/workflow/CheckJson.h"
 #include "support/StartedProgram.h"
 #include "support/TempDir.h"
 
@@ -196,6 +197,38 @@ TEST(CliRealTools, InvoiceOfAThousandLines) {
     EXPECT_NE(pdf.find("%%EOF", pdf.size() - 16), std::string::npos);
     EXPECT_GT(Count(pdf, "/Type /Page\n"), 200u); // 261 as the tools lay them out today
     EXPECT_TRUE(fs::is_empty(work / "tmp"));
+}
+
+// An invoice past the renderings' limit is validated in full and not rendered; the line, the
+// JSON and the report page say why in German, with the limit that the heap given sets (256 MB:
+// 1,024 lines), and the exit status is the verdict's.
+TEST(CliRealTools, InvoiceTooLargeToRenderIsValidatedAndSaysWhy) {
+    if (const std::string why = WhyNot(); !why.empty())
+        GTEST_SKIP() << why;
+    TempDir work;
+    { std::ofstream(work / "gross.xml", std::ios::binary) << GrownInvoice(1100); }
+    ::setenv("BELEGWART_JAVA_HEAP_MB", "256", 1);
+    const CliResult line = RunCli({"--out", "aus", "gross.xml"}, work.path());
+    const CliResult json = RunCli({"--json", "gross.xml"}, work.path());
+    ::unsetenv("BELEGWART_JAVA_HEAP_MB");
+    const std::string reason =
+        "Die Rechnung ist zu groß für die Darstellung als HTML und PDF: 1.100 Positionen, "
+        "höchstens 1.024 bei 256 MB Java-Speicher. Die Prüfung selbst ist vollständig.";
+    EXPECT_EQ(line.status, 0) << line.out << line.err;
+    EXPECT_EQ(line.out,
+              "gross.xml\tXRechnung 3.0 (UBL)\tRegelwerk 3.0.1\takzeptiert\t0 Fehler\t0 Warnungen\t" +
+                  reason + "\n");
+    EXPECT_NE(ReadFile(work / "aus/gross.xml/content.html").find(reason), std::string::npos);
+    EXPECT_FALSE(fs::exists(work / "aus/gross.xml/content.pdf"));
+
+    EXPECT_EQ(json.status, 0) << json.err;
+    const auto object = workflow::Json::parse(json.rawOut);
+    EXPECT_EQ(object["accepted"], true);
+    EXPECT_EQ(object["renderings"]["pdf"], "zu-gross");
+    EXPECT_EQ(object["renderings"]["pdfReason"], reason);
+    EXPECT_EQ(
+        object["renderings"]["tooLarge"],
+        workflow::Json::parse(R"({"measure":"positionen","found":1100,"limit":1024,"javaHeapMb":256})"));
 }
 
 // A folder of a valid, an invalid and a PDF invoice through the real validator: the findings

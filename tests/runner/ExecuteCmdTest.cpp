@@ -53,12 +53,15 @@ TEST(ExecuteCmd, TheJavaOptionsAreInTheEnvironmentOfEveryRun) {
     EXPECT_TRUE(ExecuteCmdProbe::Run(runner, script));
     ::unsetenv("JDK_JAVA_OPTIONS");
     EXPECT_EQ(ExecuteCmdProbe::Output(runner), (Lines{JavaOptionsEnvironment()}));
-    // A heap limit from the machine's memory, at most 2 GB, and an end at once when it is reached.
+    // A heap limit from the machine's memory, at most 1.5 GB, bounds outside the heap, and an end
+    // at once when the heap is full.
     const std::string heap = "-Xmx" + std::to_string(JavaHeapLimitMegabytes()) + "m";
-    EXPECT_LE(JavaHeapLimitMegabytes(), 2048u);
+    EXPECT_LE(JavaHeapLimitMegabytes(), 1536u);
     EXPECT_GE(JavaHeapLimitMegabytes(), 256u);
     EXPECT_EQ(JavaOptionsEnvironment(),
               "JDK_JAVA_OPTIONS=" + heap +
+                  " -XX:MaxMetaspaceSize=128m -XX:ReservedCodeCacheSize=96m -XX:MaxDirectMemorySize=64m"
+                  " -Djdk.nio.maxCachedBufferSize=262144"
                   " -XX:+ExitOnOutOfMemoryError -XX:TieredStopAtLevel=1 -Djavax.xml.accessExternalDTD= "
                   "-Djavax.xml.accessExternalSchema= "
                   "-Dxml.catalog.accessExternalEntity= -Dxml.catalog.accessExternalDocument=file,jar");

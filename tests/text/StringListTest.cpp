@@ -35,6 +35,7 @@ TEST(StringList, SplitsAtEveryLineEndAndJoinsWithCrLf) {
         list.setText(c.text);
         EXPECT_EQ(list.lines(), c.lines) << c.text;
         EXPECT_EQ(list.text(), c.joined) << c.text;
+        EXPECT_EQ(CrLfText(c.text), c.joined) << c.text; // the same without the list
     }
 }
 
@@ -87,6 +88,14 @@ TEST(StringList, Utf8LoadSkipsTheByteOrderMarkOnly) {
     EXPECT_EQ(list.text(), "<a/>\r\n<b/>\r\n");
     list.loadFromFileUtf8(dir / "b.xml");
     EXPECT_EQ(list.text(), "<a>\xEF\xBB\xBF</a>\r\n");
+    EXPECT_EQ(ReadUtf8Text(dir / "a.xml"), "<a/>\r\n<b/>\r\n");
+    EXPECT_EQ(ReadUtf8Text(dir / "b.xml"), "<a>\xEF\xBB\xBF</a>\r\n");
+
+    // Written as a list saves it: byte-order mark, CR LF, bad bytes replaced.
+    WriteUtf8Text(dir / "c.html", "<p>\xFF</p>\n<p/>");
+    list.setText("<p>\xFF</p>\n<p/>");
+    list.saveToFile(dir / "d.html", Encoding::Utf8);
+    EXPECT_EQ(test::ReadFile(dir / "c.html"), test::ReadFile(dir / "d.html"));
 }
 
 TEST(StringList, InsertAndEntriesWithLineBreaks) {

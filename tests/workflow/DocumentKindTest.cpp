@@ -1,5 +1,6 @@
 #include "core/workflow/DocumentKind.h"
 #include "core/workflow/RejectionReason.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,23 @@ TEST(DocumentKind, NamesWhatTheFileIs) {
         EXPECT_EQ(DescribeDocument(kind, c.pdf), c.described) << c.identifier;
         EXPECT_EQ(kind.Profile, c.profile) << c.identifier;
     }
+}
+
+// An invoice larger than the program loads as a tree is still known by its identifier (it read
+// as no XML at all, and its bottom line said "ungültig" though the validator accepted it).
+TEST(DocumentKind, AnInvoiceOfMoreThan50MbIsKnownByItsIdentifier) {
+    test::TempDir dir;
+    std::string xml =
+        std::string("<ubl:Invoice xmlns:ubl=\"") + Ubl +
+        "\" xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+        "<cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0"
+        "</cbc:CustomizationID><cbc:Note>";
+    xml.append(50'000'001, 'x');
+    xml += "</cbc:Note></ubl:Invoice>";
+    test::WriteFile(dir / "gross.xml", xml);
+    const DocumentKind kind = ReadDocumentKind(dir / "gross.xml");
+    EXPECT_EQ(kind.Family, DocumentFamily::XRechnung);
+    EXPECT_EQ(kind.XRechnungVersion, "3.0");
 }
 
 // A rejection without findings always says why; one with findings needs no reason.

@@ -3,6 +3,7 @@
 #include "FakeView.h"
 #include "core/Error.h"
 #include "core/pdf/PdfAttachments.h"
+#include "core/text/HtmlEscape.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/GuidelineRewrite.h"
@@ -211,6 +212,46 @@ TEST(InvoiceTestRun, RenderingsThatFailedAreSaidWithTheReason) {
     EXPECT_NE(result.HtmlFailure.find("durch Signal 9 beendet"), std::string::npos) << result.HtmlFailure;
     EXPECT_FALSE(result.PdfFailure.empty());
     EXPECT_TRUE(result.PdfFallback);
+}
+
+// An invoice past the renderings' limit is validated and not rendered: no rendering tool runs,
+// both renderings say why, and so do the report page and the rendering tabs.
+TEST(InvoiceTestRun, InvoiceTooLargeToRenderIsOnlyValidated) {
+    Program p;
+    std::string invoice = UblInvoice;
+    invoice.insert(invoice.find("</ubl:Invoice>"),
+                   "<cac:InvoiceLine xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:"
+                   "CommonAggregateComponents-2\"/>\n");
+    invoice.insert(invoice.find("</ubl:Invoice>"),
+                   "<InvoiceLine xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:"
+                   "CommonAggregateComponents-2\"/>\n");
+    p.view.chosenFile = p.invoice("r.xml", invoice);
+    RenderingLimits oneLine;
+    oneLine.Lines = 1;
+    oneLine.TextBytes = 1024 * 1024;
+    oneLine.HeapMegabytes = 1;
+    p.run.SetRenderingLimits(oneLine);
+    const auto result = p.run.Execute();
+    EXPECT_EQ(p.toolsCalled(), std::vector<std::string>{"validator"});
+    ASSERT_TRUE(result.RenderingTooLarge);
+    EXPECT_EQ(result.RenderingTooLarge->Found, 2u);
+    EXPECT_EQ(result.RenderingTooLarge->Limit, 1u);
+    const std::string reason = RenderingRefusalText(*result.RenderingTooLarge);
+    EXPECT_EQ(result.HtmlFailure, reason);
+    EXPECT_EQ(result.PdfFailure, reason);
+    EXPECT_TRUE(result.HtmlFallback);
+    EXPECT_TRUE(result.PdfFallback);
+    EXPECT_NE(ReadFile(p.layout.WebBrowserContentFilename).find(text::HtmlEscaped(reason)),
+              std::string::npos);
+    EXPECT_NE(ReadFile(p.layout.WebBrowserContentFilenameHtml).find(text::HtmlEscaped(reason)),
+              std::string::npos);
+    EXPECT_NE(ReadFile(p.layout.WebBrowserContentFilenamePdf).find(text::HtmlEscaped(reason)),
+              std::string::npos);
+
+    // Within the limit, both renderings run.
+    p.run.SetRenderingLimits(RenderingLimitsForHeap(128));
+    EXPECT_FALSE(p.run.Execute().RenderingTooLarge);
+    EXPECT_EQ(p.toolsCalled().size(), 1u + 6u);
 }
 
 // The rendering sheet follows the root element's namespace and local name, whatever the prefix

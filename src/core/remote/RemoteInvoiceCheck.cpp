@@ -5,6 +5,7 @@
 #include "core/text/Base64.h"
 #include "core/text/PercentEncoding.h"
 #include "core/workflow/CheckJson.h"
+#include "core/workflow/RenderingLimit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,8 @@ namespace belegwart::remote {
 namespace fs = std::filesystem;
 using workflow::CheckOutcome;
 using workflow::Json;
+using workflow::RenderingRefusal;
+using workflow::RenderingRefusalKey;
 
 namespace {
 
@@ -175,6 +178,21 @@ bool ReadAnswer(const Json& json, int status, CheckOutcome& outcome) {
             outcome.HtmlFailure = "fehlgeschlagen";
         if (StringOr(*renderings, "pdf") != "ok" && outcome.PdfFailure.empty())
             outcome.PdfFailure = "fehlgeschlagen";
+        if (const auto tooLarge = renderings->find("tooLarge"); tooLarge != renderings->end()) {
+            const auto number = [&](const char* key) -> std::uint64_t {
+                const auto it = tooLarge->find(key);
+                return it != tooLarge->end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
+            };
+            RenderingRefusal refusal;
+            refusal.Exceeded =
+                StringOr(*tooLarge, "measure") == RenderingRefusalKey(RenderingRefusal::Measure::Lines)
+                    ? RenderingRefusal::Measure::Lines
+                    : RenderingRefusal::Measure::TextBytes;
+            refusal.Found = number("found");
+            refusal.Limit = number("limit");
+            refusal.HeapMegabytes = static_cast<std::size_t>(number("javaHeapMb"));
+            outcome.RenderingTooLarge = refusal;
+        }
     }
     return true;
 }

@@ -3,13 +3,22 @@
 #include "core/platform/Files.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace belegwart::runner {
 
 std::size_t JavaHeapLimitMegabytes() {
-    // A quarter of the machine's memory, at least 256 MB, at most 2 GB: an invoice nested or
-    // sized to exhaust memory ends its tool with an out-of-memory error, not the machine.
-    constexpr std::size_t least = 256, most = 2048;
+    if (const char* value = std::getenv(JavaHeapVariable); value != nullptr && *value != '\0') {
+        char* end = nullptr;
+        const unsigned long long megabytes = std::strtoull(value, &end, 10);
+        if (*end == '\0' && megabytes >= 128 && megabytes <= 16384)
+            return static_cast<std::size_t>(megabytes);
+    }
+    // A quarter of the machine's memory, at least 256 MB, at most 1.5 GB: an invoice nested or
+    // sized to exhaust memory ends its tool with an out-of-memory error, not the machine. With
+    // what lives outside the heap (bounded below) and the program beside it, a whole check stays
+    // under 2.5 GB; 2 GB of heap let one check of a 50,000-line invoice reach 3.98 GB.
+    constexpr std::size_t least = 256, most = 1536;
     const std::size_t machine = platform::PhysicalMemoryBytes() / (1024 * 1024);
     return machine == 0 ? most : std::clamp<std::size_t>(machine / 4, least, most);
 }
@@ -21,6 +30,15 @@ std::string JavaHeapLimitText() {
 std::vector<std::string> JavaOptions() {
     return {
         "-Xmx" + std::to_string(JavaHeapLimitMegabytes()) + "m",
+        // What lives outside the heap is bounded too. Measured in an engine after a 5,000-line
+        // check: 15 MB of class metadata (most of it in the class-data archive), 15 MB of
+        // compiled code with the quick compiler alone; the optimising compiler needs more.
+        "-XX:MaxMetaspaceSize=128m",
+        "-XX:ReservedCodeCacheSize=96m",
+        "-XX:MaxDirectMemorySize=64m",
+        // A channel's read or write of a large array takes a direct buffer of its size, which the
+        // thread would keep for the next one: only small ones are kept.
+        "-Djdk.nio.maxCachedBufferSize=262144",
         // A tool out of memory ends at once with the error on its output, instead of limping on.
         "-XX:+ExitOnOutOfMemoryError",
         // The quick compiler alone. Cold runs (measured, median of three): validation 3.70 s to

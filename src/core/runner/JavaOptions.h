@@ -9,7 +9,11 @@
 
 namespace belegwart::runner {
 
-// The heap limit of every Java tool run, from the machine's memory (at most 2 GB).
+// Sets the heap limit in MB instead of the machine's memory (a smaller engine, tests).
+inline constexpr const char* JavaHeapVariable = "BELEGWART_JAVA_HEAP_MB";
+
+// The heap limit of every Java tool run: from the variable above when it holds a number (128 to
+// 16384), else from the machine's memory (at most 1536 MB).
 std::size_t JavaHeapLimitMegabytes();
 // The same for messages: "2048 MB".
 std::string JavaHeapLimitText();

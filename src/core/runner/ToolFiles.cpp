@@ -20,10 +20,9 @@ DeleteOnExit::~DeleteOnExit() {
 std::string TakeTextFile(const std::string& file) {
     if (!platform::FileExists(file))
         return {};
-    text::StringList list;
-    list.loadFromFileUtf8(file);
+    std::string text = text::ReadUtf8Text(file);
     platform::DeleteFileQuietly(file);
-    return list.text();
+    return text;
 }
 
 std::unique_ptr<text::ByteBuffer> ReadBytes(const std::string& file) {

@@ -113,4 +113,36 @@ void StringList::saveToFile(const fs::path& file, Encoding encoding) const {
     }
 }
 
+std::string CrLfText(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 32 + 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            result += c;
+            continue;
+        }
+        result += "\r\n";
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    if (!text.empty() && text.back() != '\r' && text.back() != '\n')
+        result += "\r\n";
+    return result;
+}
+
+std::string ReadUtf8Text(const fs::path& file) {
+    const std::string bytes = ReadAll(file);
+    std::string_view view(bytes);
+    if (view.starts_with(Utf8Bom))
+        view.remove_prefix(Utf8Bom.size());
+    return CrLfText(platform::ValidUtf8(view));
+}
+
+void WriteUtf8Text(const fs::path& file, std::string_view text) {
+    std::string content(Utf8Bom);
+    content += platform::ValidUtf8(CrLfText(text));
+    WriteAll(file, content);
+}
+
 } // namespace belegwart::text

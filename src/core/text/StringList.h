@@ -52,4 +52,12 @@ private:
     Encoding m_encoding = Encoding::Locale;
 };
 
+// The text as setText and text() give it, without a list of lines: a page of hundreds of MB
+// would cost as much again in small strings.
+std::string CrLfText(std::string_view text);
+// loadFromFileUtf8 and text() in one, the same way. Throws FileError.
+std::string ReadUtf8Text(const std::filesystem::path& file);
+// setText and saveToFile(file, Encoding::Utf8) in one, the same way. Throws FileError.
+void WriteUtf8Text(const std::filesystem::path& file, std::string_view text);
+
 } // namespace belegwart::text

@@ -1,6 +1,7 @@
 #include "core/workflow/CheckJson.h"
 
 #include "core/workflow/BottomLineText.h"
+#include "core/workflow/RenderingLimit.h"
 
 #include <array>
 #include <utility>
@@ -25,10 +26,17 @@ Json Accepted(report::Verdict verdict) {
     return nullptr;
 }
 
-// Each "ok" or "fehlgeschlagen", with the reason.
+// Each "ok", "fehlgeschlagen" or "zu-gross" (left out for the invoice's size), with the reason.
 Json Renderings(const CheckOutcome& outcome) {
-    const auto state = [](const std::string& failure) { return failure.empty() ? "ok" : "fehlgeschlagen"; };
+    const auto state = [&](const std::string& failure) {
+        return failure.empty() ? "ok" : outcome.RenderingTooLarge ? "zu-gross" : "fehlgeschlagen";
+    };
     Json json = {{"html", state(outcome.HtmlFailure)}, {"pdf", state(outcome.PdfFailure)}};
+    if (const auto& refusal = outcome.RenderingTooLarge)
+        json["tooLarge"] = {{"measure", RenderingRefusalKey(refusal->Exceeded)},
+                            {"found", refusal->Found},
+                            {"limit", refusal->Limit},
+                            {"javaHeapMb", refusal->HeapMegabytes}};
     if (!outcome.HtmlFailure.empty()) {
         json["htmlReason"] = outcome.HtmlFailure;
         json["html_reason"] = outcome.HtmlFailure; // former name, for one release

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/pdf/PdfAttachments.h"
 #include "core/workflow/StringHelpers.h"
+#include "core/xml/HeaderIdentifiers.h"
 #include "core/xml/InvoiceSyntax.h"
 #include "core/xml/TXRechnungXMLHelper.h"
 #include "core/xml/XmlDocument.h"
@@ -135,14 +136,23 @@ DocumentKind ClassifyDocument(std::string_view rootLocalName, std::string_view r
 DocumentKind ReadDocumentKind(const std::filesystem::path& file) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > pdf::MaxAttachmentBytes)
+    if (ec)
         return {};
     try {
-        const xml::XmlDocument document = xml::XmlDocument::LoadFromFile(file);
+        std::string identifier;
+        if (size > pdf::MaxAttachmentBytes) {
+            // As a tree such an invoice would cost the program several times its size.
+            const auto ids = xml::ReadHeaderIdentifiers(file.string());
+            if (!ids)
+                return {};
+            identifier = ids->Guideline.empty() ? ids->Customization : ids->Guideline;
+        } else {
+            const xml::XmlDocument document = xml::XmlDocument::LoadFromFile(file);
+            identifier = xml::TXRechnungXMLHelper::SelectNodeText(document.Node(), GuidelineIdPath);
+            if (identifier.empty())
+                identifier = xml::TXRechnungXMLHelper::SelectNodeText(document.Node(), CustomizationIdPath);
+        }
         const xml::RootElement root = xml::ReadRootElement(file.string());
-        std::string identifier = xml::TXRechnungXMLHelper::SelectNodeText(document.Node(), GuidelineIdPath);
-        if (identifier.empty())
-            identifier = xml::TXRechnungXMLHelper::SelectNodeText(document.Node(), CustomizationIdPath);
         const auto colon = root.QualifiedName.find(':');
         return ClassifyDocument(root.QualifiedName.substr(colon == std::string::npos ? 0 : colon + 1),
                                 root.NamespaceUri, identifier);

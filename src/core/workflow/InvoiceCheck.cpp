@@ -356,6 +356,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                 outcome.HtmlFailure = names.text(result.HtmlFailure);
             if (!result.PdfFailure.empty())
                 outcome.PdfFailure = names.text(result.PdfFailure);
+            outcome.RenderingTooLarge = result.RenderingTooLarge;
         }
 
         if (settings.KeepReportXml && outcome.Report.verdict != report::Verdict::None)

@@ -74,6 +74,8 @@ struct CheckOutcome {
     bool Rendered = false;                         // the renderings were run (not --validate-only)
     std::string HtmlFailure;                       // why the HTML rendering failed; empty when it worked
     std::string PdfFailure;                        // the same for the PDF rendering
+    // Both renderings were left out for the invoice's size (the failures above say so too).
+    std::optional<RenderingRefusal> RenderingTooLarge;
     // What the check waited for to be compiled (a first check of a rule set in a fresh engine),
     // each as "1234 ms auf die Übersetzung: Regelwerk …"; empty when nothing was compiled for it.
     std::vector<std::string> CompilationWaits;

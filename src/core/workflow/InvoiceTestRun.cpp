@@ -9,6 +9,7 @@
 #include "core/runner/JavaOptions.h"
 #include "core/runner/RunPlace.h"
 #include "core/runner/ToolOutput.h"
+#include "core/text/HtmlEscape.h"
 #include "core/text/PrintableText.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
@@ -20,6 +21,7 @@
 #include "core/workflow/ReportPageMessages.h"
 #include "core/workflow/ReportPageNotes.h"
 #include "core/workflow/StringHelpers.h"
+#include "core/xml/InvoiceExtent.h"
 #include "core/xml/InvoiceSyntax.h"
 #include "core/xml/TXRechnungValidationHelper.h"
 
@@ -46,6 +48,11 @@ void RefuseOversized(const std::string& file, std::uintmax_t size) {
     if (size > MaxInvoiceFileBytes)
         throw Error("Die Datei „" + file + "“ ist mit " + Megabytes(size) +
                     " zu groß; geprüft werden Dateien bis " + Megabytes(MaxInvoiceFileBytes) + ".");
+}
+
+// What the rendering tabs show for an invoice too large to render.
+std::string RefusalPage(const RenderingRefusal& refusal) {
+    return "<html><body><p>" + text::HtmlEscaped(RenderingRefusalText(refusal)) + "</p></body></html>";
 }
 
 bool LooksLikePdf(const std::vector<std::uint8_t>& bytes) {
@@ -104,6 +111,8 @@ ReportPageNotes ReportNotes(const InvoiceTestRunResult& result) {
     if (!result.VersionNote.empty() && result.RejectionReason.find(result.VersionNote) == std::string::npos) {
         notes.Lines.push_back(result.VersionNote);
     }
+    if (result.RenderingTooLarge)
+        notes.Lines.push_back(RenderingRefusalText(*result.RenderingTooLarge));
     return notes;
 }
 
@@ -219,9 +228,7 @@ void InvoiceTestRun::AppendSection(const std::string& title, const std::string& 
 }
 
 void InvoiceTestRun::WriteContentPage(const std::string& html, const std::string& file) {
-    text::StringList content;
-    content.setText(html);
-    content.saveToFile(file, text::Encoding::Utf8);
+    text::WriteUtf8Text(file, html);
     m_result.FilesWritten.push_back(file);
 }
 
@@ -233,6 +240,13 @@ void InvoiceTestRun::ReportRenderingFailure(std::string& failure, const std::str
     if (failure.empty())
         failure = "die Werkzeuge haben keine Darstellung geschrieben";
     m_view.AppendInfoLog(title + failure);
+}
+
+void InvoiceTestRun::MeasureForRendering(const std::string& invoice) {
+    const RenderingLimits limits = m_renderingLimits.value_or(CurrentRenderingLimits());
+    m_result.RenderingTooLarge = RefuseRendering(xml::MeasureInvoice(invoice), limits);
+    if (m_result.RenderingTooLarge)
+        m_view.AppendInfoLog(RenderingRefusalText(*m_result.RenderingTooLarge));
 }
 
 void InvoiceTestRun::CopyViewerFiles() {
@@ -373,6 +387,8 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
     const RuleSet ruleSet = RuleSetAtIndex(versionIndex);
     m_result.RuleSetName = RuleSetName(ruleSet);
     RecomposeForRun(m_layout, ruleSet);
+    if (!m_validateOnly)
+        MeasureForRendering(toolInput);
 
     m_view.SetBusyCursor(true);
     m_view.SetProgressPosition(5);
@@ -412,6 +428,7 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         return;
 
     const std::optional<bool> asUbl = RenderAsUbl(invoice);
+    const std::optional<RenderingRefusal> tooLarge = m_result.RenderingTooLarge;
     // A rendering whose file cannot be written (a full disk) failed like one whose tools failed:
     // its reason is the write's error, and the other rendering still runs.
     std::exception_ptr unwritten;
@@ -423,16 +440,19 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                           ->SetJavaRuntimeEnvironmentPath(m_layout.JavaRuntimeEnvironmentPath)
                           ->SetValidatorLibPath(m_layout.ValidatorLibPath)
                           ->SetVisualizationLibPath(m_layout.VisualizationLibPath);
-        const bool ran = asUbl && helper->VisualizeFile(toolInput, *asUbl, output, html);
+        const bool ran = asUbl && !tooLarge && helper->VisualizeFile(toolInput, *asUbl, output, html);
         m_result.ToHtmlOutput = output;
         AppendSection("To HTML", output);
         m_result.HtmlFallback = html.empty();
         // A page that exists is shown, as specified; the rendering still failed when the tools did.
-        if (asUbl && (!ran || html.empty()))
+        if (tooLarge)
+            m_result.HtmlFailure = RenderingRefusalText(*tooLarge);
+        else if (asUbl && (!ran || html.empty()))
             ReportRenderingFailure(m_result.HtmlFailure, "HTML-Darstellung fehlgeschlagen: ", output);
         const bool written = Writing(m_result.HtmlFailure, unwritten, [&] {
-            WriteContentPage(html.empty() ? WithPolicy(VisualizationFallbackPage, StaticPagePolicy)
-                                          : WithPolicy(html, RenderingPolicy(html)),
+            WriteContentPage(tooLarge       ? WithPolicy(RefusalPage(*tooLarge), StaticPagePolicy)
+                             : html.empty() ? WithPolicy(VisualizationFallbackPage, StaticPagePolicy)
+                                            : WithPolicy(html, RenderingPolicy(html)),
                              m_layout.WebBrowserContentFilenameHtml);
         });
         if (written && !html.empty()) {
@@ -452,13 +472,15 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                           ->SetValidatorLibPath(m_layout.ValidatorLibPath)
                           ->SetVisualizationLibPath(m_layout.VisualizationLibPath)
                           ->SetFopLibPath(m_layout.FopLibPath);
-        const bool ran = asUbl && helper->VisualizeFileAsPdf(toolInput, *asUbl, output, pdf);
+        const bool ran = asUbl && !tooLarge && helper->VisualizeFileAsPdf(toolInput, *asUbl, output, pdf);
         m_result.ToPdfOutput = output;
         AppendSection("To PDF", output);
         // A file that FOP left empty or cut off before its header is no PDF to show.
         if (pdf && !LooksLikePdf(pdf->bytes))
             pdf.reset();
-        if (asUbl && (!ran || !pdf))
+        if (tooLarge)
+            m_result.PdfFailure = RenderingRefusalText(*tooLarge);
+        else if (asUbl && (!ran || !pdf))
             ReportRenderingFailure(m_result.PdfFailure, "PDF-Darstellung fehlgeschlagen: ", output);
         m_view.SetProgressPosition(95);
         m_view.ProcessPendingEvents();
@@ -469,7 +491,8 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                 m_result.FilesWritten.push_back(m_layout.WebBrowserContentFilenamePdf);
             } else {
                 m_result.PdfFallback = true;
-                WriteContentPage(VisualizationFallbackPage, m_layout.WebBrowserContentFilenamePdf);
+                WriteContentPage(tooLarge ? RefusalPage(*tooLarge) : VisualizationFallbackPage,
+                                 m_layout.WebBrowserContentFilenamePdf);
             }
         });
         if (written)

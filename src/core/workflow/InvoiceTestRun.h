@@ -12,6 +12,7 @@
 #include "core/workflow/IInvoiceTestRunView.h"
 #include "core/workflow/InvoiceProfile.h"
 #include "core/workflow/ProfileVerdict.h"
+#include "core/workflow/RenderingLimit.h"
 #include "core/xml/InvoiceSyntax.h"
 
 #include <cstdint>
@@ -70,6 +71,9 @@ struct InvoiceTestRunResult {
     // was not run. The Info log has the same reason after the rendering's section.
     std::string HtmlFailure;
     std::string PdfFailure;
+    // The renderings were left out because the invoice is too large for them (HtmlFailure and
+    // PdfFailure then say so); known before the validation, so the report page names it.
+    std::optional<RenderingRefusal> RenderingTooLarge;
     std::vector<std::string> FilesWritten; // in the order written
     // The syntax the renderings went by (the root element); None also when nothing was rendered.
     xml::InvoiceSyntax RenderingSyntax = xml::InvoiceSyntax::None;
@@ -105,6 +109,9 @@ public:
     // command line copies the invoice itself; the window asks for this.
     void SetToolsOnPrivateCopy(bool privateCopy) { m_toolsOnPrivateCopy = privateCopy; }
 
+    // The limits of the renderings (default: from the tools' heap, CurrentRenderingLimits).
+    void SetRenderingLimits(const RenderingLimits& limits) { m_renderingLimits = limits; }
+
     bool Running() const { return m_running; }
     // The result of the last run so far, also after an error ended it.
     const InvoiceTestRunResult& LastResult() const { return m_result; }
@@ -123,6 +130,8 @@ private:
     void WriteContentPage(const std::string& html, const std::string& file);
     void CopyViewerFiles();
     void ReportRenderingFailure(std::string& failure, const std::string& title, const std::string& output);
+    // Notes whether the invoice is too large for the renderings.
+    void MeasureForRendering(const std::string& invoice);
     // True for a UBL document, false for CII; none (with a line in the Info log) for a
     // document of neither syntax, which keeps the fallback pages.
     std::optional<bool> RenderAsUbl(const std::string& invoiceFilename);
@@ -134,6 +143,7 @@ private:
     bool m_running = false;
     bool m_validateOnly = false;
     bool m_toolsOnPrivateCopy = false;
+    std::optional<RenderingLimits> m_renderingLimits;
     InvoiceTestRunResult m_result;
 };
 

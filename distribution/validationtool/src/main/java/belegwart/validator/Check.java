@@ -1,7 +1,8 @@
 package belegwart.validator;
 
 import java.io.File;
-import java.nio.file.Files;
+import java.io.FileInputStream;
+import java.io.InputStream;
 import java.nio.file.Path;
 import java.security.MessageDigest;
 import java.time.OffsetDateTime;
@@ -74,7 +75,12 @@ final class Check {
 
     Outcome run(Path input) throws Exception {
         Outcome out = new Outcome();
-        byte[] bytes = Files.readAllBytes(input);
+        // Through java.io: a channel's read of the whole file takes a direct buffer of its size,
+        // and direct memory is bounded far below the largest invoice.
+        byte[] bytes;
+        try (InputStream stream = new FileInputStream(input.toFile())) {
+            bytes = stream.readAllBytes();
+        }
         StringBuilder in = new StringBuilder();
         in.append("<in:createReportInput xmlns:in=\"").append(NS_INPUT).append("\" xmlns:s=\"")
                 .append(Configuration.NS_SCENARIOS).append("\" frameworkVersion=\"1.0.0\">");
