@@ -14,11 +14,9 @@ import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
-import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
-import java.util.concurrent.FutureTask;
 
 import org.apache.fop.apps.FOUserAgent;
 import org.apache.fop.apps.Fop;
@@ -43,8 +41,8 @@ public final class Main {
 
     private final Processor processor = new Processor(false);
     private final FopFactory fopFactory;
-    private final Map<String, FutureTask<ResidentValidator>> ruleSets = new ConcurrentHashMap<>();
-    private final Map<String, FutureTask<Sheets>> sheetSets = new ConcurrentHashMap<>();
+    private final ComputeOnce<String, ResidentValidator> ruleSets = new ComputeOnce<>();
+    private final ComputeOnce<String, Sheets> sheetSets = new ComputeOnce<>();
     private final PrintStream protocol;
     private final ProfileCheck profiles = new ProfileCheck(processor);
     private final PdfaCheck pdfa = new PdfaCheck();
@@ -209,35 +207,16 @@ public final class Main {
         return invoice.resolveSibling((dot >= 0 ? name.substring(0, dot) : name) + suffix);
     }
 
-    // One value per key, made once even when several threads ask at the same time.
-    static <T> T cached(Map<String, FutureTask<T>> cache, String key, java.util.concurrent.Callable<T> make)
-            throws Exception {
-        FutureTask<T> task = new FutureTask<>(make);
-        FutureTask<T> existing = cache.putIfAbsent(key, task);
-        if (existing == null) {
-            task.run();
-            existing = task;
-        }
-        try {
-            return existing.get();
-        } catch (ExecutionException e) {
-            // A rule set whose files are missing now may be installed later.
-            cache.remove(key, existing);
-            Throwable cause = e.getCause();
-            throw cause instanceof Exception ? (Exception) cause : new RuntimeException(cause);
-        }
-    }
-
     private ResidentValidator ruleSet(Map<String, Object> request) throws Exception {
         Path scenarios = Paths.get(str(request, "scenarios", "")).toAbsolutePath();
         Path repository = Paths.get(str(request, "repository", "")).toAbsolutePath();
-        return cached(ruleSets, scenarios + "\n" + repository,
+        return ruleSets.get(scenarios + "\n" + repository,
                 () -> ResidentValidator.load(processor, scenarios, repository));
     }
 
     private Sheets sheets(Map<String, Object> request) throws Exception {
         Path xsl = Paths.get(str(request, "visualization", "")).toAbsolutePath();
-        return cached(sheetSets, xsl.toString(), () -> new Sheets(processor, xsl));
+        return sheetSets.get(xsl.toString(), () -> new Sheets(processor, xsl));
     }
 
     private boolean validate(Map<String, Object> request, List<String> output) throws Exception {

@@ -9,8 +9,6 @@ import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 import java.util.Set;
-import java.util.concurrent.ConcurrentHashMap;
-import java.util.concurrent.FutureTask;
 
 import javax.xml.transform.sax.SAXSource;
 import javax.xml.transform.stream.StreamSource;
@@ -44,7 +42,7 @@ final class ProfileCheck {
     private static final int MAX_FINDINGS = 500;
 
     private final Processor processor;
-    private final Map<String, FutureTask<Rules>> rules = new ConcurrentHashMap<>();
+    private final ComputeOnce<String, Rules> rules = new ComputeOnce<>();
 
     ProfileCheck(Processor processor) {
         this.processor = processor;
@@ -111,7 +109,7 @@ final class ProfileCheck {
         if (schema.isEmpty()) {
             Path folder = folder(request);
             String cen = text(request, "cen");
-            return Main.cached(rules, folder + "\n" + profile + "\n" + cen, () -> load(folder, profile, cen));
+            return rules.get(folder + "\n" + profile + "\n" + cen, () -> load(folder, profile, cen));
         }
         Path xsd = Paths.get(schema).toAbsolutePath();
         List<Path> sheets = sheets(request);
@@ -121,7 +119,7 @@ final class ProfileCheck {
         for (Path p : sheets) {
             key.append('\0').append(p);
         }
-        return Main.cached(rules, key.toString(), () -> load(profile, xsd, sheets));
+        return rules.get(key.toString(), () -> load(profile, xsd, sheets));
     }
 
     private static List<Path> sheets(Map<String, Object> request) {
