@@ -44,13 +44,15 @@ def ask(**request):
     return json.loads(engine.stdout.readline())
 def report(ok, what):
     print(("ok   - " if ok else "FAIL - ") + what)
-def rules(answer):
-    return {line.split("\t")[1] for line in answer.get("profileFindings", []) if line.startswith("error\t")}
+def profile(answer):
+    return answer.get("profile", {})
+def rules(answer, level="error"):
+    return {f["rule"] for f in profile(answer).get("findings", []) if level is None or f["level"] == level}
 
 for f in sorted(glob.glob(examples + "/*.xml")):
     root = "CreditNote" if "CreditNote-2" in open(f, encoding="utf-8").read(2000) else "Invoice"
     a = ask(file=f, profile="Peppol", schema=xsd % root, sheets=[cen, peppol])
-    report(a.get("profileErrors") == 0 and a.get("profileValid") is True,
+    report(profile(a).get("errors") == 0 and profile(a).get("valid") is True,
            "%s: Peppol-Regeln ohne Fehler %s" % (os.path.basename(f), sorted(rules(a)) or a.get("error", "")))
 
 cases = [  # file, schema root, sheets, rule expected, rule not expected
@@ -62,14 +64,14 @@ cases = [  # file, schema root, sheets, rule expected, rule not expected
 for name, root, sheets, want, unwanted in cases:
     a = ask(file=work + "/" + name, profile="Peppol", schema=xsd % root, sheets=sheets)
     found = rules(a)
-    report(a.get("ok") and a.get("profileValid") is False if want else a.get("ok"),
+    report(a.get("ok") and profile(a).get("valid") is False if want else a.get("ok"),
            "%s mit %s: Urteil" % (name, [os.path.basename(s) for s in sheets]))
     if want:
         report(want in found, "%s: %s gemeldet (%s)" % (name, want, sorted(found)))
     if unwanted:
         report(unwanted not in found, "%s: %s nur mit den Regeln, die sie enthalten" % (name, unwanted))
 a = ask(file=examples + "/base-creditnote-correction.xml", profile="Peppol", schema=xsd % "Invoice", sheets=[cen])
-report(a.get("profileValid") is False and "XSD" in {l.split("\t")[1] for l in a.get("profileFindings", [])},
+report(profile(a).get("valid") is False and "XSD" in rules(a, None),
        "Gutschrift gegen das Rechnungsschema: Schemafehler")
 
 # Rules whose sheet is missing fail; once it is there, the same request succeeds.
@@ -78,7 +80,7 @@ a = ask(file=examples + "/base-example.xml", profile="Spät", schema=xsd % "Invo
 report(a.get("ok") is False and "late.xslt" in a.get("error", ""), "fehlendes Stylesheet: Fehler mit Namen")
 shutil.copy(peppol, late)
 a = ask(file=examples + "/base-example.xml", profile="Spät", schema=xsd % "Invoice", sheets=[late])
-report(a.get("ok") is True and a.get("profileErrors") == 0, "nachgeliefertes Stylesheet wird übersetzt")
+report(a.get("ok") is True and profile(a).get("errors") == 0, "nachgeliefertes Stylesheet wird übersetzt")
 
 # A UBL rendering whose sheet failed to compile renders once the sheet is repaired.
 invoice = work + "/r.xml"

@@ -31,8 +31,8 @@ TEST(EngineProtocolInput, LinesWhoseTextIsNoUtf8AreRefused) {
 TEST(EngineProtocolInput, EscapesOfWholeCharactersAreRead) {
     const auto message = DecodeEngineMessage(R"({"a":"\u00FC\ud83d\ude00","b":["\u20ac"]})");
     ASSERT_TRUE(message);
-    EXPECT_EQ(message->text("a"), "ü\U0001F600");
-    EXPECT_EQ(message->lists.at("b"), std::vector<std::string>{"€"});
+    EXPECT_EQ(EngineText(*message, "a"), "ü\U0001F600");
+    EXPECT_EQ(EngineTexts(*message, "b"), std::vector<std::string>{"€"});
 }
 
 } // namespace

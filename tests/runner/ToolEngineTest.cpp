@@ -41,6 +41,10 @@ while IFS= read -r line; do
       file=$(printf '%s' "$line" | sed -n 's/.*"file":"\([^"]*\)".*/\1/p')
       printf '<rep:report xmlns:rep="x"><rep:accept/></rep:report>\n' >"${file%.*}-report.xml"
       printf '{"id":"%s","ok":true,"validate":true,"output":["Pr\u00fcfe %s"]}\n' "$id" "$file" ;;
+    *'"op":"profile"'*)
+      printf '{"id":"%s","profile":{"valid":false,"errors":1,"warnings":1,"findings":[{"level":"error","rule":"BR-52","location":"/Invoice[1]","message":"mit\\tTab"},{"level":"warning","rule":"XSD","location":"Zeile 1, Spalte 2","message":"W"}]},"ok":true,"output":[]}\n' "$id" ;;
+    *'"op":"pdfa"'*)
+      printf '{"id":"%s","pdfa":{"flavour":"PDF/A-3B","declared":true,"compliant":false,"findings":[{"rule":"6.2.11.4.1-1","message":"M","times":3}]},"ok":true,"output":[]}\n' "$id" ;;
     *) printf '{"id":"%s","ok":true,"output":["gelesen: %s"]}\n' "$id" "$(printf '%s' "$line" | tr -d '"\\')" ;;
   esac
 done
@@ -58,40 +62,47 @@ protected:
         return std::make_shared<ToolEngine>(settings);
     }
 
-    static EngineMessage Request(const std::string& file) {
-        EngineMessage m;
-        m.strings["op"] = "html";
-        m.strings["file"] = file;
-        return m;
-    }
+    static EngineMessage Request(const std::string& file) { return {{"op", "html"}, {"file", file}}; }
 
     test::TempDir m_dir;
 };
 
 TEST(EngineProtocol, MessagesSurviveTheLineWithEscapesAndUmlauts) {
-    EngineMessage m;
     // Outside the Basic Multilingual Plane, control characters, quotes, a DEL.
-    m.strings["file"] = "/tmp/Rechnung \"Nr 1\"\\Müller\tß\n\x01\x1f\x7f \U0001F9FE \U00010348.xml";
-    m.strings["\U0001F600 key"] = "\r";
-    m.flags["ubl"] = true;
-    m.numbers["ms"] = 12;
-    m.lists["output"] = {"eins", "", "drei \u20ac \U0001D11E\x02"};
+    const EngineMessage m = {
+        {"file", "/tmp/Rechnung \"Nr 1\"\\Müller\tß\n\x01\x1f\x7f \U0001F9FE \U00010348.xml"},
+        {"\U0001F600 key", "\r"},
+        {"ubl", true},
+        {"ms", 12},
+        {"output", {"eins", "", "drei \u20ac \U0001D11E\x02"}},
+        {"profile", {{"findings", {{{"rule", "BR-52"}, {"message", "\t\u00fc"}}}}}}};
     const std::string line = EncodeEngineMessage(m);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_EQ(line.find('\x01'), std::string::npos);
     const auto back = DecodeEngineMessage(line);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->strings, m.strings);
-    EXPECT_EQ(back->flags, m.flags);
-    EXPECT_EQ(back->numbers, m.numbers);
-    EXPECT_EQ(back->lists, m.lists);
-    EXPECT_EQ(DecodeEngineMessage(R"({"a":"\u00fc\u20ac\ud83e\uddfe","n":12,"x":null})")->text("a"),
+    EXPECT_EQ(*back, m);
+    EXPECT_EQ(EngineText(*DecodeEngineMessage(R"({"a":"\u00fc\u20ac\ud83e\uddfe","n":12,"x":null})"), "a"),
               "ü€\U0001F9FE");
-    // Not JSON, not flat, or a string that is no Unicode text: refused, never turned into bytes.
-    for (const char* broken : {"", "{", R"({"a":)", R"({"a":"b"} x)", R"({"a":{"b":1}})", "[1]",
-                               R"({"a":[1]})", R"({"a":"\ud800"})", R"({"a":"\udc00x"})", R"({"a":"\u00zz"})",
-                               R"({"a":"\u12"})", "{\"a\":\"\xff\"}", "{\"a\":\"\x01\"}"})
+    // Not JSON, not an object, or a string that is no Unicode text: refused, never turned into bytes.
+    for (const char* broken :
+         {"", "{", R"({"a":)", R"({"a":"b"} x)", "[1]", R"("a")", R"({"a":"\ud800"})", R"({"a":"\udc00x"})",
+          R"({"a":"\u00zz"})", R"({"a":"\u12"})", "{\"a\":\"\xff\"}", "{\"a\":\"\x01\"}"})
         EXPECT_FALSE(DecodeEngineMessage(broken)) << broken;
+}
+
+// A field of another kind than expected reads as empty instead of throwing where it is read.
+TEST(EngineProtocol, FieldsOfAnotherKindReadAsEmpty) {
+    const auto m = DecodeEngineMessage(
+        R"({"id":7,"ok":"ja","output":["eins",2,"drei"],"profile":[],"n":-1,"big":1e12,"x":null})");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(EngineText(*m, "id"), "");
+    EXPECT_EQ(EngineFlag(*m, "ok"), std::nullopt);
+    EXPECT_EQ(EngineTexts(*m, "output"), (std::vector<std::string>{"eins", "drei"}));
+    EXPECT_TRUE(EngineObjects(*m, "profile").empty());
+    EXPECT_EQ(EngineCount(*m, "n"), 0);
+    EXPECT_EQ(EngineCount(*m, "big"), 0);
+    EXPECT_EQ(EngineCount(EngineMessage("kein Objekt"), "n"), 0);
 }
 
 TEST_F(ToolEngineTest, RequestsOfSeveralThreadsGetTheirOwnAnswers) {
@@ -104,8 +115,9 @@ TEST_F(ToolEngineTest, RequestsOfSeveralThreadsGetTheirOwnAnswers) {
     for (int i = 0; i < 6; ++i) {
         const EngineReply reply = replies[static_cast<std::size_t>(i)].get();
         ASSERT_TRUE(reply.answered) << reply.failure;
-        ASSERT_EQ(reply.message.lists.at("output").size(), 1u);
-        EXPECT_NE(reply.message.lists.at("output")[0].find("/r/" + std::to_string(i)), std::string::npos);
+        const auto output = EngineTexts(reply.message, "output");
+        ASSERT_EQ(output.size(), 1u);
+        EXPECT_NE(output[0].find("/r/" + std::to_string(i)), std::string::npos);
     }
     EXPECT_EQ(e->starts(), 1);
 }
@@ -162,7 +174,7 @@ TEST_F(ToolEngineTest, ACancelledRequestReturnsAtOnceAndTheEngineStays) {
     EXPECT_LT(took, 700ms);
     const EngineReply next = e->request(Request("/r/next.xml"));
     ASSERT_TRUE(next.answered) << next.failure;
-    EXPECT_NE(next.message.lists.at("output")[0].find("/r/next.xml"), std::string::npos);
+    EXPECT_NE(EngineTexts(next.message, "output").at(0).find("/r/next.xml"), std::string::npos);
     EXPECT_EQ(e->starts(), 1);
 }
 
@@ -240,6 +252,35 @@ TEST_F(ToolEngineTest, AFailedRestartIsTriedAgainAndAnEngineThatStaysDownSaysWhy
     // Back: the next request is served again.
     install();
     EXPECT_TRUE(e.request(Request("/r/e.xml")).answered);
+}
+
+// The answers of a profile and a PDF/A check are objects: a tab in a message stays part of it.
+TEST_F(ToolEngineTest, TheRunnerReadsTheAnswersOfProfileAndPdfaChecks) {
+    EngineToolRunner runner(engine());
+    const std::string invoice = (m_dir / "r.xml").string();
+    test::WriteFile(invoice, "<r/>");
+    ProfileRules rules;
+    rules.Profile = "EN16931";
+    const ProfileCheckResult profile = runner.CheckProfile(invoice, rules);
+    ASSERT_TRUE(profile.Checked) << profile.Failure;
+    EXPECT_FALSE(profile.Valid);
+    EXPECT_EQ(profile.Errors, 1);
+    EXPECT_EQ(profile.Warnings, 1);
+    ASSERT_EQ(profile.Findings.size(), 2u);
+    EXPECT_EQ(profile.Findings[0].Level, "error");
+    EXPECT_EQ(profile.Findings[0].Rule, "BR-52");
+    EXPECT_EQ(profile.Findings[0].Location, "/Invoice[1]");
+    EXPECT_EQ(profile.Findings[0].Message, "mit\tTab");
+    EXPECT_EQ(profile.Findings[1].Location, "Zeile 1, Spalte 2");
+
+    const PdfaCheckResult pdfa = runner.CheckPdfa(invoice, true);
+    ASSERT_TRUE(pdfa.Checked) << pdfa.Failure;
+    EXPECT_EQ(pdfa.Flavour, "PDF/A-3B");
+    EXPECT_TRUE(pdfa.Declared);
+    EXPECT_FALSE(pdfa.Compliant);
+    ASSERT_EQ(pdfa.FailedRules.size(), 1u);
+    EXPECT_EQ(pdfa.FailedRules[0].Rule, "6.2.11.4.1-1");
+    EXPECT_EQ(pdfa.FailedRules[0].Times, 3);
 }
 
 // A file name that is not UTF-8 cannot be named in the protocol: the request fails with the

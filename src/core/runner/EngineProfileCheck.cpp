@@ -3,6 +3,7 @@
 #include "core/runner/EngineToolRunner.h"
 #include "core/runner/ToolEngine.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace belegwart::runner {
@@ -15,28 +16,14 @@ const EngineMessage* CheckedAnswer(const EngineReply& reply, std::string& failur
         failure = reply.failure;
         return nullptr;
     }
-    if (reply.message.flag("ok") != true) {
-        failure = reply.message.text("error");
+    if (EngineFlag(reply.message, "ok") != true) {
+        failure = EngineText(reply.message, "error");
         return nullptr;
     }
     return &reply.message;
 }
 
 } // namespace
-
-ProfileFinding ParseProfileFinding(const std::string& line) {
-    ProfileFinding finding;
-    std::string* fields[] = {&finding.Level, &finding.Rule, &finding.Location, &finding.Message};
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const auto tab = i < 3 ? line.find('\t', start) : std::string::npos;
-        *fields[i] = line.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-        if (tab == std::string::npos)
-            break;
-        start = tab + 1;
-    }
-    return finding;
-}
 
 ProfileCheckResult EngineToolRunner::CheckProfile(const std::string& invoiceFilename,
                                                   const ProfileRules& rules) {
@@ -45,54 +32,50 @@ ProfileCheckResult EngineToolRunner::CheckProfile(const std::string& invoiceFile
         result.Failure = "Datei nicht gefunden";
         return result;
     }
-    EngineMessage request;
-    request.strings["op"] = "profile";
-    request.strings["file"] = std::filesystem::absolute(invoiceFilename).string();
-    request.strings["profile"] = rules.Profile;
-    request.strings["rules"] = rules.RulesFolder;
-    request.strings["cen"] = rules.CenSheet;
+    EngineMessage request = {{"op", "profile"},
+                             {"file", std::filesystem::absolute(invoiceFilename).string()},
+                             {"profile", rules.Profile},
+                             {"rules", rules.RulesFolder},
+                             {"cen", rules.CenSheet}};
     if (!rules.Schema.empty()) {
-        request.strings["schema"] = rules.Schema;
-        request.lists["sheets"] = rules.Sheets;
+        request["schema"] = rules.Schema;
+        request["sheets"] = rules.Sheets;
     }
     const EngineReply reply = m_engine->request(std::move(request));
     const EngineMessage* answer = CheckedAnswer(reply, result.Failure);
     if (!answer)
         return result;
-    const auto& message = *answer;
+    const EngineMessage profile = answer->value("profile", EngineMessage::object());
     result.Checked = true;
-    result.Valid = message.flag("profileValid").value_or(false);
-    if (auto it = message.numbers.find("profileErrors"); it != message.numbers.end())
-        result.Errors = static_cast<int>(it->second);
-    if (auto it = message.numbers.find("profileWarnings"); it != message.numbers.end())
-        result.Warnings = static_cast<int>(it->second);
-    if (auto it = message.lists.find("profileFindings"); it != message.lists.end())
-        for (const auto& line : it->second)
-            result.Findings.push_back(ParseProfileFinding(line));
+    result.Valid = EngineFlag(profile, "valid").value_or(false);
+    result.Errors = EngineCount(profile, "errors");
+    result.Warnings = EngineCount(profile, "warnings");
+    for (const EngineMessage& item : EngineObjects(profile, "findings")) {
+        ProfileFinding& finding = result.Findings.emplace_back();
+        finding.Level = EngineText(item, "level");
+        finding.Rule = EngineText(item, "rule");
+        finding.Location = EngineText(item, "location");
+        finding.Message = EngineText(item, "message");
+    }
     return result;
 }
 
 PdfaCheckResult EngineToolRunner::CheckPdfa(const std::string& pdfFilename, bool declared) {
     PdfaCheckResult result;
-    EngineMessage request;
-    request.strings["op"] = "pdfa";
-    request.flags["undeclared"] = !declared;
-    request.strings["file"] = std::filesystem::absolute(pdfFilename).string();
+    EngineMessage request = {
+        {"op", "pdfa"}, {"undeclared", !declared}, {"file", std::filesystem::absolute(pdfFilename).string()}};
     const EngineReply reply = m_engine->request(std::move(request));
     const EngineMessage* answer = CheckedAnswer(reply, result.Failure);
     if (!answer)
         return result;
-    const auto& message = *answer;
+    const EngineMessage pdfa = answer->value("pdfa", EngineMessage::object());
     result.Checked = true;
-    result.Flavour = message.text("pdfaFlavour");
-    result.Declared = message.flag("pdfaDeclared").value_or(false);
-    result.Compliant = message.flag("pdfaCompliant").value_or(false);
-    if (auto it = message.lists.find("pdfaFindings"); it != message.lists.end())
-        for (const auto& line : it->second) {
-            const auto tab = line.find('\t');
-            result.FailedRules.emplace_back(line.substr(0, tab),
-                                            tab == std::string::npos ? std::string() : line.substr(tab + 1));
-        }
+    result.Flavour = EngineText(pdfa, "flavour");
+    result.Declared = EngineFlag(pdfa, "declared").value_or(false);
+    result.Compliant = EngineFlag(pdfa, "compliant").value_or(false);
+    for (const EngineMessage& item : EngineObjects(pdfa, "findings"))
+        result.FailedRules.push_back(
+            {EngineText(item, "rule"), EngineText(item, "message"), std::max(1, EngineCount(item, "times"))});
     return result;
 }
 

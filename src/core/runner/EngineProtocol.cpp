@@ -1,63 +1,90 @@
 #include "core/runner/EngineProtocol.h"
 
-#include <nlohmann/json.hpp>
+#include "core/platform/TextEncoding.h"
+
+#include <limits>
 
 namespace belegwart::runner {
 
 using nlohmann::json;
 
-std::string EngineMessage::text(const std::string& key) const {
-    const auto it = strings.find(key);
-    return it == strings.end() ? std::string() : it->second;
+namespace {
+
+const json* Field(const json& object, std::string_view key) {
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
 }
 
-std::optional<bool> EngineMessage::flag(const std::string& key) const {
-    const auto it = flags.find(key);
-    if (it == flags.end())
-        return std::nullopt;
-    return it->second;
-}
+} // namespace
 
 std::string EncodeEngineMessage(const EngineMessage& message) {
-    json object = json::object();
-    for (const auto& [k, v] : message.strings)
-        object[k] = v;
-    for (const auto& [k, v] : message.flags)
-        object[k] = v;
-    for (const auto& [k, v] : message.numbers)
-        object[k] = v;
-    for (const auto& [k, list] : message.lists)
-        object[k] = list;
     // Bytes that are not UTF-8 cannot travel in JSON; the requests never hold any (see
     // ToolEngine::request), so replacing them only keeps a faulty caller from throwing here.
-    return object.dump(-1, ' ', false, json::error_handler_t::replace);
+    return message.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::optional<EngineMessage> DecodeEngineMessage(const std::string& line) {
-    const json object = json::parse(line, nullptr, false);
+    json object = json::parse(line, nullptr, false);
     if (!object.is_object())
         return std::nullopt;
-    EngineMessage message;
-    for (const auto& [key, value] : object.items()) {
-        if (value.is_string()) {
-            message.strings[key] = value.get<std::string>();
-        } else if (value.is_boolean()) {
-            message.flags[key] = value.get<bool>();
-        } else if (value.is_number()) {
-            message.numbers[key] = value.get<double>();
-        } else if (value.is_array()) {
-            std::vector<std::string> list;
-            for (const json& item : value) {
-                if (!item.is_string())
-                    return std::nullopt;
-                list.push_back(item.get<std::string>());
-            }
-            message.lists[key] = std::move(list);
-        } else if (!value.is_null()) {
-            return std::nullopt; // nested objects are no part of the protocol
-        }
+    return object;
+}
+
+std::string EngineText(const EngineMessage& object, std::string_view key) {
+    const json* value = Field(object, key);
+    return value && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+std::optional<bool> EngineFlag(const EngineMessage& object, std::string_view key) {
+    const json* value = Field(object, key);
+    if (!value || !value->is_boolean())
+        return std::nullopt;
+    return value->get<bool>();
+}
+
+int EngineCount(const EngineMessage& object, std::string_view key) {
+    const json* value = Field(object, key);
+    if (!value || !value->is_number_integer())
+        return 0;
+    const auto n = value->get<long long>();
+    return n < 0 || n > std::numeric_limits<int>::max() ? 0 : static_cast<int>(n);
+}
+
+std::vector<std::string> EngineTexts(const EngineMessage& object, std::string_view key) {
+    std::vector<std::string> texts;
+    if (const json* list = Field(object, key); list && list->is_array())
+        for (const json& item : *list)
+            if (item.is_string())
+                texts.push_back(item.get<std::string>());
+    return texts;
+}
+
+std::vector<EngineMessage> EngineObjects(const EngineMessage& object, std::string_view key) {
+    std::vector<EngineMessage> objects;
+    if (const json* list = Field(object, key); list && list->is_array())
+        for (const json& item : *list)
+            if (item.is_object())
+                objects.push_back(item);
+    return objects;
+}
+
+std::optional<std::string> FirstNonUtf8Text(const EngineMessage& message) {
+    if (message.is_string()) {
+        const auto& text = message.get_ref<const std::string&>();
+        if (!platform::IsValidUtf8(text))
+            return text;
+        return std::nullopt;
     }
-    return message;
+    if (message.is_structured())
+        for (const auto& [key, value] : message.items()) {
+            if (message.is_object() && !platform::IsValidUtf8(key))
+                return key;
+            if (auto found = FirstNonUtf8Text(value))
+                return found;
+        }
+    return std::nullopt;
 }
 
 } // namespace belegwart::runner

@@ -18,10 +18,8 @@ std::string OutputText(const EngineReply& reply) {
     if (!reply.answered)
         return EngineFailureOutput(reply.failure);
     std::string text;
-    const auto it = reply.message.lists.find("output");
-    if (it != reply.message.lists.end())
-        for (const auto& line : it->second)
-            text += line + "\r\n";
+    for (const auto& line : EngineTexts(reply.message, "output"))
+        text += line + "\r\n";
     return text;
 }
 
@@ -67,21 +65,19 @@ bool EngineToolRunner::toolsReady(ToolOperation operation, bool ubl, std::string
 }
 
 EngineReply EngineToolRunner::send(const std::string& op, const std::string& invoice, bool ubl) {
-    EngineMessage request;
-    request.strings["op"] = op;
-    request.strings["file"] = fs::absolute(invoice).string();
+    EngineMessage request = {{"op", op}, {"file", fs::absolute(invoice).string()}};
     if (op == "validate") {
-        request.strings["scenarios"] = validatorConfigurationPath() + "scenarios.xml";
+        request["scenarios"] = validatorConfigurationPath() + "scenarios.xml";
         std::string repository = validatorConfigurationPath();
         if (repository.size() > 1)
             repository.pop_back();
-        request.strings["repository"] = repository;
+        request["repository"] = repository;
         // The engine compiles the renderings' sheets while it validates.
         if (!visualizationLibPath().empty())
-            request.strings["visualization"] = visualizationLibPath() + "xsl/";
+            request["visualization"] = visualizationLibPath() + "xsl/";
     } else {
-        request.strings["visualization"] = visualizationLibPath() + "xsl/";
-        request.flags["ubl"] = ubl;
+        request["visualization"] = visualizationLibPath() + "xsl/";
+        request["ubl"] = ubl;
     }
     return m_engine->request(std::move(request));
 }
@@ -101,7 +97,7 @@ bool EngineToolRunner::validateInvoice(const std::string& invoice, std::string& 
     }
     _ValidationResultAsXML = TakeTextFile(xmlReport);
     _ValidationResultAsHTML = TakeTextFile(htmlReport);
-    return reply.message.flag("validate").value_or(false);
+    return EngineFlag(reply.message, "validate").value_or(false);
 }
 
 bool EngineToolRunner::visualizeInvoice(const std::string& invoice, bool ubl, std::string& _CmdOutput,
@@ -113,7 +109,7 @@ bool EngineToolRunner::visualizeInvoice(const std::string& invoice, bool ubl, st
     if (!reply.answered)
         return false;
     _VisualizationAsHTML = TakeTextFile(html);
-    return reply.message.flag("html").value_or(false);
+    return EngineFlag(reply.message, "html").value_or(false);
 }
 
 bool EngineToolRunner::visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,
@@ -122,7 +118,7 @@ bool EngineToolRunner::visualizeInvoiceAsPdf(const std::string& invoice, bool ub
     DeleteOnExit pdfGoes(pdf);
     const EngineReply reply = send("pdf", invoice, ubl);
     _CmdOutput = OutputText(reply);
-    if (!reply.answered || !reply.message.flag("pdf").value_or(false) || !FileExists(pdf))
+    if (!reply.answered || !EngineFlag(reply.message, "pdf").value_or(false) || !FileExists(pdf))
         return false;
     _VisualizationAsPdf = ReadBytes(pdf);
     return true;

@@ -3,7 +3,6 @@
 // profile's own schema and rules, and its findings.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace belegwart::runner {
@@ -38,6 +37,13 @@ struct ProfileCheckResult {
     std::vector<ProfileFinding> Findings;
 };
 
+// A PDF/A rule that failed: clause and test number ("6.2.11.4.1-1"), veraPDF's message, how often.
+struct PdfaFailedRule {
+    std::string Rule;
+    std::string Message;
+    int Times = 1;
+};
+
 // PDF/A conformance of the carrier PDF (veraPDF in the engine).
 struct PdfaCheckResult {
     bool Checked = false; // false: no answer, Failure says why
@@ -45,10 +51,7 @@ struct PdfaCheckResult {
     std::string Flavour;   // "PDF/A-3B", "PDF/A-4F"; the one checked
     bool Declared = false; // the metadata declares a PDF/A part; else checked as PDF/A-3B
     bool Compliant = false;
-    std::vector<std::pair<std::string, std::string>> FailedRules; // clause-test, message
+    std::vector<PdfaFailedRule> FailedRules;
 };
-
-// One "level TAB rule TAB location TAB message" line of the engine's answer.
-ProfileFinding ParseProfileFinding(const std::string& line);
 
 } // namespace belegwart::runner

@@ -47,7 +47,7 @@ RunnerChoice ChooseRunner(const RunnerChoiceSettings& settings) {
     RunnerChoice choice;
     choice.engine = engine;
     choice.factory = [engine] { return std::make_shared<EngineToolRunner>(engine); };
-    choice.note = "Werkzeugaufrufe: " + engine->readyMessage().text("engine") +
+    choice.note = "Werkzeugaufrufe: " + EngineText(engine->readyMessage(), "engine") +
                   ", ein Java-Prozess für alle (" + std::to_string(settings.jobs) +
                   (settings.jobs == 1 ? " Thread" : " Threads") +
                   "; Regeln und Stylesheets bleiben übersetzt)";

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 struct ToolEngine::Instance {
     std::unique_ptr<platform::ChildProcess> child;
-    EngineMessage ready;
+    EngineMessage ready = EngineMessage::object();
     bool dead = false;
 };
 
@@ -109,7 +109,7 @@ int ToolEngine::starts() const {
 
 EngineMessage ToolEngine::readyMessage() const {
     std::lock_guard lock(m_mutex);
-    return m_instance ? m_instance->ready : EngineMessage{};
+    return m_instance ? m_instance->ready : EngineMessage::object();
 }
 
 int ToolEngine::processId() const {
@@ -158,7 +158,8 @@ std::shared_ptr<ToolEngine::Instance> ToolEngine::startOnce(std::string& why) {
                 instance->child->kill();
                 return nullptr;
             }
-            if (auto message = DecodeEngineMessage(line); message && message->flag("ready").value_or(false)) {
+            if (auto message = DecodeEngineMessage(line);
+                message && EngineFlag(*message, "ready").value_or(false)) {
                 instance->ready = std::move(*message);
                 return instance;
             }
@@ -235,7 +236,7 @@ void ToolEngine::readAnswers(std::shared_ptr<Instance> instance) {
         if (!message)
             continue;
         std::lock_guard lock(m_mutex);
-        const auto it = m_pending.find(message->text("id"));
+        const auto it = m_pending.find(EngineText(*message, "id"));
         if (it == m_pending.end())
             continue;
         it->second.first->done = true;
@@ -277,13 +278,11 @@ EngineReply ToolEngine::request(EngineMessage request) {
     // JSON carries Unicode only, and the engine names files in UTF-8: a path of other bytes
     // would reach it as another name. The runs place such invoices in a private copy
     // (RunPlace), so only a tool folder of such a name gets here.
-    for (const auto& [key, value] : request.strings) {
-        if (!platform::IsValidUtf8(value)) {
-            EngineReply reply;
-            reply.failure = "Der Name „" + platform::ValidUtf8(value) +
-                            "“ ist kein UTF-8 und kann der Engine nicht übergeben werden.";
-            return reply;
-        }
+    if (const auto name = FirstNonUtf8Text(request)) {
+        EngineReply reply;
+        reply.failure = "Der Name „" + platform::ValidUtf8(*name) +
+                        "“ ist kein UTF-8 und kann der Engine nicht übergeben werden.";
+        return reply;
     }
     std::unique_lock lock(m_mutex);
     std::string why;
@@ -294,7 +293,7 @@ EngineReply ToolEngine::request(EngineMessage request) {
     }
     const std::shared_ptr<Instance> instance = m_instance;
     const std::string id = std::to_string(m_nextId++);
-    request.strings["id"] = id;
+    request["id"] = id;
     auto pending = std::make_shared<Pending>();
     m_pending[id] = {pending, instance};
     lock.unlock();

@@ -41,7 +41,7 @@ struct ToolEngineSettings {
 struct EngineReply {
     bool answered = false;
     std::string failure; // German, when not answered
-    EngineMessage message;
+    EngineMessage message = EngineMessage::object();
 };
 
 class ToolEngine {

@@ -145,8 +145,9 @@ void AddPdfaFindings(ProfileVerdict& verdict) {
     else if (p.Flavour.rfind("PDF/A-1", 0) == 0 || p.Flavour.rfind("PDF/A-2", 0) == 0)
         add("HY-PDFA", "Die PDF-Datei erklärt " + p.Flavour +
                            "; eine eingebettete Rechnung verlangt PDF/A-3 (oder PDF/A-4F)");
-    for (const auto& [rule, message] : p.FailedRules)
-        add(p.Flavour + " " + rule, message);
+    for (const auto& rule : p.FailedRules)
+        add(p.Flavour + " " + rule.Rule,
+            rule.Times > 1 ? rule.Message + " (" + std::to_string(rule.Times) + "-mal)" : rule.Message);
 }
 
 } // namespace belegwart::workflow

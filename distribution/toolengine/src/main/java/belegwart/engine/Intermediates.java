@@ -4,12 +4,7 @@ import java.io.InputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.security.MessageDigest;
-import java.util.Iterator;
-import java.util.LinkedHashMap;
-import java.util.Map;
 import java.util.concurrent.Callable;
-import java.util.concurrent.ExecutionException;
-import java.util.concurrent.FutureTask;
 
 import net.sf.saxon.s9api.XdmNode;
 
@@ -22,7 +17,7 @@ final class Intermediates {
     // Two stages of a few invoices at once; a large invoice's document is tens of megabytes.
     private static final int KEEP = 4;
 
-    private final LinkedHashMap<String, FutureTask<XdmNode>> entries = new LinkedHashMap<>(8, 0.75f, true);
+    private final ComputeOnce<String, XdmNode> entries = new ComputeOnce<>(KEEP);
 
     XdmNode get(Path invoice, boolean ubl, Callable<XdmNode> make) throws Exception {
         String digest;
@@ -31,35 +26,12 @@ final class Intermediates {
         } catch (Exception e) {
             return make.call(); // it reports the unreadable file in its own words
         }
-        String key = prefix(invoice) + ubl + "\n" + digest;
-        FutureTask<XdmNode> task;
-        synchronized (this) {
-            task = entries.get(key);
-            if (task == null) {
-                task = new FutureTask<>(make);
-                entries.put(key, task);
-                Iterator<Map.Entry<String, FutureTask<XdmNode>>> oldest = entries.entrySet().iterator();
-                while (entries.size() > KEEP) {
-                    oldest.next();
-                    oldest.remove();
-                }
-            }
-        }
-        task.run(); // nothing when another request makes it already
-        try {
-            return task.get();
-        } catch (ExecutionException e) {
-            synchronized (this) {
-                entries.remove(key, task);
-            }
-            Throwable cause = e.getCause();
-            throw cause instanceof Exception ? (Exception) cause : new RuntimeException(cause);
-        }
+        return entries.get(prefix(invoice) + ubl + "\n" + digest, make);
     }
 
-    synchronized void forget(Path invoice) {
+    void forget(Path invoice) {
         String prefix = prefix(invoice);
-        entries.keySet().removeIf(k -> k.startsWith(prefix));
+        entries.removeIf(k -> k.startsWith(prefix));
     }
 
     private static String prefix(Path invoice) {

@@ -1,76 +1,76 @@
 package belegwart.engine;
 
-import java.util.ArrayList;
-import java.util.LinkedHashMap;
-import java.util.List;
-import java.util.Map;
+import java.io.IOException;
 
+import com.fasterxml.jackson.annotation.JsonAutoDetect;
+import com.fasterxml.jackson.annotation.JsonSetter;
+import com.fasterxml.jackson.annotation.Nulls;
+import com.fasterxml.jackson.annotation.PropertyAccessor;
+import com.fasterxml.jackson.core.JsonGenerator;
 import com.fasterxml.jackson.core.JsonParser;
 import com.fasterxml.jackson.core.JsonProcessingException;
-import com.fasterxml.jackson.core.type.TypeReference;
 import com.fasterxml.jackson.databind.DeserializationFeature;
+import com.fasterxml.jackson.databind.JsonNode;
+import com.fasterxml.jackson.databind.MapperFeature;
 import com.fasterxml.jackson.databind.ObjectMapper;
+import com.fasterxml.jackson.databind.SerializerProvider;
+import com.fasterxml.jackson.databind.json.JsonMapper;
+import com.fasterxml.jackson.databind.module.SimpleModule;
+import com.fasterxml.jackson.databind.ser.std.StdSerializer;
 
 /**
- * The line protocol's JSON, read and written by Jackson: flat objects of strings, numbers,
- * Booleans and string lists, both ways. One object per line: the writer escapes every
- * control character, so an answer never spans two lines.
+ * The line protocol's JSON, read into and written from the protocol's classes by Jackson, their
+ * fields by name. One object per line: the writer escapes every control character, so an answer
+ * never spans two lines.
  */
 final class Json {
-    private static final ObjectMapper MAPPER = new ObjectMapper()
+    private static final ObjectMapper MAPPER = JsonMapper.builder()
             .enable(DeserializationFeature.FAIL_ON_TRAILING_TOKENS)
-            .enable(JsonParser.Feature.STRICT_DUPLICATE_DETECTION);
-    private static final TypeReference<LinkedHashMap<String, Object>> OBJECT =
-            new TypeReference<LinkedHashMap<String, Object>>() {
-            };
+            .enable(JsonParser.Feature.STRICT_DUPLICATE_DETECTION)
+            // A value of the wrong kind ("ubl":"ja") is a faulty request, not a guess.
+            .disable(MapperFeature.ALLOW_COERCION_OF_SCALARS)
+            .visibility(PropertyAccessor.ALL, JsonAutoDetect.Visibility.NONE)
+            .visibility(PropertyAccessor.FIELD, JsonAutoDetect.Visibility.ANY)
+            // A null leaves the field's default, as a missing field does.
+            .defaultSetterInfo(JsonSetter.Value.forValueNulls(Nulls.SKIP))
+            .addModule(new SimpleModule().addSerializer(String.class, new WellFormedText()))
+            .build();
 
     private Json() {
     }
 
-    /** Parses one flat object; nested objects and lists of anything but strings are refused. */
-    static Map<String, Object> parseObject(String text) {
-        Map<String, Object> m;
+    /** One line as a JSON object, not yet read into a request. */
+    static JsonNode tree(String text) {
+        JsonNode tree;
         try {
-            m = MAPPER.readValue(text, OBJECT);
+            tree = MAPPER.readTree(text);
         } catch (JsonProcessingException e) {
             throw new IllegalArgumentException("Kein gültiger Auftrag: " + e.getOriginalMessage(), e);
         }
-        if (m == null) {
-            throw new IllegalArgumentException("Kein gültiger Auftrag: null");
+        if (tree == null || !tree.isObject()) {
+            throw new IllegalArgumentException("Kein gültiger Auftrag: kein JSON-Objekt");
         }
-        for (Map.Entry<String, Object> e : m.entrySet()) {
-            Object v = e.getValue();
-            boolean nested = v instanceof Map;
-            if (v instanceof List) {
-                for (Object o : (List<?>) v) {
-                    nested |= !(o instanceof String);
-                }
-            }
-            if (nested) {
-                throw new IllegalArgumentException("Verschachtelter Wert in \"" + e.getKey() + "\"");
-            }
-        }
-        return m;
+        return tree;
     }
 
-    /** One object from keys and values (String, Boolean, Number or a list of strings). */
-    static String object(Map<String, Object> fields) {
-        Map<String, Object> clean = new LinkedHashMap<>();
-        for (Map.Entry<String, Object> e : fields.entrySet()) {
-            Object v = e.getValue();
-            if (v instanceof String) {
-                v = wellFormed((String) v);
-            } else if (v instanceof List) {
-                List<String> list = new ArrayList<>();
-                for (Object o : (List<?>) v) {
-                    list.add(wellFormed(String.valueOf(o)));
-                }
-                v = list;
-            }
-            clean.put(wellFormed(e.getKey()), v);
-        }
+    /** The request's id, also of a request that is faulty otherwise; "" when it has none. */
+    static String id(JsonNode tree) {
+        JsonNode id = tree.get("id");
+        return id != null && id.isTextual() ? id.textValue() : "";
+    }
+
+    static Request request(JsonNode tree) {
         try {
-            return MAPPER.writeValueAsString(clean);
+            return MAPPER.treeToValue(tree, Request.class);
+        } catch (JsonProcessingException e) {
+            throw new IllegalArgumentException("Kein gültiger Auftrag: " + e.getOriginalMessage(), e);
+        }
+    }
+
+    /** One line of the protocol, without its line end. */
+    static String line(Object message) {
+        try {
+            return MAPPER.writeValueAsString(message);
         } catch (JsonProcessingException e) {
             throw new IllegalStateException(e);
         }
@@ -95,5 +95,18 @@ final class Json {
             }
         }
         return b == null ? s : b.toString();
+    }
+
+    private static final class WellFormedText extends StdSerializer<String> {
+        private static final long serialVersionUID = 1L;
+
+        WellFormedText() {
+            super(String.class);
+        }
+
+        @Override
+        public void serialize(String value, JsonGenerator out, SerializerProvider provider) throws IOException {
+            out.writeString(wellFormed(value));
+        }
     }
 }

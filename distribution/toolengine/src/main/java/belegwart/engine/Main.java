@@ -1,34 +1,22 @@
 package belegwart.engine;
 
-import java.io.BufferedOutputStream;
 import java.io.BufferedReader;
 import java.io.FileOutputStream;
 import java.io.InputStreamReader;
-import java.io.OutputStream;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.util.ArrayList;
-import java.util.LinkedHashMap;
 import java.util.List;
-import java.util.Map;
-import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
-import java.util.concurrent.FutureTask;
 
-import org.apache.fop.apps.FOUserAgent;
-import org.apache.fop.apps.Fop;
-import org.apache.fop.apps.FopFactory;
-import org.apache.fop.apps.MimeConstants;
+import com.fasterxml.jackson.databind.JsonNode;
 
 import belegwart.validator.ResidentValidator;
 import net.sf.saxon.lib.Feature;
 import net.sf.saxon.s9api.Processor;
-import net.sf.saxon.s9api.XdmNode;
 
 /**
  * The resident tool engine: validation, HTML and PDF rendering for many invoices in one Java
@@ -42,9 +30,8 @@ public final class Main {
     static final String NAME = "Belegwart-Engine 1";
 
     private final Processor processor = new Processor(false);
-    private final FopFactory fopFactory;
-    private final Map<String, FutureTask<ResidentValidator>> ruleSets = new ConcurrentHashMap<>();
-    private final Map<String, FutureTask<Sheets>> sheetSets = new ConcurrentHashMap<>();
+    private final Renderings renderings;
+    private final ComputeOnce<String, ResidentValidator> ruleSets = new ComputeOnce<>();
     private final PrintStream protocol;
     private final ProfileCheck profiles = new ProfileCheck(processor);
     private final PdfaCheck pdfa = new PdfaCheck();
@@ -55,8 +42,7 @@ public final class Main {
         // against 1.8 s), and no sheet or rule set runs measurably slower (measured on a
         // 1,000-line invoice); a first check waits for that compilation.
         processor.setConfigurationProperty(Feature.OPTIMIZATION_LEVEL, "-l");
-        // The FOP command line resolves relative references against its working folder.
-        fopFactory = FopFactory.newInstance(Paths.get("").toAbsolutePath().toUri());
+        renderings = new Renderings(processor);
     }
 
     public static void main(String[] args) throws Exception {
@@ -81,13 +67,7 @@ public final class Main {
 
     private void serve(int jobs) throws Exception {
         ExecutorService pool = Executors.newFixedThreadPool(jobs);
-        Map<String, Object> ready = new LinkedHashMap<>();
-        ready.put("ready", Boolean.TRUE);
-        ready.put("engine", NAME);
-        ready.put("validator", ResidentValidator.engineName());
-        ready.put("saxon", processor.getSaxonProductVersion());
-        ready.put("jobs", jobs);
-        answer(ready);
+        answer(new Ready(NAME, ResidentValidator.engineName(), processor.getSaxonProductVersion(), jobs));
         BufferedReader in = new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8));
         try {
             String line;
@@ -103,8 +83,8 @@ public final class Main {
         }
     }
 
-    private void answer(Map<String, Object> fields) {
-        String line = Json.object(fields);
+    private void answer(Object message) {
+        String line = Json.line(message);
         synchronized (protocol) {
             protocol.print(line);
             protocol.print('\n');
@@ -112,71 +92,70 @@ public final class Main {
         }
     }
 
-    private Map<String, Object> handle(String text) {
-        Map<String, Object> reply = new LinkedHashMap<>();
-        List<String> output = new ArrayList<>();
+    private Reply handle(String text) {
+        Reply reply = new Reply();
         long start = System.nanoTime();
         CompilationWaits.begin();
         try {
-            Map<String, Object> request = Json.parseObject(text);
-            reply.put("id", str(request, "id", ""));
-            String op = str(request, "op", "");
-            switch (op) {
+            JsonNode tree = Json.tree(text);
+            reply.id = Json.id(tree);
+            Request request = Json.request(tree);
+            switch (request.op) {
                 case "validate":
-                    prefetchSheets(request);
-                    reply.put("validate", validate(request, output));
+                    renderings.prefetch(request);
+                    reply.validate = validate(request, reply.output);
                     break;
                 case "html":
-                    render(request, true, false, reply, output);
+                    renderings.render(request, true, false, reply);
                     break;
                 case "pdf":
-                    render(request, false, true, reply, output);
+                    renderings.render(request, false, true, reply);
                     break;
                 case "all":
-                    prefetchSheets(request);
-                    reply.put("validate", validate(request, output));
-                    render(request, true, true, reply, output);
+                    renderings.prefetch(request);
+                    reply.validate = validate(request, reply.output);
+                    renderings.render(request, true, true, reply);
                     break;
                 case "profile":
-                    profiles.check(request, file(request), reply);
+                    reply.profile = profiles.check(request, request.file());
                     break;
                 case "pdfa":
-                    pdfa.check(file(request).toFile(), bool(request, "undeclared"), reply);
+                    reply.pdfa = pdfa.check(request.file().toFile(), request.undeclared);
                     break;
                 case "preload":
-                    if (!str(request, "profile", "").isEmpty() || !str(request, "schema", "").isEmpty()) {
+                    if (!request.profile.isEmpty() || !request.schema.isEmpty()) {
                         profiles.preload(request);
                     }
-                    if (!str(request, "scenarios", "").isEmpty()) {
+                    if (!request.scenarios.isEmpty()) {
                         ruleSet(request).preload();
                     }
-                    if (!str(request, "visualization", "").isEmpty()) {
-                        sheets(request);
+                    if (!request.visualization.isEmpty()) {
+                        renderings.sheets(request);
                     }
                     break;
                 case "ping":
                     break;
                 default:
-                    throw new IllegalArgumentException("Unbekannter Auftrag: " + op);
+                    throw new IllegalArgumentException("Unbekannter Auftrag: " + request.op);
             }
-            reply.put("ok", Boolean.TRUE);
+            reply.ok = true;
         } catch (Throwable e) {
-            reply.put("ok", Boolean.FALSE);
-            reply.put("error", describe(e));
-            output.add("Fehler: " + describe(e));
+            reply.ok = false;
+            reply.error = describe(e);
+            reply.output.add("Fehler: " + describe(e));
             if (e instanceof OutOfMemoryError) {
                 // The parent sees the end and starts a fresh engine.
                 Runtime.getRuntime().halt(3);
             }
         }
-        reply.put("ms", (System.nanoTime() - start) / 1000000);
+        reply.ms = (System.nanoTime() - start) / 1000000;
         // First, so that the tool's own last line stays the last one (the reason of a failure).
-        output.addAll(0, CompilationWaits.taken());
-        reply.put("output", output);
+        reply.output.addAll(0, CompilationWaits.taken());
         return reply;
     }
 
-    private static String describe(Throwable e) {
+    /** The message of a failure, from its cause where it says nothing itself. */
+    static String describe(Throwable e) {
         Throwable t = e;
         while ((t instanceof ExecutionException || t.getCause() != null && t.getMessage() == null)
                 && t.getCause() != null) {
@@ -185,68 +164,19 @@ public final class Main {
         return t.getMessage() == null ? t.toString() : t.getMessage();
     }
 
-    private static String str(Map<String, Object> m, String key, String fallback) {
-        Object v = m.get(key);
-        return v instanceof String ? (String) v : fallback;
+    private ResidentValidator ruleSet(Request request) throws Exception {
+        Path scenarios = Paths.get(request.scenarios).toAbsolutePath();
+        Path repository = Paths.get(request.repository).toAbsolutePath();
+        return ruleSets.get(scenarios + "\n" + repository, () -> ResidentValidator.load(processor, scenarios, repository));
     }
 
-    private static boolean bool(Map<String, Object> m, String key) {
-        return Boolean.TRUE.equals(m.get(key));
-    }
-
-    private static Path file(Map<String, Object> request) {
-        String f = str(request, "file", "");
-        if (f.isEmpty()) {
-            throw new IllegalArgumentException("Der Auftrag nennt keine Datei.");
-        }
-        return Paths.get(f).toAbsolutePath();
-    }
-
-    /** The "I with suffix s" of the tool runs: the extension replaced, or s appended. */
-    static Path withSuffix(Path invoice, String suffix) {
-        String name = invoice.getFileName().toString();
-        int dot = name.lastIndexOf('.');
-        return invoice.resolveSibling((dot >= 0 ? name.substring(0, dot) : name) + suffix);
-    }
-
-    // One value per key, made once even when several threads ask at the same time.
-    static <T> T cached(Map<String, FutureTask<T>> cache, String key, java.util.concurrent.Callable<T> make)
-            throws Exception {
-        FutureTask<T> task = new FutureTask<>(make);
-        FutureTask<T> existing = cache.putIfAbsent(key, task);
-        if (existing == null) {
-            task.run();
-            existing = task;
-        }
-        try {
-            return existing.get();
-        } catch (ExecutionException e) {
-            // A rule set whose files are missing now may be installed later.
-            cache.remove(key, existing);
-            Throwable cause = e.getCause();
-            throw cause instanceof Exception ? (Exception) cause : new RuntimeException(cause);
-        }
-    }
-
-    private ResidentValidator ruleSet(Map<String, Object> request) throws Exception {
-        Path scenarios = Paths.get(str(request, "scenarios", "")).toAbsolutePath();
-        Path repository = Paths.get(str(request, "repository", "")).toAbsolutePath();
-        return cached(ruleSets, scenarios + "\n" + repository,
-                () -> ResidentValidator.load(processor, scenarios, repository));
-    }
-
-    private Sheets sheets(Map<String, Object> request) throws Exception {
-        Path xsl = Paths.get(str(request, "visualization", "")).toAbsolutePath();
-        return cached(sheetSets, xsl.toString(), () -> new Sheets(processor, xsl));
-    }
-
-    private boolean validate(Map<String, Object> request, List<String> output) throws Exception {
-        Path input = file(request);
+    private boolean validate(Request request, List<String> output) throws Exception {
+        Path input = request.file();
         ResidentValidator v;
         try {
             v = ruleSet(request);
         } catch (Exception e) {
-            output.add("Fehler in der Konfiguration " + str(request, "scenarios", "") + ": " + describe(e));
+            output.add("Fehler in der Konfiguration " + request.scenarios + ": " + describe(e));
             return false;
         }
         try {
@@ -256,83 +186,6 @@ public final class Main {
         } catch (Exception e) {
             output.add("  Fehler bei der Verarbeitung: " + e);
             return false;
-        }
-    }
-
-    /** HTML and/or PDF from one intermediate document, written where the tool runs write them. */
-    private void render(Map<String, Object> request, boolean toHtml, boolean toPdf, Map<String, Object> reply,
-            List<String> output) throws Exception {
-        Path input = file(request);
-        boolean ubl = bool(request, "ubl");
-        Path xrFile = withSuffix(input, "-xr.xml");
-        Sheets s = sheets(request);
-        if (toHtml && !toPdf) {
-            // The PDF stage follows: its sheet compiles meanwhile.
-            s.prefetch(Sheets.PDF);
-        }
-        XdmNode xr;
-        try {
-            xr = s.intermediate(input, ubl, xrFile);
-        } catch (Exception e) {
-            output.add("Fehler bei der Transformation: " + describe(e));
-            if (toHtml) {
-                reply.put("html", Boolean.FALSE);
-            }
-            if (toPdf) {
-                reply.put("pdf", Boolean.FALSE);
-            }
-            return;
-        }
-        if (toHtml) {
-            try {
-                s.html(xr, withSuffix(input, "-.html"));
-                reply.put("html", Boolean.TRUE);
-            } catch (Exception e) {
-                output.add("Fehler bei der HTML-Darstellung: " + describe(e));
-                reply.put("html", Boolean.FALSE);
-            }
-        }
-        if (toPdf) {
-            // The PDF is the last stage that reads the intermediate document.
-            s.done(input);
-            try {
-                writePdf(s, xr, withSuffix(input, "-.fo"), withSuffix(input, "-.pdf"));
-                reply.put("pdf", Boolean.TRUE);
-            } catch (Exception e) {
-                output.add("Fehler bei der PDF-Darstellung: " + describe(e));
-                reply.put("pdf", Boolean.FALSE);
-            }
-        }
-    }
-
-    /** Starts compiling the sheets that the file's renderings will need while it is validated. */
-    private void prefetchSheets(Map<String, Object> request) {
-        if (str(request, "visualization", "").isEmpty()) {
-            return;
-        }
-        try {
-            String root = RootElement.namespace(file(request));
-            if (root != null) {
-                sheets(request).prefetchFor(root);
-            }
-        } catch (Exception e) {
-            // The rendering reports it.
-        }
-    }
-
-    private void writePdf(Sheets s, XdmNode xr, Path foFile, Path pdfFile) throws Exception {
-        boolean done = false;
-        try (OutputStream out = new BufferedOutputStream(Files.newOutputStream(pdfFile))) {
-            FOUserAgent agent = fopFactory.newFOUserAgent();
-            agent.getEventBroadcaster().addEventListener(new FormatterMessages());
-            Fop fop = fopFactory.newFop(MimeConstants.MIME_PDF, agent, out);
-            // The FO document goes to the formatter as it is made, not serialised and read again.
-            s.fo(xr, foFile, fop.getDefaultHandler());
-            done = true;
-        } finally {
-            if (!done) {
-                Files.deleteIfExists(pdfFile);
-            }
         }
     }
 

@@ -1,10 +1,9 @@
 package belegwart.engine;
 
 import java.io.File;
-import java.util.ArrayList;
-import java.util.LinkedHashMap;
-import java.util.List;
+import java.util.HashMap;
 import java.util.Map;
+import java.util.TreeMap;
 
 import org.verapdf.gf.foundry.VeraGreenfieldFoundryProvider;
 import org.verapdf.pdfa.Foundries;
@@ -18,9 +17,8 @@ import org.verapdf.pdfa.validation.profiles.RuleId;
 /**
  * PDF/A conformance of a ZUGFeRD/Factur-X carrier with veraPDF: the part and level the file
  * declares in its metadata (PDF/A-3B, PDF/A-4F, …); a file that declares none is checked as
- * PDF/A-3B, which ZUGFeRD and Factur-X require at least. Answers "pdfaFlavour",
- * "pdfaDeclared", "pdfaCompliant" and "pdfaFindings" (one "rule TAB message" per failed rule,
- * each rule once, with how often it failed).
+ * PDF/A-3B, which ZUGFeRD and Factur-X require at least. Answers the flavour checked and the
+ * failed rules, each rule once with how often it failed.
  */
 final class PdfaCheck {
     private static final int MAX_RULES = 50;
@@ -42,7 +40,7 @@ final class PdfaCheck {
      * undeclared: the caller found no PDF/A identification in the file's metadata (veraPDF
      * would take such a file for PDF/A-1B); it is then checked as PDF/A-3B.
      */
-    void check(File pdf, boolean undeclared, Map<String, Object> reply) throws Exception {
+    PdfaAnswer check(File pdf, boolean undeclared) throws Exception {
         initialise();
         PDFAFlavour declared;
         try (PDFAParser probe = Foundries.defaultInstance().createParser(pdf)) {
@@ -55,8 +53,9 @@ final class PdfaCheck {
             PDFAValidator validator = Foundries.defaultInstance().createValidator(flavour, false);
             result = validator.validate(parser);
         }
-        Map<String, Integer> failed = new LinkedHashMap<>();
-        Map<String, String> messages = new LinkedHashMap<>();
+        // veraPDF's assertions come in no fixed order: the rules are told in the order of their clauses.
+        Map<String, Integer> failed = new TreeMap<>(PdfaFinding.CLAUSE_ORDER);
+        Map<String, String> messages = new HashMap<>();
         for (TestAssertion a : result.getTestAssertions()) {
             if (a.getStatus() != TestAssertion.Status.FAILED) {
                 continue;
@@ -66,16 +65,16 @@ final class PdfaCheck {
             failed.merge(rule, 1, Integer::sum);
             messages.putIfAbsent(rule, a.getMessage() == null ? "" : a.getMessage().replaceAll("\\s+", " ").trim());
         }
-        List<String> findings = new ArrayList<>();
+        PdfaAnswer answer = new PdfaAnswer();
         for (Map.Entry<String, Integer> e : failed.entrySet()) {
-            if (findings.size() == MAX_RULES) {
+            if (answer.findings.size() == MAX_RULES) {
                 break;
             }
-            findings.add(e.getKey() + "\t" + messages.get(e.getKey()) + (e.getValue() > 1 ? " (" + e.getValue() + "-mal)" : ""));
+            answer.findings.add(new PdfaFinding(e.getKey(), messages.get(e.getKey()), e.getValue()));
         }
-        reply.put("pdfaFlavour", "PDF/A-" + flavour.getPart().getPartNumber() + flavour.getLevel().getCode().toUpperCase());
-        reply.put("pdfaDeclared", hasDeclaration);
-        reply.put("pdfaCompliant", hasDeclaration && result.isCompliant());
-        reply.put("pdfaFindings", findings);
+        answer.flavour = "PDF/A-" + flavour.getPart().getPartNumber() + flavour.getLevel().getCode().toUpperCase();
+        answer.declared = hasDeclaration;
+        answer.compliant = hasDeclaration && result.isCompliant();
+        return answer;
     }
 }

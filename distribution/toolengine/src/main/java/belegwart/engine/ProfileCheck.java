@@ -7,10 +7,7 @@ import java.util.ArrayList;
 import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Locale;
-import java.util.Map;
 import java.util.Set;
-import java.util.concurrent.ConcurrentHashMap;
-import java.util.concurrent.FutureTask;
 
 import javax.xml.transform.sax.SAXSource;
 import javax.xml.transform.stream.StreamSource;
@@ -35,16 +32,14 @@ import net.sf.saxon.s9api.Xslt30Transformer;
  * profile's XML Schema, its compiled Schematron and, for EN16931 and BASIC, the CEN rules of
  * EN 16931. A request may instead name the rules file by file: "schema" (an XSD) and "sheets"
  * (compiled Schematron, run in this order); "profile" is then only their name. Each set of rules
- * is compiled on first use and then shared by the threads. Answers "profileValid",
- * "profileErrors", "profileWarnings" and "profileFindings", one "level TAB rule TAB location TAB
- * message" per finding, in the order found.
+ * is compiled on first use and then shared by the threads. Answers the verdict with its findings
+ * in the order found.
  */
 final class ProfileCheck {
     private static final String SVRL = "http://purl.oclc.org/dsdl/svrl";
-    private static final int MAX_FINDINGS = 500;
 
     private final Processor processor;
-    private final Map<String, FutureTask<Rules>> rules = new ConcurrentHashMap<>();
+    private final ComputeOnce<String, Rules> rules = new ComputeOnce<>();
 
     ProfileCheck(Processor processor) {
         this.processor = processor;
@@ -105,15 +100,14 @@ final class ProfileCheck {
         return r;
     }
 
-    private Rules rules(Map<String, Object> request) throws Exception {
-        String profile = text(request, "profile");
-        String schema = text(request, "schema");
-        if (schema.isEmpty()) {
-            Path folder = folder(request);
-            String cen = text(request, "cen");
-            return Main.cached(rules, folder + "\n" + profile + "\n" + cen, () -> load(folder, profile, cen));
+    private Rules rules(Request request) throws Exception {
+        String profile = request.profile;
+        if (request.schema.isEmpty()) {
+            Path folder = Paths.get(request.rules).toAbsolutePath();
+            String cen = request.cen;
+            return rules.get(folder + "\n" + profile + "\n" + cen, () -> load(folder, profile, cen));
         }
-        Path xsd = Paths.get(schema).toAbsolutePath();
+        Path xsd = Paths.get(request.schema).toAbsolutePath();
         List<Path> sheets = sheets(request);
         // NUL cannot occur in a path: the key is unambiguous and never one of a profile's keys,
         // which begin with an absolute folder.
@@ -121,44 +115,33 @@ final class ProfileCheck {
         for (Path p : sheets) {
             key.append('\0').append(p);
         }
-        return Main.cached(rules, key.toString(), () -> load(profile, xsd, sheets));
+        return rules.get(key.toString(), () -> load(profile, xsd, sheets));
     }
 
-    private static List<Path> sheets(Map<String, Object> request) {
-        Object v = request.get("sheets");
-        if (!(v instanceof List)) {
+    private static List<Path> sheets(Request request) {
+        if (request.sheets == null) {
             throw new IllegalArgumentException("Der Auftrag nennt ein Schema, aber keine Liste \"sheets\".");
         }
         List<Path> sheets = new ArrayList<>();
-        for (Object o : (List<?>) v) {
-            if (!(o instanceof String) || ((String) o).isEmpty()) {
+        for (String s : request.sheets) {
+            if (s == null || s.isEmpty()) {
                 throw new IllegalArgumentException("\"sheets\" enthält einen leeren Eintrag.");
             }
-            sheets.add(Paths.get((String) o).toAbsolutePath());
+            sheets.add(Paths.get(s).toAbsolutePath());
         }
         return sheets;
     }
 
     /** Compiles the request's rules now. */
-    void preload(Map<String, Object> request) throws Exception {
+    void preload(Request request) throws Exception {
         rules(request);
     }
 
-    private static String text(Map<String, Object> request, String key) {
-        Object v = request.get(key);
-        return v instanceof String ? (String) v : "";
-    }
-
-    private static Path folder(Map<String, Object> request) {
-        return Paths.get(text(request, "rules")).toAbsolutePath();
-    }
-
-    void check(Map<String, Object> request, Path input, Map<String, Object> reply) throws Exception {
+    ProfileAnswer check(Request request, Path input) throws Exception {
         Rules r = rules(request);
-        List<String> findings = new ArrayList<>();
-        int[] counts = new int[2];
-        schemaCheck(r.schema, input, findings, counts);
-        if (counts[0] == 0) {
+        ProfileAnswer answer = new ProfileAnswer();
+        schemaCheck(r.schema, input, answer);
+        if (answer.valid) {
             // Schematron on a document the schema took; duplicates of the CEN rules in the
             // profile's own rules are told once.
             Set<String> seen = new LinkedHashSet<>();
@@ -170,17 +153,13 @@ final class ProfileCheck {
                 Xslt30Transformer t = sch.load30();
                 t.setGlobalContextItem(doc);
                 t.applyTemplates(doc, svrl);
-                collect(svrl.getXdmNode(), findings, counts, seen);
+                collect(svrl.getXdmNode(), answer, seen);
             }
         }
-        reply.put("profileValid", counts[0] == 0);
-        reply.put("profileErrors", counts[0]);
-        reply.put("profileWarnings", counts[1]);
-        reply.put("profileFindings", findings.size() > MAX_FINDINGS ? findings.subList(0, MAX_FINDINGS) : findings);
+        return answer;
     }
 
-    private static void schemaCheck(Schema schema, Path input, List<String> findings, int[] counts)
-            throws Exception {
+    private static void schemaCheck(Schema schema, Path input, ProfileAnswer answer) throws Exception {
         Validator v = schema.newValidator();
         try {
             v.setProperty("http://apache.org/xml/properties/locale", Locale.GERMAN);
@@ -190,20 +169,17 @@ final class ProfileCheck {
         v.setErrorHandler(new ErrorHandler() {
             @Override
             public void warning(SAXParseException e) {
-                counts[1]++;
-                findings.add(line("warning", "XSD", e));
+                answer.add(schemaFinding(ProfileFinding.WARNING, e));
             }
 
             @Override
             public void error(SAXParseException e) {
-                counts[0]++;
-                findings.add(line("error", "XSD", e));
+                answer.add(schemaFinding(ProfileFinding.ERROR, e));
             }
 
             @Override
             public void fatalError(SAXParseException e) throws SAXParseException {
-                counts[0]++;
-                findings.add(line("error", "XSD", e));
+                answer.add(schemaFinding(ProfileFinding.ERROR, e));
                 throw e;
             }
         });
@@ -216,25 +192,25 @@ final class ProfileCheck {
         }
     }
 
-    private static String line(String level, String rule, SAXParseException e) {
-        return level + "\t" + rule + "\tZeile " + e.getLineNumber() + ", Spalte " + e.getColumnNumber() + "\t"
-                + oneLine(e.getMessage());
+    private static ProfileFinding schemaFinding(String level, SAXParseException e) {
+        return new ProfileFinding(level, "XSD", "Zeile " + e.getLineNumber() + ", Spalte " + e.getColumnNumber(),
+                oneLine(e.getMessage()));
     }
 
     private static String oneLine(String text) {
         return text == null ? "" : text.replaceAll("\\s+", " ").trim();
     }
 
-    private static void collect(XdmNode node, List<String> findings, int[] counts, Set<String> seen) {
+    private static void collect(XdmNode node, ProfileAnswer answer, Set<String> seen) {
         for (XdmNode child : node.children()) {
             if (child.getNodeKind() == XdmNodeKind.DOCUMENT || child.getNodeKind() == XdmNodeKind.ELEMENT) {
                 QName name = child.getNodeName();
                 if (name != null && SVRL.equals(name.getNamespaceURI())
                         && ("failed-assert".equals(name.getLocalName())
                                 || "successful-report".equals(name.getLocalName()))) {
-                    finding(child, findings, counts, seen);
+                    finding(child, answer, seen);
                 } else {
-                    collect(child, findings, counts, seen);
+                    collect(child, answer, seen);
                 }
             }
         }
@@ -248,7 +224,7 @@ final class ProfileCheck {
         return location.replaceAll("\\[namespace-uri\\(\\)='[^']*'\\]", "").replace("*:", "");
     }
 
-    private static void finding(XdmNode n, List<String> findings, int[] counts, Set<String> seen) {
+    private static void finding(XdmNode n, ProfileAnswer answer, Set<String> seen) {
         String flag = n.getAttributeValue(new QName("flag"));
         String id = n.getAttributeValue(new QName("id"));
         String location = readablePath(n.getAttributeValue(new QName("location")));
@@ -267,16 +243,11 @@ final class ProfileCheck {
                 message = message.substring(close + 1).replaceFirst("^[-\\s]+", "");
             }
         }
-        String level = "warning".equals(flag) ? "warning"
-                : "information".equals(flag) || "info".equals(flag) ? "information" : "error";
+        String level = "warning".equals(flag) ? ProfileFinding.WARNING
+                : "information".equals(flag) || "info".equals(flag) ? ProfileFinding.INFORMATION : ProfileFinding.ERROR;
         if (!seen.add(rule + "\n" + location + "\n" + level)) {
             return;
         }
-        if (level.equals("error")) {
-            counts[0]++;
-        } else if (level.equals("warning")) {
-            counts[1]++;
-        }
-        findings.add(level + "\t" + rule + "\t" + (location == null ? "" : location) + "\t" + message);
+        answer.add(new ProfileFinding(level, rule, location, message));
     }
 }

@@ -5,10 +5,7 @@ import java.io.ByteArrayOutputStream;
 import java.io.OutputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.Map;
-import java.util.concurrent.ConcurrentHashMap;
-import java.util.concurrent.ExecutionException;
-import java.util.concurrent.FutureTask;
+import java.util.concurrent.Callable;
 
 import javax.xml.transform.sax.SAXSource;
 import javax.xml.transform.stream.StreamSource;
@@ -46,7 +43,7 @@ final class Sheets {
     private final Path xsl;
     // A folder without the dispatching sheet: ubl-invoice-xr.xsl is the UBL sheet itself.
     private final boolean dispatching;
-    private final Map<String, FutureTask<XsltExecutable>> compiled = new ConcurrentHashMap<>();
+    private final ComputeOnce<String, XsltExecutable> compiled = new ComputeOnce<>();
     private final Intermediates intermediates = new Intermediates();
 
     Sheets(Processor processor, Path xsl) throws Exception {
@@ -67,36 +64,24 @@ final class Sheets {
         return !dispatching && (name.equals(UBL_INVOICE) || name.equals(UBL_CREDIT_NOTE)) ? UBL_ENTRY : name;
     }
 
-    private FutureTask<XsltExecutable> task(String name) {
-        return compiled.computeIfAbsent(file(name), s -> new FutureTask<>(
-                () -> processor.newXsltCompiler().compile(new StreamSource(xsl.resolve(s).toUri().toString()))));
+    private Callable<XsltExecutable> compilation(String file) {
+        return () -> processor.newXsltCompiler().compile(new StreamSource(xsl.resolve(file).toUri().toString()));
     }
 
     /** The compiled sheet; compiled here unless a background thread is already at it. */
     XsltExecutable sheet(String name) throws Exception {
-        FutureTask<XsltExecutable> task = task(name);
+        String file = file(name);
         long start = System.nanoTime();
-        task.run(); // nothing when it ran or runs already
-        try {
-            XsltExecutable sheet = task.get();
-            CompilationWaits.note("Stylesheet „" + name + "“", start);
-            return sheet;
-        } catch (ExecutionException e) {
-            // Under the key it was stored with: a failed UBL sheet of a folder without the
-            // dispatching sheet stays cached otherwise.
-            compiled.remove(file(name), task);
-            Throwable cause = e.getCause();
-            throw cause instanceof Exception ? (Exception) cause : new RuntimeException(cause);
-        }
+        XsltExecutable sheet = compiled.get(file, compilation(file));
+        CompilationWaits.note("Stylesheet „" + name + "“", start);
+        return sheet;
     }
 
     /** Starts compiling the named sheets on background threads; their first use waits for them. */
     void prefetch(String... names) {
         for (String name : names) {
-            FutureTask<XsltExecutable> task = task(name);
-            if (!task.isDone()) {
-                Background.run(task);
-            }
+            String file = file(name);
+            compiled.prefetch(file, compilation(file), Background::run);
         }
     }
 
