@@ -66,6 +66,13 @@ bool EngineToolRunner::toolsReady(ToolOperation operation, bool ubl, std::string
     return true;
 }
 
+void EngineToolRunner::noteInvoiceFault(const EngineReply& reply, bool done) {
+    // The engine had its sheets (else the request itself fails) and says the stage did not
+    // end: the sheets stopped on this invoice.
+    if (!done && reply.answered && reply.message.flag("ok").value_or(false))
+        setRenderingFailure(RenderingFailure::InvoiceNotShown);
+}
+
 EngineReply EngineToolRunner::send(const std::string& op, const std::string& invoice, bool ubl) {
     EngineMessage request;
     request.strings["op"] = op;
@@ -113,7 +120,9 @@ bool EngineToolRunner::visualizeInvoice(const std::string& invoice, bool ubl, st
     if (!reply.answered)
         return false;
     _VisualizationAsHTML = TakeTextFile(html);
-    return reply.message.flag("html").value_or(false);
+    const bool done = reply.message.flag("html").value_or(false);
+    noteInvoiceFault(reply, done);
+    return done;
 }
 
 bool EngineToolRunner::visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,
@@ -122,7 +131,11 @@ bool EngineToolRunner::visualizeInvoiceAsPdf(const std::string& invoice, bool ub
     DeleteOnExit pdfGoes(pdf);
     const EngineReply reply = send("pdf", invoice, ubl);
     _CmdOutput = OutputText(reply);
-    if (!reply.answered || !reply.message.flag("pdf").value_or(false) || !FileExists(pdf))
+    if (!reply.answered)
+        return false;
+    const bool done = reply.message.flag("pdf").value_or(false);
+    noteInvoiceFault(reply, done);
+    if (!done || !FileExists(pdf))
         return false;
     _VisualizationAsPdf = ReadBytes(pdf);
     return true;
