@@ -41,9 +41,9 @@ while IFS= read -r line; do
       file=$(printf '%s' "$line" | sed -n 's/.*"file":"\([^"]*\)".*/\1/p')
       printf '<rep:report xmlns:rep="x"><rep:accept/></rep:report>\n' >"${file%.*}-report.xml"
       printf '{"id":"%s","ok":true,"validate":true,"output":["Pr\u00fcfe %s"]}\n' "$id" "$file" ;;
-    *'"op":"html"'*unshowable*)
+    *unshowable*'"op":"html"'*)
       printf '{"id":"%s","ok":true,"html":false,"output":["Fehler bei der HTML-Darstellung: Invalid date"]}\n' "$id" ;;
-    *'"op":"html"'*sheetless*)
+    *sheetless*'"op":"html"'*)
       printf '{"id":"%s","ok":false,"error":"xsl fehlt","output":["Fehler: xsl fehlt"]}\n' "$id" ;;
     *) printf '{"id":"%s","ok":true,"output":["gelesen: %s"]}\n' "$id" "$(printf '%s' "$line" | tr -d '"\\')" ;;
   esac
