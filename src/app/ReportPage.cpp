@@ -1,5 +1,6 @@
 #include "app/ReportPage.h"
 
+#include "core/report/ReadablePlace.h"
 #include "core/report/RuleMessages.h"
 #include "core/workflow/BottomLineText.h"
 
@@ -188,6 +189,7 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             "body { font-family: 'DejaVu Sans', sans-serif; margin: 0.8em 1.2em; color: #222; }\n"
             "h1 { font-size: 1.4em; margin: 0.2em 0; }\n"
             "h2 { font-size: 1.2em; margin: 0.8em 0 0.3em 0; }\n"
+            "p { margin: 0.35em 0; }\n"
             "table { border-collapse: collapse; margin-top: 1em; }\n"
             "th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; text-align: left; vertical-align: top; "
             "}\n"
@@ -290,9 +292,11 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
                 level += QStringLiteral(" (Regel: %1)").arg(LevelName(f.level));
             }
             // The readable place first, the validator's own (path or line) smaller under it.
-            const QString raw = !f.xpath.isEmpty() ? f.xpath
-                                : f.line > 0 ? QStringLiteral("Zeile %1, Spalte %2").arg(f.line).arg(f.column)
-                                             : QString();
+            const QString raw =
+                !f.xpath.isEmpty()
+                    ? QString::fromStdString(belegwart::report::SimplifyXPath(f.xpath.toStdString()))
+                : f.line > 0 ? QStringLiteral("Zeile %1, Spalte %2").arg(f.line).arg(f.column)
+                             : QString();
             QString readable = context.readablePlace ? context.readablePlace(f) : QString();
             if (readable == raw) {
                 readable.clear();

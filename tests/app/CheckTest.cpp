@@ -428,12 +428,13 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
     w->Navigate(2, belegwart::workflow::FileUrlFromPath(w.work() / "content2.html"));
     ASSERT_TRUE(loaded.wait(20000));
     ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("BR-CO-10")));
-    // A readable place first, the XPath smaller under it and as the row's tooltip; a schema error's
+    // A readable place first, the path smaller under it, the XPath as the row's tooltip; a schema error's
     // line and column name the element there the same way.
     const std::string page = ReadFile(w.work() / "content.html");
-    EXPECT_NE(page.find("<td class=\"place\">Rechnungsposition 2 › Nettobetrag der Rechnungsposition (BT-131)"
-                        "<span class=\"original raw-place\">/*:Invoice[namespace-uri()="),
-              std::string::npos)
+    EXPECT_NE(
+        page.find("<td class=\"place\">Rechnungsposition 2 › Nettobetrag der Rechnungsposition (BT-131)"
+                  "<span class=\"original raw-place\">Invoice/InvoiceLine[2]/LineExtensionAmount</span>"),
+        std::string::npos)
         << page;
     EXPECT_NE(page.find("<br><span class=\"value\">Wert in der Rechnung: 288.7934</span></td>"),
               std::string::npos);

@@ -122,7 +122,10 @@ void AddVerdictLines(ReportPageNotes& notes, const InvoiceTestRunResult& result,
         // The readable place in the line, the raw one as a second, smaller part.
         if (!finding.Place.empty()) {
             line += " – Ort: " + finding.Place;
-            notes.Details.push_back({line, finding.Location});
+            // A path as element names; a place by line and column as it is.
+            notes.Details.push_back({line, finding.Location.starts_with('/')
+                                               ? report::SimplifyXPath(finding.Location)
+                                               : finding.Location});
         } else {
             if (!finding.Location.empty())
                 line += " (Ort: " + finding.Location + ")";
