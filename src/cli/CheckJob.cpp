@@ -137,8 +137,13 @@ int ExitStatusOf(const workflow::CheckOutcome& outcome) {
     case BottomLineKind::CheckImpossible:
         break;
     }
-    // A verdict whose renderings or kept results are missing is no complete answer.
-    if (outcome.KeepFailed || !outcome.HtmlFailure.empty() || !outcome.PdfFailure.empty())
+    // A verdict whose renderings or kept results are missing is no complete answer; a rendering
+    // the invoice could not be shown in is one (the invoice's fault, said on its line).
+    const auto missing = [](const std::string& failure, runner::RenderingFailure kind) {
+        return !failure.empty() && !runner::LiesWithInvoice(kind);
+    };
+    if (outcome.KeepFailed || missing(outcome.HtmlFailure, outcome.HtmlFailureKind) ||
+        missing(outcome.PdfFailure, outcome.PdfFailureKind))
         status = WorseExit(status, ExitImpossible);
     return status;
 }

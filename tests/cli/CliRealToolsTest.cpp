@@ -200,7 +200,7 @@ TEST(CliRealTools, InvoiceOfAThousandLines) {
 
 // An invoice with a date no calendar has stops the XRechnung style sheets: the line says in German
 // that the invoice cannot be shown and that this is no fault of the installation, without the
-// sheet's English error; the Info log keeps that error.
+// sheet's English error, and the exit status is the verdict's; the Info log keeps that error.
 TEST(CliRealTools, AnInvoiceTheStyleSheetsStopOnIsNotBlamedOnTheInstallation) {
     if (const std::string why = WhyNot(); !why.empty())
         GTEST_SKIP() << why;
@@ -210,6 +210,8 @@ TEST(CliRealTools, AnInvoiceTheStyleSheetsStopOnIsNotBlamedOnTheInstallation) {
                                  "<cbc:IssueDate>2024-13-45</cbc:IssueDate>");
     { std::ofstream(work / "datum.xml", std::ios::binary) << invoice; }
     const CliResult r = RunCli({"--out", "aus", "datum.xml"}, work.path());
+    // Invalid by its schema; the renderings it stopped leave that verdict as it is.
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("HTML-Darstellung fehlgeschlagen: die Rechnung lässt sich nicht darstellen"),
               std::string::npos)
         << r.out;

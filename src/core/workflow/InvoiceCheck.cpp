@@ -350,6 +350,8 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                 outcome.HtmlFailure = names.text(result.HtmlFailure);
             if (!result.PdfFailure.empty())
                 outcome.PdfFailure = names.text(result.PdfFailure);
+            outcome.HtmlFailureKind = result.HtmlFailureKind;
+            outcome.PdfFailureKind = result.PdfFailureKind;
         }
 
         if (settings.KeepReportXml && outcome.Report.verdict != report::Verdict::None)

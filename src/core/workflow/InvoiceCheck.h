@@ -83,6 +83,9 @@ struct CheckOutcome {
     bool Rendered = false;                         // the renderings were run (not --validate-only)
     std::string HtmlFailure;                       // why the HTML rendering failed; empty when it worked
     std::string PdfFailure;                        // the same for the PDF rendering
+    // Whose fault each failure was (None: no failure, or none known, as from a server).
+    runner::RenderingFailure HtmlFailureKind = runner::RenderingFailure::None;
+    runner::RenderingFailure PdfFailureKind = runner::RenderingFailure::None;
     bool ToolFailure = false; // no verdict because the tools failed (not the invoice, no exception)
     // What the check waited for to be compiled (a first check of a rule set in a fresh engine),
     // each as "1234 ms auf die Übersetzung: Regelwerk …"; empty when nothing was compiled for it.
