@@ -208,7 +208,8 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             ".verdict-line { font-weight: bold; margin: 0.3em 0; }\n"
             ".xrechnung { margin-top: 0.8em; }\n"
             ".verdict-details { margin: 0.2em 0 0.6em 0; padding-left: 1.4em; font-size: 0.9em; }\n"
-            ".value { font-family: 'DejaVu Sans Mono', monospace; color: #444; }\n"
+            ".value { display: block; margin-top: 0.2em; font-family: 'DejaVu Sans Mono', monospace; color: "
+            "#444; }\n"
             ".next { font-weight: bold; margin: 0.6em 0; }\n"
             ".ruleset { margin: 0.3em 0; }\n"
             ".disagree { margin: 0.3em 0; color: #8a5a00; }\n"
@@ -307,8 +308,8 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             }
             if (!f.value.isEmpty()) {
                 // As written: the rendering may round or format it.
-                place += QStringLiteral("<br><span class=\"value\">Wert in der Rechnung: %1</span>")
-                             .arg(Esc(f.value));
+                place +=
+                    QStringLiteral("<span class=\"value\">Wert in der Rechnung: %1</span>").arg(Esc(f.value));
             }
             html +=
                 QStringLiteral(

@@ -436,7 +436,7 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
                   "<span class=\"original raw-place\">Invoice/InvoiceLine[2]/LineExtensionAmount</span>"),
         std::string::npos)
         << page;
-    EXPECT_NE(page.find("<br><span class=\"value\">Wert in der Rechnung: 288.7934</span></td>"),
+    EXPECT_NE(page.find("<span class=\"value\">Wert in der Rechnung: 288.7934</span></td>"),
               std::string::npos);
     EXPECT_NE(page.find("title=\"/*:Invoice[namespace-uri()='"), std::string::npos);
     EXPECT_NE(page.find("<td class=\"place\">Rechnungsposition 2"),
