@@ -201,8 +201,8 @@ void CheckControl::OnCheckFinished() {
     m_shown.lastResult = outcome.result;
     // The renderings end after the page came up: a failure of theirs is said on it.
     if (m_shown.facts && !outcome.cancelled) {
-        const QString note =
-            Q(workflow::RenderingFailureNote(outcome.result.HtmlFailureKind, outcome.result.PdfFailureKind));
+        const QString note = Q(workflow::RenderingFailureNote(
+            outcome.result.HtmlFailureKind, outcome.result.PdfFailureKind, !outcome.result.HtmlFallback));
         if (note != m_shown.context.renderingNote) {
             m_shown.context.renderingNote = note;
             WritePage();

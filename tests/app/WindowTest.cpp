@@ -5,6 +5,7 @@
 
 #include "support/StandinDistribution.h"
 #include "support/TempDir.h"
+#include "support/UnshowableRunner.h"
 
 #include "WindowFixture.h"
 
@@ -388,6 +389,30 @@ TEST(Window, FailingToolsShowTheFallbackPages) {
 } // namespace
 
 namespace {
+
+// An invoice the sheets stopped on: the report page says so at its top as the invoice's fault,
+// and the HTML page says it in place of the rendering, never sending the user to the installation.
+TEST(Window, ARenderingTheInvoiceStoppedIsSaidAsTheInvoicesFault) {
+    Window w;
+    w->SetRunnerFactory([] { return std::make_shared<belegwart::test::UnshowableRunner>(); });
+    WriteFile(
+        w.dir / "in/r.xml",
+        "<?xml version=\"1.0\"?><Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"/>");
+    w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
+    w->show();
+    ASSERT_TRUE(w.runCheck());
+    EXPECT_EQ(w->LastRunResult().HtmlFailureKind, belegwart::runner::RenderingFailure::InvoiceNotShown);
+    EXPECT_TRUE(
+        PageShows(w->EdgeBrowser1, QStringLiteral("Die Rechnung lässt sich nicht darstellen (HTML und "
+                                                  "PDF)")));
+    EXPECT_NE(
+        ReadFile(w.work() / "content.html").find("Das liegt an der Rechnung, nicht an der Installation."),
+        std::string::npos);
+    EXPECT_TRUE(PageShows(w->EdgeBrowser2, QStringLiteral("Diese Rechnung lässt sich nicht darstellen")));
+    EXPECT_EQ(ReadFile(w.work() / "content2.html").find("Read.Me"), std::string::npos);
+    EXPECT_TRUE(w->Memo3->toPlainText().contains(QStringLiteral("Meldung der Darstellung: ") +
+                                                 QLatin1String(belegwart::test::UnshowableRunner::Said)));
+}
 
 TEST(Window, PrintOnThePdfPage) {
     Window w;

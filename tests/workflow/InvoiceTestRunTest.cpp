@@ -3,7 +3,6 @@
 #include "FakeView.h"
 #include "core/Error.h"
 #include "core/pdf/PdfAttachments.h"
-#include "core/runner/TXRechnungValidationHelperJava.h"
 #include "core/text/StringList.h"
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/GuidelineRewrite.h"
@@ -11,6 +10,7 @@
 #include "support/PdfFixture.h"
 #include "support/StandinDistribution.h"
 #include "support/TempDir.h"
+#include "support/UnshowableRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@ using test::StandinTool;
 using test::StandinToolBehaviour;
 using test::TempDir;
 using test::TestData;
+using test::UnshowableRunner;
 
 const std::string Bom = "\xEF\xBB\xBF";
 
@@ -63,26 +64,6 @@ struct Program {
                 }
             }
         }
-        return false;
-    }
-};
-
-// The script runner on the stand-in tools, whose renderings stop on the invoice as the engine's
-// do on an invalid date: the sheets ran, the invoice could not be shown.
-class UnshowableRunner : public runner::TXRechnungValidationHelperJava {
-public:
-    static constexpr const char* Said = "Fehler bei der Transformation: Invalid date \"2024-13-45\"";
-
-private:
-    bool visualizeInvoice(const std::string&, bool, std::string& output, std::string&) override {
-        output = std::string(Said) + "\r\n";
-        setRenderingFailure(runner::RenderingFailure::InvoiceNotShown);
-        return false;
-    }
-    bool visualizeInvoiceAsPdf(const std::string&, bool, std::string& output,
-                               std::unique_ptr<text::ByteBuffer>&) override {
-        output = std::string(Said) + "\r\n";
-        setRenderingFailure(runner::RenderingFailure::InvoiceNotShown);
         return false;
     }
 };

@@ -48,20 +48,23 @@ std::string RenderingFailurePage(RenderingFailure kind) {
            "(Info).</p></body></html>";
 }
 
-std::string RenderingFailureNote(RenderingFailure html, RenderingFailure pdf) {
+std::string RenderingFailureNote(RenderingFailure html, RenderingFailure pdf, bool htmlPartial) {
     if (html == RenderingFailure::InvoiceRefused || pdf == RenderingFailure::InvoiceRefused)
         return "Die Rechnung wird nicht dargestellt: Sie enthält eine Dokumenttyp-Deklaration (DOCTYPE) "
                "oder beginnt nicht mit lesbarem XML; Belegwart stellt solche Dateien aus Sicherheitsgründen "
                "nicht dar.";
     const bool htmlNot = html == RenderingFailure::InvoiceNotShown;
     const bool pdfNot = pdf == RenderingFailure::InvoiceNotShown;
-    if (htmlNot || pdfNot)
-        return std::string("Die Rechnung lässt sich nicht darstellen (") +
-               (htmlNot && pdfNot ? "HTML und PDF"
-                : htmlNot         ? "HTML"
-                                  : "PDF") +
-               "): Die XRechnung-Darstellung ist an ihrem Inhalt gescheitert. Das liegt an der Rechnung, "
-               "nicht an der Installation.";
+    if (htmlNot || pdfNot) {
+        std::string note = std::string("Die Rechnung lässt sich nicht darstellen (") +
+                           (htmlNot && pdfNot ? "HTML und PDF"
+                            : htmlNot         ? "HTML"
+                                              : "PDF") +
+                           "): Die XRechnung-Darstellung ist an ihrem Inhalt gescheitert.";
+        if (htmlNot && htmlPartial)
+            note += " Die Seite „HTML“ zeigt nur, was vor dem Abbruch fertig war.";
+        return note + " Das liegt an der Rechnung, nicht an der Installation.";
+    }
     if (html != RenderingFailure::None || pdf != RenderingFailure::None)
         return "Die Darstellung der Rechnung ist fehlgeschlagen; der Grund steht im Protokoll (Info).";
     return {};

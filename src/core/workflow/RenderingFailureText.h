@@ -17,7 +17,9 @@ std::string RenderingFailureReason(runner::RenderingFailure kind, std::string_vi
 std::string RenderingFailurePage(runner::RenderingFailure kind);
 
 // The report page's sentence on the renderings ("Die Rechnung lässt sich nicht darstellen …");
-// empty when neither failed.
-std::string RenderingFailureNote(runner::RenderingFailure html, runner::RenderingFailure pdf);
+// empty when neither failed. htmlPartial: the HTML tools stopped after writing part of a page,
+// which is shown.
+std::string RenderingFailureNote(runner::RenderingFailure html, runner::RenderingFailure pdf,
+                                 bool htmlPartial = false);
 
 } // namespace belegwart::workflow
