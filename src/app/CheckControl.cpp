@@ -347,12 +347,17 @@ void CheckControl::AddFieldValues(ReportData& report, const QString& invoiceFile
                 if (place.Text() != place.path) {
                     finding.place = Q(place.Text());
                 }
+                finding.term = Q(place.term);
+                finding.invoiceLine = place.invoiceLine;
+                finding.value = Q(report::FieldValueAt(invoice, atLine, place.term, terms));
             }
             continue;
         }
         const auto place = report::MakeReadablePlace(S(finding.xpath), S(finding.text), terms, invoice);
         finding.value = Q(report::FieldValueAt(invoice, S(finding.xpath), place.term, terms));
         finding.place = Q(place.Text());
+        finding.term = Q(place.term);
+        finding.invoiceLine = place.invoiceLine;
     }
 }
 

@@ -24,6 +24,9 @@ struct ReportFinding {
     int line = 0;   // of a syntax finding (0: none)
     int column = 0;
     QString place; // the readable place made with the invoice (line identifier); empty: not made
+    // The business term and invoice line of that place (also for a schema error placed by line).
+    QString term;
+    int invoiceLine = 0;
 
     // What counts: the effective level where the report carries one.
     QString CountedLevel() const { return effectiveLevel.isEmpty() ? level : effectiveLevel; }

@@ -390,21 +390,21 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
         "<rep:message level=\"error\" code=\"BR-X\" xpathLocation=\"/*:Invoice[1]\">Missing "
         "(BT-99).</rep:message>\n"
         "</rep:validationStepResult><rep:validationStepResult id=\"val-xsd\">\n"
-        "<rep:message level=\"error\" code=\"\" lineNumber=\"5\" "
+        "<rep:message level=\"error\" code=\"\" lineNumber=\"6\" "
         "columnNumber=\"30\">cvc-datatype-valid.1.2.1: "
         "'288.7934x' is not a valid value for 'decimal'.</rep:message>\n"
         "</rep:validationStepResult></rep:scenarioMatched>\n"
         "<rep:assessment><rep:reject><rep:explanation/></rep:reject></rep:assessment></rep:report>\n");
     // Two lines; the second's amount has more places than the rendering shows.
-    WriteFile(
-        w.dir / "in/r.xml",
-        "<?xml version=\"1.0\"?>\n<Invoice xmlns=\"" + ubl + "Invoice-2\" xmlns:cac=\"" + ubl +
-            "CommonAggregateComponents-2\" xmlns:cbc=\"" + ubl +
-            "CommonBasicComponents-2\">\n<cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#"
-            "urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>\n"
-            "<cac:InvoiceLine><cbc:LineExtensionAmount>10</cbc:LineExtensionAmount></cac:InvoiceLine>\n"
-            "<cac:InvoiceLine><cbc:LineExtensionAmount>288.7934</cbc:LineExtensionAmount></cac:InvoiceLine>\n"
-            "</Invoice>\n");
+    WriteFile(w.dir / "in/r.xml",
+              "<?xml version=\"1.0\"?>\n<Invoice xmlns=\"" + ubl + "Invoice-2\" xmlns:cac=\"" + ubl +
+                  "CommonAggregateComponents-2\" xmlns:cbc=\"" + ubl +
+                  "CommonBasicComponents-2\">\n<cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#"
+                  "urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>\n"
+                  "<cac:InvoiceLine><cbc:LineExtensionAmount>10</cbc:LineExtensionAmount></cac:InvoiceLine>\n"
+                  "<cac:InvoiceLine>\n<cbc:LineExtensionAmount>288.7934</cbc:LineExtensionAmount></"
+                  "cac:InvoiceLine>\n"
+                  "</Invoice>\n");
     w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
     ASSERT_TRUE(w.runCheck());
     ASSERT_EQ(w->LastReport().findings.size(), 4);
@@ -439,11 +439,10 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
     EXPECT_NE(page.find("<span class=\"value\">Wert in der Rechnung: 288.7934</span></td>"),
               std::string::npos);
     EXPECT_NE(page.find("title=\"/*:Invoice[namespace-uri()='"), std::string::npos);
-    EXPECT_NE(page.find("<td class=\"place\">Rechnungsposition 2"),
-              page.rfind("<td class=\"place\">Rechnungsposition 2"));
-    EXPECT_NE(page.find("<span class=\"original raw-place\">Zeile 5, Spalte 30</span>"), std::string::npos)
+    EXPECT_NE(page.find("<td class=\"place\">Rechnungsposition 2 › Nettobetrag der Rechnungsposition (BT-131)"
+                        "<span class=\"original raw-place\">Zeile 6, Spalte 30</span>"),
+              std::string::npos)
         << page;
-    EXPECT_EQ(page.find("<td class=\"place\">Zeile 5"), std::string::npos) << page;
 
     QSignalSpy shown(w.window.get(), &TFM_Haupt::FindingShown);
     RunScript(w->EdgeBrowser1,
@@ -487,6 +486,12 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
         RunScript(w->EdgeBrowser2,
                   QStringLiteral("document.getElementById('belegwart-hinweis').textContent")),
         QVariant(QStringLiteral("Das Feld BT-99 ist in dieser Darstellung der Rechnung nicht enthalten.")));
+    // A schema error placed by its line marks the field at that line.
+    w->ShowFinding(3);
+    ASSERT_TRUE(WaitUntil([&] { return shown.count() == 4; }));
+    EXPECT_TRUE(shown.back()[0].toBool());
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              QStringLiteral("Feld BT-131 in Rechnungsposition 2 markiert."));
 }
 
 } // namespace
