@@ -12,6 +12,7 @@
 #include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/OwnProfileCheck.h"
 #include "core/workflow/RenderingLimit.h"
+#include "core/workflow/RenderingFailureText.h"
 #include "core/workflow/ReportPageNotes.h"
 #include "core/xml/XmlDocument.h"
 
@@ -200,6 +201,16 @@ void CheckControl::OnCheckFinished() {
     m_layout.ValidatorConfigurationPath = outcome.layout.ValidatorConfigurationPath;
     m_layout.VisualizationLibPath = outcome.layout.VisualizationLibPath;
     m_shown.lastResult = outcome.result;
+    // The renderings end after the page came up: a failure of theirs is said on it.
+    if (m_shown.facts && !outcome.cancelled) {
+        const QString note = Q(workflow::RenderingFailureNote(
+            outcome.result.HtmlFailureKind, outcome.result.PdfFailureKind, !outcome.result.HtmlFallback));
+        if (note != m_shown.context.renderingNote) {
+            m_shown.context.renderingNote = note;
+            WritePage();
+            m_form.Navigate(1, m_shown.url);
+        }
+    }
     if (outcome.error && !m_shown.facts && !m_closing) {
         ShowAborted(outcome);
     }
@@ -262,7 +273,7 @@ void CheckControl::ShowReport(const std::string& url, const workflow::InvoiceTes
     workflow::ReportPageNotes notes;
     workflow::AddVerdictLines(notes, result, result.RuleSetName);
     for (const auto& detail : notes.Details) {
-        context.verdictDetails << Q(detail);
+        context.verdictDetails << VerdictDetail{Q(detail.Text), Q(detail.RawPlace)};
     }
     context.xrechnungLine = Q(workflow::XRechnungVerdictLine(result.RuleSetName, facts.XRechnung));
     context.xrechnungReason = reason.xrechnung;
@@ -323,27 +334,40 @@ void CheckControl::DecisiveChanged() {
 }
 
 void CheckControl::AddFieldValues(ReportData& report, const QString& invoiceFile) {
-    // Read for findings only, and not from very large files: the page must come quickly.
-    constexpr qint64 LargestInvoiceRead = 20 * 1024 * 1024;
-    if (report.findings.isEmpty() || QFileInfo(invoiceFile).size() > LargestInvoiceRead) {
+    // Read for findings only: the page must come quickly.
+    if (report.findings.isEmpty()) {
         return;
     }
-    xml::XmlDocument invoice;
-    try {
-        invoice = xml::XmlDocument::LoadFromFile(QFile::encodeName(invoiceFile).toStdString());
-    } catch (const Error&) {
-        return; // no XML (a PDF without invoice): no values
+    const xml::XmlDocument invoice = workflow::InvoiceForPlaces(QFile::encodeName(invoiceFile).toStdString());
+    if (!invoice) {
+        return; // no XML (a PDF without invoice), or very large: no values
     }
     const report::BusinessTerms& terms = m_form.Terms();
     for (ReportFinding& finding : report.findings) {
+        if (finding.xpath.isEmpty()) {
+            // A schema error has a line and column: the element there names the place.
+            const std::string atLine = report::ElementPathAtLine(invoice, static_cast<long>(finding.line));
+            if (!atLine.empty()) {
+                const auto place = report::MakeReadablePlace(atLine, S(finding.text), terms, invoice);
+                if (place.Text() != place.path) {
+                    finding.place = Q(place.Text());
+                }
+                finding.term = Q(place.term);
+                finding.invoiceLine = place.invoiceLine;
+                finding.value = Q(report::FieldValueAt(invoice, atLine, place.term, terms));
+            }
+            continue;
+        }
         const auto place = report::MakeReadablePlace(S(finding.xpath), S(finding.text), terms, invoice);
         finding.value = Q(report::FieldValueAt(invoice, S(finding.xpath), place.term, terms));
         finding.place = Q(place.Text());
+        finding.term = Q(place.term);
+        finding.invoiceLine = place.invoiceLine;
     }
 }
 
 QString CheckControl::ReadablePlaceOf(const ReportFinding& finding) {
-    if (!finding.place.isEmpty()) {
+    if (!finding.place.isEmpty() || finding.xpath.isEmpty()) {
         return finding.place;
     }
     return Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), m_form.Terms()).Text());

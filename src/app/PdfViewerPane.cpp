@@ -1,7 +1,9 @@
 #include "app/PdfViewerPane.h"
 
+#include "app/GermanFileDialog.h"
 #include "core/Error.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,6 +16,7 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -57,11 +60,38 @@ PdfViewerPane::PdfViewerPane(QWidget* parent)
     connect(m_thumbnails, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { m_view->pageNavigator()->jump(m_thumbnails->row(item), {}, 0); });
 
-    m_attachmentList->setToolTip(tr("Doppelklick speichert die Anlage"));
+    m_attachmentList->setToolTip(tr("Doppelklick öffnet die Anlage; „Speichern …“ legt sie ab"));
     connect(m_attachmentList, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { SaveAttachment(m_attachmentList->row(item)); });
+            [this](QListWidgetItem* item) { OpenAttachment(m_attachmentList->row(item)); });
+    m_attachmentList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* openAction = new QAction(tr("Öffnen"), m_attachmentList);
+    auto* saveAction = new QAction(tr("Speichern unter …"), m_attachmentList);
+    m_attachmentList->addAction(openAction);
+    m_attachmentList->addAction(saveAction);
+    connect(openAction, &QAction::triggered, this,
+            [this] { OpenAttachment(m_attachmentList->currentRow()); });
+    connect(saveAction, &QAction::triggered, this,
+            [this] { SaveAttachment(m_attachmentList->currentRow()); });
+    // The list with its two commands under it.
+    auto* attachments = new QWidget(this);
+    auto* attachmentLayout = new QVBoxLayout(attachments);
+    attachmentLayout->setContentsMargins(0, 0, 0, 0);
+    attachmentLayout->addWidget(m_attachmentList);
+    auto* attachmentButtons = new QHBoxLayout();
+    auto* openButton = new QPushButton(tr("Öffnen"), attachments);
+    openButton->setObjectName(QStringLiteral("AnlageOeffnen"));
+    openButton->setToolTip(tr("Die Anlage mit dem Programm zeigen, das Ihr System für ihre Art vorsieht"));
+    auto* saveButton = new QPushButton(tr("Speichern …"), attachments);
+    saveButton->setObjectName(QStringLiteral("AnlageSpeichern"));
+    connect(openButton, &QPushButton::clicked, this,
+            [this] { OpenAttachment(m_attachmentList->currentRow()); });
+    connect(saveButton, &QPushButton::clicked, this,
+            [this] { SaveAttachment(m_attachmentList->currentRow()); });
+    attachmentButtons->addWidget(openButton);
+    attachmentButtons->addWidget(saveButton);
+    attachmentLayout->addLayout(attachmentButtons);
 
-    m_navigation->addTab(m_attachmentList, tr("Anlagen"));
+    m_navigation->addTab(attachments, tr("Anlagen"));
     m_navigation->addTab(m_bookmarkTree, tr("Lesezeichen"));
     m_navigation->addTab(m_thumbnails, tr("Seiten"));
 
@@ -180,8 +210,10 @@ void PdfViewerPane::LoadFromFile(const QString& file) {
     }
     m_bookmarkTree->expandAll();
     FillThumbnails();
-    m_navigation->setCurrentWidget(m_attachments.empty() ? static_cast<QWidget*>(m_thumbnails)
-                                                         : static_cast<QWidget*>(m_attachmentList));
+    m_navigation->setCurrentIndex(m_attachments.empty() ? m_navigation->indexOf(m_thumbnails) : 0);
+    if (!m_attachments.empty()) {
+        m_attachmentList->setCurrentRow(0);
+    }
     m_view->pageNavigator()->jump(0, {}, 0);
     m_note->clear();
     m_pages->setCurrentWidget(m_pages->widget(0));
@@ -202,36 +234,62 @@ void PdfViewerPane::FillThumbnails() {
     }
 }
 
-void PdfViewerPane::SaveAttachment(int index) {
-    if (index < 0 || index >= static_cast<int>(m_attachments.size())) {
-        return;
+std::optional<QByteArray> PdfViewerPane::AttachmentBytes(int index) {
+    if (index < 0 || index >= static_cast<int>(m_attachments.size()) || !m_reader) {
+        return std::nullopt;
     }
     const auto& attachment = m_attachments[static_cast<std::size_t>(index)];
-    std::vector<std::uint8_t> bytes;
     try {
-        bytes = m_reader->Content(static_cast<std::size_t>(index));
+        const auto bytes = m_reader->Content(static_cast<std::size_t>(index));
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     } catch (const belegwart::pdf::AttachmentTooLargeError&) {
         QMessageBox::warning(this, tr("Belegwart"),
                              tr("Die Anlage „%1“ ist entpackt größer als %2 MB und wird nicht gelesen.")
                                  .arg(QString::fromStdString(attachment.FileName))
                                  .arg(belegwart::pdf::MaxAttachmentBytes / 1'000'000));
-        return;
     } catch (const belegwart::Error& e) {
         QMessageBox::warning(
             this, tr("Belegwart"),
             tr("Die Anlage „%1“ kann nicht gelesen werden:\n%2")
                 .arg(QString::fromStdString(attachment.FileName), QString::fromUtf8(e.what())));
+    }
+    return std::nullopt;
+}
+
+void PdfViewerPane::SetAttachmentHooks(AttachmentOpener::Hooks hooks) {
+    m_opener = std::make_unique<AttachmentOpener>(std::move(hooks));
+}
+
+QString PdfViewerPane::OpenAttachment(int index) {
+    const auto bytes = AttachmentBytes(index);
+    if (!bytes) {
+        return {};
+    }
+    if (!m_opener) {
+        m_opener = std::make_unique<AttachmentOpener>(AttachmentOpener::Defaults(this));
+    }
+    return m_opener->Open(QString::fromStdString(m_attachments[static_cast<std::size_t>(index)].FileName),
+                          *bytes);
+}
+
+void PdfViewerPane::SaveAttachment(int index) {
+    const auto bytes = AttachmentBytes(index);
+    if (!bytes) {
         return;
     }
+    const auto& attachment = m_attachments[static_cast<std::size_t>(index)];
     const QString name = QFileInfo(QString::fromStdString(attachment.FileName)).fileName();
-    const QString target = QFileDialog::getSaveFileName(this, tr("Anlage speichern"), name);
-    if (target.isEmpty()) {
+    QFileDialog dialog(this, tr("Anlage speichern"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    ShowDatesInGerman(dialog);
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
+    const QString target = dialog.selectedFiles().constFirst();
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size())) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*bytes) != bytes->size()) {
         QMessageBox::warning(this, tr("Belegwart"),
                              tr("Die Anlage kann nicht gespeichert werden:\n%1").arg(out.errorString()));
     }

@@ -1,14 +1,17 @@
 #pragma once
 // The page "Pdf Original": a PDF view with a navigation pane that lists the document's file
 // attachments (read with qpdf, in the order the PDF stores them), its bookmarks and page
-// thumbnails. An attachment is unpacked only when the user saves it, within the size limit.
+// thumbnails. An attachment is unpacked only when the user opens or saves it, within the size
+// limit; opening shows it with the desktop's program for its kind (AttachmentOpener).
 
+#include "app/AttachmentOpening.h"
 #include "core/pdf/PdfAttachments.h"
 
 #include <QPdfDocument>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -49,9 +52,18 @@ public:
     QListWidget* ThumbnailList() const { return m_thumbnails; }
     QTreeView* BookmarkTree() const { return m_bookmarkTree; }
 
+    // The attachment at index (in the list's order) opened or saved as the user would. Open
+    // returns the file it handed to the desktop, empty when none.
+    QString OpenAttachment(int index);
+    void SaveAttachment(int index);
+    // How opening asks, tells and opens (default: dialogs over the pane and QDesktopServices).
+    void SetAttachmentHooks(AttachmentOpener::Hooks hooks);
+
 private:
     void FillThumbnails();
-    void SaveAttachment(int index);
+    // The attachment's bytes, unpacked within the limit; nothing (with a message) when they
+    // cannot be read.
+    std::optional<QByteArray> AttachmentBytes(int index);
 
     std::unique_ptr<QPdfDocument> m_document;
     QPdfView* m_view;
@@ -65,4 +77,5 @@ private:
     std::unique_ptr<belegwart::pdf::PdfAttachmentReader> m_reader;
     std::vector<belegwart::pdf::PdfAttachment> m_attachments; // names and roles, no contents
     QString m_file;
+    std::unique_ptr<AttachmentOpener> m_opener;
 };

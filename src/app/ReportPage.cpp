@@ -1,5 +1,6 @@
 #include "app/ReportPage.h"
 
+#include "core/report/ReadablePlace.h"
 #include "core/report/RuleMessages.h"
 #include "core/workflow/BottomLineText.h"
 
@@ -185,8 +186,10 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
         QStringLiteral(
             "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"UTF-8\"><title>Prüfbericht %1</title>\n"
             "<style>\n"
-            "body { font-family: 'DejaVu Sans', sans-serif; margin: 1.5em; color: #222; }\n"
-            "h1 { font-size: 1.5em; margin-bottom: 0.3em; }\n"
+            "body { font-family: 'DejaVu Sans', sans-serif; margin: 0.8em 1.2em; color: #222; }\n"
+            "h1 { font-size: 1.4em; margin: 0.2em 0; }\n"
+            "h2 { font-size: 1.2em; margin: 0.8em 0 0.3em 0; }\n"
+            "p { margin: 0.35em 0; }\n"
             "table { border-collapse: collapse; margin-top: 1em; }\n"
             "th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; text-align: left; vertical-align: top; "
             "}\n"
@@ -205,15 +208,20 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             ".verdict-line { font-weight: bold; margin: 0.3em 0; }\n"
             ".xrechnung { margin-top: 0.8em; }\n"
             ".verdict-details { margin: 0.2em 0 0.6em 0; padding-left: 1.4em; font-size: 0.9em; }\n"
-            ".value { font-family: 'DejaVu Sans Mono', monospace; color: #444; }\n"
+            ".value { display: block; margin-top: 0.2em; font-family: 'DejaVu Sans Mono', monospace; color: "
+            "#444; }\n"
             ".next { font-weight: bold; margin: 0.6em 0; }\n"
             ".ruleset { margin: 0.3em 0; }\n"
             ".disagree { margin: 0.3em 0; color: #8a5a00; }\n"
+            ".rendering { margin: 0.4em 0; color: #8a5a00; }\n"
             "td.level-error { color: #8b0000; font-weight: bold; }\n"
             "td.level-warning { color: #8a5a00; }\n"
             "tr.finding { cursor: pointer; }\n"
             "tr.finding:hover { background: #eef4fb; }\n"
             "td.place { font-size: 0.9em; }\n"
+            // A rule id is one token; a raw path may break anywhere rather than widen the table.
+            "td.rule { white-space: nowrap; }\n"
+            ".raw-place { overflow-wrap: anywhere; color: #666; }\n"
             ".original { display: block; font-size: 0.85em; color: #555; margin-top: 0.2em; }\n"
             ".hint { color: #555; font-size: 0.9em; }\n"
             "@media print { tr.finding:hover { background: none; } .hint { display: none; } }\n"
@@ -236,6 +244,7 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
     for (const QString& line : context.notes) {
         paragraph("reason", line);
     }
+    paragraph("rendering", context.renderingNote);
     if (!context.verdictGiven || bottom.Kind == wf::BottomLineKind::NoInvoice) {
         html += QStringLiteral("<table>\n<tr><th>Datei</th><td>%1</td></tr>\n</table>\n</body></html>\n")
                     .arg(Esc(context.fileName));
@@ -244,8 +253,13 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
     paragraph("verdict-line", context.ownVerdictLine);
     if (!context.verdictDetails.isEmpty()) {
         html += QStringLiteral("<ul class=\"verdict-details\">\n");
-        for (const QString& detail : context.verdictDetails) {
-            html += QStringLiteral("<li>%1</li>\n").arg(Esc(detail));
+        for (const VerdictDetail& detail : context.verdictDetails) {
+            html += QStringLiteral("<li>%1").arg(Esc(detail.text));
+            if (!detail.rawPlace.isEmpty()) {
+                html +=
+                    QStringLiteral("<span class=\"original raw-place\">%1</span>").arg(Esc(detail.rawPlace));
+            }
+            html += QStringLiteral("</li>\n");
         }
         html += QStringLiteral("</ul>\n");
     }
@@ -256,30 +270,15 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
     paragraph("reason", context.versionNote);
     paragraph("disagree", context.ruleSetDisagreement);
     html += QStringLiteral("</div>\n");
-    html += QStringLiteral("<table>\n<tr><th>Datei</th><td>%1</td></tr>\n").arg(Esc(context.fileName));
-    if (!context.invoiceNumber.isEmpty()) {
-        html +=
-            QStringLiteral("<tr><th>Rechnungsnummer</th><td>%1</td></tr>\n").arg(Esc(context.invoiceNumber));
-    }
-    html += QStringLiteral("<tr><th>Prüfszenario</th><td>%1</td></tr>\n")
-                .arg(report.scenario.isEmpty() ? QStringLiteral("Kein Prüfszenario passt zu diesem Dokument.")
-                                               : Esc(report.scenario));
-    html += QStringLiteral("<tr><th>Prüfzeitpunkt</th><td>%1</td></tr>\n")
-                .arg(Esc(GermanDateTime(report.timestamp)));
+    // The findings first: they are what the reader acts on; the file's data follow.
     const auto counted = [&report](const char* level, const char* one, const char* many) {
         const int count = report.Count(QLatin1String(level));
         return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
     };
-    html += QStringLiteral("<tr><th>Befunde</th><td>%1, %2, %3</td></tr>\n</table>\n")
-                .arg(counted("error", "Fehler", "Fehler"), counted("warning", "Warnung", "Warnungen"),
-                     counted("information", "Information", "Informationen"));
-    if (!report.checks.isEmpty()) {
-        html += QStringLiteral("<h2>Angewandte Prüfungen</h2>\n<ul>\n");
-        for (const auto& check : report.checks) {
-            html += QStringLiteral("<li>%1</li>\n").arg(Esc(check));
-        }
-        html += QStringLiteral("</ul>\n");
-    }
+    const QString counts =
+        QStringLiteral("%1, %2, %3")
+            .arg(counted("error", "Fehler", "Fehler"), counted("warning", "Warnung", "Warnungen"),
+                 counted("information", "Information", "Informationen"));
     html += QStringLiteral("<h2>Befunde</h2>\n");
     if (report.findings.isEmpty()) {
         html += QStringLiteral("<p>Keine Befunde.</p>\n");
@@ -293,30 +292,54 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             if (!f.effectiveLevel.isEmpty() && LevelName(f.effectiveLevel) != LevelName(f.level)) {
                 level += QStringLiteral(" (Regel: %1)").arg(LevelName(f.level));
             }
-            QString place;
-            if (!f.xpath.isEmpty()) {
-                place = context.readablePlace ? context.readablePlace(f) : QString();
-                if (place.isEmpty()) {
-                    place = f.xpath;
-                }
-            } else if (f.line > 0) {
-                place = QStringLiteral("Zeile %1, Spalte %2").arg(f.line).arg(f.column);
+            // The readable place first, the validator's own (path or line) smaller under it.
+            const QString raw =
+                !f.xpath.isEmpty()
+                    ? QString::fromStdString(belegwart::report::SimplifyXPath(f.xpath.toStdString()))
+                : f.line > 0 ? QStringLiteral("Zeile %1, Spalte %2").arg(f.line).arg(f.column)
+                             : QString();
+            QString readable = context.readablePlace ? context.readablePlace(f) : QString();
+            if (readable == raw) {
+                readable.clear();
             }
-            place = Esc(place);
+            QString place = Esc(readable.isEmpty() ? raw : readable);
+            if (!readable.isEmpty() && !raw.isEmpty()) {
+                place += QStringLiteral("<span class=\"original raw-place\">%1</span>").arg(Esc(raw));
+            }
             if (!f.value.isEmpty()) {
                 // As written: the rendering may round or format it.
-                place += QStringLiteral("<br><span class=\"value\">Wert in der Rechnung: %1</span>")
-                             .arg(Esc(f.value));
+                place +=
+                    QStringLiteral("<span class=\"value\">Wert in der Rechnung: %1</span>").arg(Esc(f.value));
             }
             html +=
-                QStringLiteral("<tr class=\"finding\" data-index=\"%1\" title=\"%2\" "
-                               "onclick=\"location.href='https://befund.belegwart.invalid/%1'\">"
-                               "<td>%3</td><td class=\"level-%4\">%5</td><td class=\"place\">%6</td>"
-                               "<td>%7</td></tr>\n")
+                QStringLiteral(
+                    "<tr class=\"finding\" data-index=\"%1\" title=\"%2\" "
+                    "onclick=\"location.href='https://befund.belegwart.invalid/%1'\">"
+                    "<td class=\"rule\">%3</td><td class=\"level-%4\">%5</td><td class=\"place\">%6</td>"
+                    "<td>%7</td></tr>\n")
                     .arg(i)
                     .arg(Esc(f.xpath), Esc(f.code), Esc(f.CountedLevel()), Esc(level), place, MessageCell(f));
         }
         html += QStringLiteral("</table>\n");
+    }
+    html += QStringLiteral("<h2>Geprüfte Datei</h2>\n<table>\n<tr><th>Datei</th><td>%1</td></tr>\n")
+                .arg(Esc(context.fileName));
+    if (!context.invoiceNumber.isEmpty()) {
+        html +=
+            QStringLiteral("<tr><th>Rechnungsnummer</th><td>%1</td></tr>\n").arg(Esc(context.invoiceNumber));
+    }
+    html += QStringLiteral("<tr><th>Prüfszenario</th><td>%1</td></tr>\n")
+                .arg(report.scenario.isEmpty() ? QStringLiteral("Kein Prüfszenario passt zu diesem Dokument.")
+                                               : Esc(report.scenario));
+    html += QStringLiteral("<tr><th>Prüfzeitpunkt</th><td>%1</td></tr>\n")
+                .arg(Esc(GermanDateTime(report.timestamp)));
+    html += QStringLiteral("<tr><th>Befunde</th><td>%1</td></tr>\n</table>\n").arg(counts);
+    if (!report.checks.isEmpty()) {
+        html += QStringLiteral("<h2>Angewandte Prüfungen</h2>\n<ul>\n");
+        for (const auto& check : report.checks) {
+            html += QStringLiteral("<li>%1</li>\n").arg(Esc(check));
+        }
+        html += QStringLiteral("</ul>\n");
     }
     html += QStringLiteral("</body></html>\n");
     return html;

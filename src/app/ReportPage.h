@@ -24,6 +24,9 @@ struct ReportFinding {
     int line = 0;   // of a syntax finding (0: none)
     int column = 0;
     QString place; // the readable place made with the invoice (line identifier); empty: not made
+    // The business term and invoice line of that place (also for a schema error placed by line).
+    QString term;
+    int invoiceLine = 0;
 
     // What counts: the effective level where the report carries one.
     QString CountedLevel() const { return effectiveLevel.isEmpty() ? level : effectiveLevel; }
@@ -41,6 +44,13 @@ struct ReportData {
     int Count(const QString& level) const;
 };
 
+// A finding of the own standard under its verdict; the raw place, when there is a readable one
+// in the text, goes under it, smaller.
+struct VerdictDetail {
+    QString text;
+    QString rawPlace;
+};
+
 struct ReportPageContext {
     belegwart::workflow::BottomLine bottom;
     // False when the tools gave no verdict or the run stopped before one: the page then holds
@@ -48,14 +58,16 @@ struct ReportPageContext {
     bool verdictGiven = true;
     QString fileName;
     QString invoiceNumber;
-    QStringList notes;          // what the file is and what of it was checked
-    QString ownVerdictLine;     // by the invoice's own standard; empty: it has none
-    QStringList verdictDetails; // the own standard's findings under it
-    QString xrechnungLine;      // the XRechnung rules' verdict, for public-sector receivers
-    QString xrechnungReason;    // why that verdict ("Grund: …")
+    QStringList notes;                   // what the file is and what of it was checked
+    QString ownVerdictLine;              // by the invoice's own standard; empty: it has none
+    QList<VerdictDetail> verdictDetails; // the own standard's findings under it
+    QString xrechnungLine;               // the XRechnung rules' verdict, for public-sector receivers
+    QString xrechnungReason;             // why that verdict ("Grund: …")
     QString ruleSetLine;
     QString versionNote; // an XRechnung version without installed rules
     QString ruleSetDisagreement;
+    // Why the invoice has no rendering, when it has none; empty: both rendered (or not yet known).
+    QString renderingNote;
     // Readable place of a finding; empty: the raw XPath is shown.
     std::function<QString(const ReportFinding&)> readablePlace;
 };

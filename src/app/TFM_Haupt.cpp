@@ -274,6 +274,14 @@ void TFM_Haupt::CreateControls() {
 
     dxPDFViewer1 = new PdfViewerPane(TabSheet5);
     dxPDFViewer1->setObjectName(QStringLiteral("dxPDFViewer1"));
+    // An attachment opens through the window's hooks, as every other outside contact does.
+    dxPDFViewer1->SetAttachmentHooks(
+        {[this](const QString& file) {
+             m_hooks.openUrl(QUrl::fromLocalFile(file).toString());
+             return true;
+         },
+         [this](const QString& question) { return m_hooks.askQuestion(this, question); },
+         [this](const QString& message) { m_hooks.showMessage(this, message); }});
     auto* pdfLayout = new QVBoxLayout(TabSheet5);
     pdfLayout->setContentsMargins(0, 0, 0, 0);
     pdfLayout->addWidget(dxPDFViewer1);
@@ -467,15 +475,35 @@ void TFM_Haupt::showEvent(QShowEvent* event) {
 
 bool TFM_Haupt::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
-        // Panel1 aligned to the top; PageControl1 anchored to all four sides.
-        const QSize size = centralWidget()->size();
-        Panel1->setGeometry(0, 0, size.width(), 153);
-        PageControl1->setGeometry(8, 184, std::max(0, size.width() - 16), std::max(0, size.height() - 192));
+        ArrangeControls(centralWidget()->size());
     } else if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         Guarded([this] { Image1Click(Image1); });
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TFM_Haupt::ArrangeControls(const QSize& size) {
+    // The designed places need 184 px above the pages; on a low screen (1024 × 768) the same
+    // controls close up, so that the report's findings are not pushed below the fold.
+    const bool compact = size.height() < CompactBelowHeight;
+    const int top = compact ? 84 : 153;
+    Panel1->setGeometry(0, 0, size.width(), top);
+    Image1->setGeometry(compact ? QRect(8, 6, 122, 72) : QRect(24, 16, 178, 105));
+    rbVersion->setGeometry(compact ? QRect(140, 2, 230, 50) : QRect(208, 35, 193, 86));
+    static_cast<QBoxLayout*>(rbVersion->layout())
+        ->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    DecisiveLabel->setGeometry(compact ? QRect(144, 56, 76, 22) : QRect(212, 126, 76, 22));
+    cbDecisive->setGeometry(compact ? QRect(222, 55, 270, 24) : QRect(290, 125, 270, 24));
+    ProgressBar1->setGeometry(compact ? QRect(730, 12, 121, 17) : QRect(552, 72, 121, 17));
+    ButtonCancel->setGeometry(compact ? QRect(730, 34, 121, 25) : QRect(552, 94, 121, 25));
+    const int pagesTop = compact ? top + 4 : 184;
+    PageControl1->setGeometry(8, pagesTop, std::max(0, size.width() - 16),
+                              std::max(0, size.height() - pagesTop - 8));
+}
+
+bool TFM_Haupt::Compact() const {
+    return Panel1->height() < 153;
 }
 
 void TFM_Haupt::Guarded(const std::function<void()>& handler) {

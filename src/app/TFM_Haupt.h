@@ -107,6 +107,10 @@ public:
         m_checks->SetRunnerFactory(std::move(factory));
     }
     const belegwart::workflow::FolderLayout& Layout() const { return m_layout; }
+    // Below this height of the window's client area the controls above the pages close up.
+    static constexpr int CompactBelowHeight = 720;
+    // True while they are closed up.
+    bool Compact() const;
     // The executable path the layout is composed from.
     const QString& ExecutablePath() const { return m_executablePath; }
 
@@ -199,6 +203,8 @@ protected:
 
 private:
     void CreateControls();
+    // Places the controls above the pages and the pages for a client area of this size.
+    void ArrangeControls(const QSize& size);
     QWidget* CreateBrowserPage(QWidget* page, QWidget*& panel, QPushButton*& printButton);
     QWebEngineView* BrowserAt(int index) const;
     // The one error display: runs a handler and shows what it throws in a German message box.

@@ -166,8 +166,14 @@ void TFM_Haupt::ShowFinding(int index) {
         return;
     }
     const ReportFinding& finding = report.findings[index];
-    const FieldTarget target =
-        FieldTargetOf(finding, Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).term));
+    // The place made with the invoice knows more (a schema error's field by its line).
+    FieldTarget target = FieldTargetOf(
+        finding, !finding.term.isEmpty()
+                     ? finding.term
+                     : Q(report::MakeReadablePlace(S(finding.xpath), S(finding.text), Terms()).term));
+    if (target.line == 0) {
+        target.line = finding.invoiceLine;
+    }
     // F1 then opens the field description at this finding's field.
     m_findingTerm = target.terms.isEmpty() ? QString() : target.terms.front();
     if (target.terms.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "app/WindowHooks.h"
 
+#include "app/GermanFileDialog.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,6 +31,7 @@ WindowHooks WindowHooks::Defaults() {
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilter(filter);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        ShowDatesInGerman(dialog);
         // A folder to start in, with the name field left empty.
         if (QFileInfo(initialName).isDir()) {
             dialog.setDirectory(initialName);
@@ -59,6 +62,7 @@ WindowHooks WindowHooks::Defaults() {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(filter);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        ShowDatesInGerman(dialog);
         dialog.selectFile(suggestedName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;

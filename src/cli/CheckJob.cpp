@@ -123,9 +123,13 @@ int ExitStatusOf(const workflow::CheckOutcome& outcome) {
         break;
     }
     // A verdict whose renderings or kept results are missing is no complete answer; renderings
-    // left out for the invoice's size are a limit the line names, the verdict is whole.
-    const bool renderingFailed =
-        !outcome.RenderingTooLarge && (!outcome.HtmlFailure.empty() || !outcome.PdfFailure.empty());
+    // left out for the invoice's size are a limit the line names, and a rendering the invoice
+    // could not be shown in is the invoice's fault, said on its line: the verdict is whole.
+    const auto missing = [](const std::string& failure, runner::RenderingFailure kind) {
+        return !failure.empty() && !runner::LiesWithInvoice(kind);
+    };
+    const bool renderingFailed = !outcome.RenderingTooLarge && (missing(outcome.HtmlFailure, outcome.HtmlFailureKind) ||
+                                                                missing(outcome.PdfFailure, outcome.PdfFailureKind));
     if (outcome.KeepFailed || renderingFailed)
         status = WorseExit(status, ExitImpossible);
     return status;

@@ -65,7 +65,8 @@ constexpr const char* kExitStatus =
     "E-Rechnung ist; 3, wenn eine keine E-Rechnung oder keine Rechnung ist; 1, wenn eine eine ungültige "
     "E-Rechnung ist; 4, wenn eine nicht geprüft werden konnte oder ihre Ergebnisse (Darstellungen, --out, "
     "--html) nicht geschrieben werden konnten (auch ein Ordner ohne prüfbare Datei oder einer, der nicht "
-    "gelesen werden kann). Rangfolge: 4 vor 1 vor 3 vor 0. 2 bei falschem Aufruf oder fehlender "
+    "gelesen werden kann); eine Rechnung, die sich wegen ihres Inhalts nicht darstellen lässt, behält ihr "
+    "Urteil. Rangfolge: 4 vor 1 vor 3 vor 0. 2 bei falschem Aufruf oder fehlender "
     "Werkzeug-Distribution, bei einer Ausgabe (--out, --html), die Eingaben träfe, und bei einer "
     "zeilenweisen Dateiliste mit NUL-Zeichen. Kann die Ausgabe nicht geschrieben werden (auch die von "
     "--help), ist er 1. Mit --only-version: 0, wenn jede Datei gelesen wurde, sonst 1";

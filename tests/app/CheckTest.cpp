@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -388,21 +389,25 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
         "named.</rep:message>\n"
         "<rep:message level=\"error\" code=\"BR-X\" xpathLocation=\"/*:Invoice[1]\">Missing "
         "(BT-99).</rep:message>\n"
+        "</rep:validationStepResult><rep:validationStepResult id=\"val-xsd\">\n"
+        "<rep:message level=\"error\" code=\"\" lineNumber=\"6\" "
+        "columnNumber=\"30\">cvc-datatype-valid.1.2.1: "
+        "'288.7934x' is not a valid value for 'decimal'.</rep:message>\n"
         "</rep:validationStepResult></rep:scenarioMatched>\n"
         "<rep:assessment><rep:reject><rep:explanation/></rep:reject></rep:assessment></rep:report>\n");
     // Two lines; the second's amount has more places than the rendering shows.
-    WriteFile(
-        w.dir / "in/r.xml",
-        "<?xml version=\"1.0\"?>\n<Invoice xmlns=\"" + ubl + "Invoice-2\" xmlns:cac=\"" + ubl +
-            "CommonAggregateComponents-2\" xmlns:cbc=\"" + ubl +
-            "CommonBasicComponents-2\">\n<cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#"
-            "urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>\n"
-            "<cac:InvoiceLine><cbc:LineExtensionAmount>10</cbc:LineExtensionAmount></cac:InvoiceLine>\n"
-            "<cac:InvoiceLine><cbc:LineExtensionAmount>288.7934</cbc:LineExtensionAmount></cac:InvoiceLine>\n"
-            "</Invoice>\n");
+    WriteFile(w.dir / "in/r.xml",
+              "<?xml version=\"1.0\"?>\n<Invoice xmlns=\"" + ubl + "Invoice-2\" xmlns:cac=\"" + ubl +
+                  "CommonAggregateComponents-2\" xmlns:cbc=\"" + ubl +
+                  "CommonBasicComponents-2\">\n<cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#"
+                  "urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>\n"
+                  "<cac:InvoiceLine><cbc:LineExtensionAmount>10</cbc:LineExtensionAmount></cac:InvoiceLine>\n"
+                  "<cac:InvoiceLine>\n<cbc:LineExtensionAmount>288.7934</cbc:LineExtensionAmount></"
+                  "cac:InvoiceLine>\n"
+                  "</Invoice>\n");
     w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
     ASSERT_TRUE(w.runCheck());
-    ASSERT_EQ(w->LastReport().findings.size(), 3);
+    ASSERT_EQ(w->LastReport().findings.size(), 4);
 
     // A rendering in the form of the visualisation: parts behind tab buttons, lines titled BT-126.
     WriteFile(
@@ -423,15 +428,21 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
     w->Navigate(2, belegwart::workflow::FileUrlFromPath(w.work() / "content2.html"));
     ASSERT_TRUE(loaded.wait(20000));
     ASSERT_TRUE(PageShows(w->EdgeBrowser1, QStringLiteral("BR-CO-10")));
-    // A readable place, the XPath as the row's tooltip.
+    // A readable place first, the path smaller under it, the XPath as the row's tooltip; a schema error's
+    // line and column name the element there the same way.
     const std::string page = ReadFile(w.work() / "content.html");
     EXPECT_NE(
-        page.find(
-            "<td class=\"place\">Rechnungsposition 2 › Nettobetrag der Rechnungsposition (BT-131)<br><span "
-            "class=\"value\">Wert in der Rechnung: 288.7934</span></td>"),
+        page.find("<td class=\"place\">Rechnungsposition 2 › Nettobetrag der Rechnungsposition (BT-131)"
+                  "<span class=\"original raw-place\">Invoice/InvoiceLine[2]/LineExtensionAmount</span>"),
         std::string::npos)
         << page;
+    EXPECT_NE(page.find("<span class=\"value\">Wert in der Rechnung: 288.7934</span></td>"),
+              std::string::npos);
     EXPECT_NE(page.find("title=\"/*:Invoice[namespace-uri()='"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"place\">Rechnungsposition 2 › Nettobetrag der Rechnungsposition (BT-131)"
+                        "<span class=\"original raw-place\">Zeile 6, Spalte 30</span>"),
+              std::string::npos)
+        << page;
 
     QSignalSpy shown(w.window.get(), &TFM_Haupt::FindingShown);
     RunScript(w->EdgeBrowser1,
@@ -446,6 +457,15 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
               QVariant(QStringLiteral("divShow")));
     EXPECT_EQ(w->statusBar()->currentMessage(),
               QStringLiteral("Feld BT-131 in Rechnungsposition 2 markiert."));
+    // F1 then opens the field description at the clicked finding's field.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    QTest::keyClick(w.window.get(), Qt::Key_F1);
+    auto* description = w->findChild<QTextBrowser*>(QStringLiteral("Feldbeschreibung"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_TRUE(description->isVisible());
+    EXPECT_EQ(description->textCursor().selectedText(), QStringLiteral("BT-131"));
+    description->window()->close();
 
     w->PageControl1->setCurrentIndex(0);
     w->ShowFinding(1);
@@ -466,6 +486,12 @@ TEST(Findings, AClickOnAFindingMarksItsFieldInTheHtmlPage) {
         RunScript(w->EdgeBrowser2,
                   QStringLiteral("document.getElementById('belegwart-hinweis').textContent")),
         QVariant(QStringLiteral("Das Feld BT-99 ist in dieser Darstellung der Rechnung nicht enthalten.")));
+    // A schema error placed by its line marks the field at that line.
+    w->ShowFinding(3);
+    ASSERT_TRUE(WaitUntil([&] { return shown.count() == 4; }));
+    EXPECT_TRUE(shown.back()[0].toBool());
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              QStringLiteral("Feld BT-131 in Rechnungsposition 2 markiert."));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Everyday handling of the window: a file from the command line, drops, recent files and
 // settings, German dialogs, saving the report, the file filter, the report page's words.
 
+#include "app/GermanFileDialog.h"
 #include "app/ReportPage.h"
 #include "app/Startup.h"
 #include "app/TFM_Haupt.h"
@@ -15,13 +16,17 @@
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -142,6 +147,31 @@ TEST(Everyday, QtDialogsSpeakGerman) {
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Öffnen"));
+}
+
+// Qt's file dialog dates its files by the system's locale; the window's dialogs date them in German
+// however the system is set up ("C" here).
+TEST(Everyday, TheFileDialogDatesItsFilesInGerman) {
+    TempDir dir;
+    WriteFile(dir / "rechnung.xml", "<Invoice/>");
+    QFile file(QString::fromStdString((dir / "rechnung.xml").string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(9, 30)), QFileDevice::FileModificationTime));
+    file.close();
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    ShowDatesInGerman(dialog);
+    dialog.setDirectory(QString::fromStdString(dir.path().string()));
+    auto* model = GermanDateModel(dialog);
+    ASSERT_NE(model, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(model->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex name = files->index(QString::fromStdString((dir / "rechnung.xml").string()));
+    ASSERT_TRUE(name.isValid());
+    QTRY_VERIFY(files->lastModified(name).isValid());
+    const QString date = model->mapFromSource(name.siblingAtColumn(3)).data().toString();
+    EXPECT_EQ(date, QStringLiteral("14.12.26 09:30"));
 }
 
 TEST(Everyday, TheReportIsSavedAsHtmlAndAsPdfWithText) {

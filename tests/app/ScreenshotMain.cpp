@@ -119,8 +119,9 @@ int main(int argc, char* argv[]) {
     }
     // The findings of the report page, and the field of the first finding that names one.
     window.PageControl1->setCurrentIndex(0);
-    window.EdgeBrowser1->page()->runJavaScript(QStringLiteral(
-        "var h = document.querySelectorAll('h2'); if (h.length) h[h.length - 1].scrollIntoView();"));
+    window.EdgeBrowser1->page()->runJavaScript(
+        QStringLiteral("var h = [...document.querySelectorAll('h2')].find(e => e.textContent == 'Befunde');"
+                       " if (h) h.scrollIntoView();"));
     Wait(1500);
     window.grab().save(base + QStringLiteral("-findings.png"));
     std::printf("%s\n", (base + QStringLiteral("-findings.png")).toLocal8Bit().constData());

@@ -5,12 +5,14 @@
 
 #include "support/StandinDistribution.h"
 #include "support/TempDir.h"
+#include "support/UnshowableRunner.h"
 
 #include "WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,6 +41,10 @@ using namespace windowtest;
 
 TEST(Window, ControlsCaptionsAndPlaces) {
     Window w;
+    // The designed places hold where the window has room for them.
+    w->resize(1200, 900);
+    w->show();
+    QTRY_VERIFY(!w->Compact());
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Belegwart")));
     EXPECT_EQ(FM_Haupt, w.window.get());
     const struct {
@@ -78,10 +84,49 @@ TEST(Window, ControlsCaptionsAndPlaces) {
     EXPECT_TRUE(w->TabSheet3->isAncestorOf(w->EdgeBrowser3));
 
     // The page control grows with the window.
-    w->resize(1200, 900);
-    w->show();
+    w->resize(1300, 950);
     QTRY_COMPARE(w->PageControl1->geometry(),
                  QRect(8, 184, w->centralWidget()->width() - 16, w->centralWidget()->height() - 192));
+}
+
+// On a 1024 × 768 screen the window (50 px short of it on each side) keeps every control and
+// caption above the pages, closed up so that the pages start under 90 px from the top; with room
+// again, the designed places return.
+TEST(Window, AtTenTwentyFourBySevenSixtyEightTheControlsCloseUp) {
+    Window w;
+    w->resize(924, 668);
+    w->show();
+    QTRY_VERIFY(w->Compact());
+    EXPECT_LE(w->PageControl1->y(), 90);
+    EXPECT_EQ(w->rbVersion->title(), QStringLiteral("Zu prüfende E-Rechnungversion"));
+    const QList<QWidget*> shown = {w->Image1, w->rbVersion, w->DecisiveLabel, w->cbDecisive,
+                                   static_cast<QWidget*>(w->SpeedButton1)};
+    for (QWidget* control : shown) {
+        EXPECT_TRUE(control->isVisibleTo(w.window.get())) << control->metaObject()->className();
+        EXPECT_TRUE(w->Panel1->rect().contains(control->geometry())) << control->metaObject()->className();
+        for (QWidget* other : shown) {
+            if (other != control) {
+                EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                    << control->metaObject()->className() << " " << other->metaObject()->className();
+            }
+        }
+    }
+    // Both rule sets stay in sight, side by side inside their group.
+    for (int id : {0, 1}) {
+        QWidget* radio = w->rbVersionButtons->button(id);
+        EXPECT_TRUE(w->rbVersion->rect().contains(radio->geometry())) << id;
+    }
+    // The progress and the cancel button of a check stay clear of the test command.
+    for (QWidget* control :
+         {static_cast<QWidget*>(w->ProgressBar1), static_cast<QWidget*>(w->ButtonCancel)}) {
+        EXPECT_FALSE(control->geometry().intersects(w->SpeedButton1->geometry()));
+        EXPECT_LE(control->geometry().right(), w->Panel1->width());
+    }
+
+    w->resize(1200, 900);
+    QTRY_VERIFY(!w->Compact());
+    EXPECT_EQ(w->Image1->geometry(), QRect(24, 16, 178, 105));
+    EXPECT_EQ(w->PageControl1->y(), 184);
 }
 
 TEST(Window, StartUpOffersOneCommandFromTheThreeToolFiles) {
@@ -344,6 +389,30 @@ TEST(Window, FailingToolsShowTheFallbackPages) {
 } // namespace
 
 namespace {
+
+// An invoice the sheets stopped on: the report page says so at its top as the invoice's fault,
+// and the HTML page says it in place of the rendering, never sending the user to the installation.
+TEST(Window, ARenderingTheInvoiceStoppedIsSaidAsTheInvoicesFault) {
+    Window w;
+    w->SetRunnerFactory([] { return std::make_shared<belegwart::test::UnshowableRunner>(); });
+    WriteFile(
+        w.dir / "in/r.xml",
+        "<?xml version=\"1.0\"?><Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"/>");
+    w.chosen = QString::fromStdString((w.dir / "in/r.xml").string());
+    w->show();
+    ASSERT_TRUE(w.runCheck());
+    EXPECT_EQ(w->LastRunResult().HtmlFailureKind, belegwart::runner::RenderingFailure::InvoiceNotShown);
+    EXPECT_TRUE(
+        PageShows(w->EdgeBrowser1, QStringLiteral("Die Rechnung lässt sich nicht darstellen (HTML und "
+                                                  "PDF)")));
+    EXPECT_NE(
+        ReadFile(w.work() / "content.html").find("Das liegt an der Rechnung, nicht an der Installation."),
+        std::string::npos);
+    EXPECT_TRUE(PageShows(w->EdgeBrowser2, QStringLiteral("Diese Rechnung lässt sich nicht darstellen")));
+    EXPECT_EQ(ReadFile(w.work() / "content2.html").find("Read.Me"), std::string::npos);
+    EXPECT_TRUE(w->Memo3->toPlainText().contains(QStringLiteral("Meldung der Darstellung: ") +
+                                                 QLatin1String(belegwart::test::UnshowableRunner::Said)));
+}
 
 TEST(Window, PrintOnThePdfPage) {
     Window w;

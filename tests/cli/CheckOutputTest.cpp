@@ -183,6 +183,32 @@ TEST(CheckOutput, TwoVerdictsOfAZugferdInvoice) {
     EXPECT_NE(FormatJsonLine(outcome).find("\"reason\":\"Kein Prüfszenario\""), std::string::npos);
 }
 
+// A rendering that is missing leaves the answer incomplete (4) when the installation failed it,
+// not when the invoice could not be shown: the verdict's status stands then.
+TEST(CheckOutput, TheExitStatusBlamesOnlyTheInstallationForAMissingRendering) {
+    using runner::RenderingFailure;
+    const struct {
+        RenderingFailure kind;
+        int status;
+    } cases[] = {{RenderingFailure::ToolsMissing, ExitImpossible},
+                 {RenderingFailure::ToolsFailed, ExitImpossible},
+                 {RenderingFailure::None, ExitImpossible}, // a reason without a kind (a server's)
+                 {RenderingFailure::InvoiceNotShown, ExitInvalid},
+                 {RenderingFailure::InvoiceRefused, ExitInvalid}};
+    for (const auto& c : cases) {
+        workflow::CheckOutcome outcome;
+        outcome.File = "r.xml";
+        outcome.Report = {report::Verdict::Rejected, 1, 0};
+        outcome.Bottom = workflow::DecideBottomLine(workflow::BottomLineFactsOf(outcome, false),
+                                                    workflow::DecisiveRules::OwnStandard);
+        ASSERT_EQ(ExitStatusOf(outcome), ExitInvalid);
+        outcome.Rendered = true;
+        outcome.HtmlFailure = outcome.PdfFailure = "nicht dargestellt";
+        outcome.HtmlFailureKind = outcome.PdfFailureKind = c.kind;
+        EXPECT_EQ(ExitStatusOf(outcome), c.status) << static_cast<int>(c.kind);
+    }
+}
+
 // Names and invoice texts outside the Basic Multilingual Plane and with control characters come
 // back from a JSON reader as they went in.
 TEST(CheckOutput, JsonReadsBackAsWritten) {

@@ -231,6 +231,29 @@ TEST(CliRealTools, InvoiceTooLargeToRenderIsValidatedAndSaysWhy) {
         workflow::Json::parse(R"({"measure":"positionen","found":1100,"limit":1024,"javaHeapMb":256})"));
 }
 
+// An invoice with a date no calendar has stops the XRechnung style sheets: the line says in German
+// that the invoice cannot be shown and that this is no fault of the installation, without the
+// sheet's English error, and the exit status is the verdict's; the Info log keeps that error.
+TEST(CliRealTools, AnInvoiceTheStyleSheetsStopOnIsNotBlamedOnTheInstallation) {
+    if (const std::string why = WhyNot(); !why.empty())
+        GTEST_SKIP() << why;
+    TempDir work;
+    std::string invoice = ReadFile(TestData() / "xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml");
+    invoice = std::regex_replace(invoice, std::regex("<cbc:IssueDate>[^<]*</cbc:IssueDate>"),
+                                 "<cbc:IssueDate>2024-13-45</cbc:IssueDate>");
+    { std::ofstream(work / "datum.xml", std::ios::binary) << invoice; }
+    const CliResult r = RunCli({"--out", "aus", "datum.xml"}, work.path());
+    // Invalid by its schema; the renderings it stopped leave that verdict as it is.
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("HTML-Darstellung fehlgeschlagen: die Rechnung lässt sich nicht darstellen"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("das liegt an der Rechnung, nicht an der Installation"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Invalid date"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Read.Me"), std::string::npos) << r.out;
+    EXPECT_NE(ReadFile(work / "aus/datum.xml/info.log").find("Meldung der Darstellung: "), std::string::npos);
+}
+
 // A folder of a valid, an invalid and a PDF invoice through the real validator: the findings
 // carry places with the installed business-term names, the reports are kept, the page links them.
 TEST(CliRealTools, FolderWithFindingsKeptReportsAndPage) {

@@ -41,6 +41,10 @@ while IFS= read -r line; do
       file=$(printf '%s' "$line" | sed -n 's/.*"file":"\([^"]*\)".*/\1/p')
       printf '<rep:report xmlns:rep="x"><rep:accept/></rep:report>\n' >"${file%.*}-report.xml"
       printf '{"id":"%s","ok":true,"validate":true,"output":["Pr\u00fcfe %s"]}\n' "$id" "$file" ;;
+    *unshowable*'"op":"html"'*)
+      printf '{"id":"%s","ok":true,"html":false,"output":["Fehler bei der HTML-Darstellung: Invalid date"]}\n' "$id" ;;
+    *sheetless*'"op":"html"'*)
+      printf '{"id":"%s","ok":false,"error":"xsl fehlt","output":["Fehler: xsl fehlt"]}\n' "$id" ;;
     *'"op":"profile"'*)
       printf '{"id":"%s","profile":{"valid":false,"errors":1,"warnings":1,"findings":[{"level":"error","rule":"BR-52","location":"/Invoice[1]","message":"mit\\tTab"},{"level":"warning","rule":"XSD","location":"Zeile 1, Spalte 2","message":"W"}]},"ok":true,"output":[]}\n' "$id" ;;
     *'"op":"pdfa"'*)
@@ -317,6 +321,41 @@ TEST_F(ToolEngineTest, TheRunnerGivesNoVerdictWhenTheEngineFails) {
     EXPECT_EQ(output.rfind("Prüfung nicht möglich: Die Engine wurde unerwartet beendet", 0), 0u) << output;
     EXPECT_TRUE(xml.empty());
     EXPECT_TRUE(runner(e)->ValidateFile((m_dir / "rechnung.xml").string(), output, xml, html)) << output;
+}
+
+// A rendering the engine ran and could not finish lies with the invoice; one it could not run,
+// one it died in, and one whose tools are not installed lie with the installation.
+TEST_F(ToolEngineTest, ARenderingFailureSaysWhetherTheInvoiceOrTheInstallationFailed) {
+    const fs::path d = m_dir / "Distribution";
+    for (const char* f :
+         {"java/bin/java", "validator/libs/Saxon-HE-11.4.jar", "visualization30x/xsl/ubl-invoice-xr.xsl",
+          "visualization30x/xsl/xrechnung-html.xsl"})
+        test::WriteFile(d / f, "x");
+    const auto e = engine(2s);
+    const auto render = [&](const std::string& name, const fs::path& visualization) {
+        test::WriteFile(m_dir / name, "<Invoice/>");
+        const auto runner = std::make_shared<EngineToolRunner>(e);
+        runner->SetJavaRuntimeEnvironmentPath((d / "java").string())
+            ->SetValidatorLibPath((d / "validator").string())
+            ->SetVisualizationLibPath(visualization.string());
+        std::string output, html;
+        runner->VisualizeFile((m_dir / name).string(), true, output, html);
+        return runner->LastRenderingFailure();
+    };
+    const fs::path installed = d / "visualization30x";
+    EXPECT_EQ(render("unshowable.xml", installed), RenderingFailure::InvoiceNotShown);
+    EXPECT_EQ(render("sheetless.xml", installed), RenderingFailure::ToolsFailed);
+    EXPECT_EQ(render("heap.xml", installed), RenderingFailure::ToolsFailed);
+    EXPECT_EQ(render("rechnung.xml", d / "visualization23x"), RenderingFailure::ToolsMissing);
+    const std::string doctype = "<!DOCTYPE Invoice [<!ENTITY x \"y\">]>\n<Invoice/>";
+    test::WriteFile(m_dir / "doctype.xml", doctype);
+    const auto runner = std::make_shared<EngineToolRunner>(e);
+    runner->SetJavaRuntimeEnvironmentPath((d / "java").string())
+        ->SetValidatorLibPath((d / "validator").string())
+        ->SetVisualizationLibPath(installed.string());
+    std::string output, html;
+    EXPECT_FALSE(runner->VisualizeFile((m_dir / "doctype.xml").string(), true, output, html));
+    EXPECT_EQ(runner->LastRenderingFailure(), RenderingFailure::InvoiceRefused);
 }
 
 // A folder name that is not UTF-8 cannot be named to the engine; the run goes to a private copy

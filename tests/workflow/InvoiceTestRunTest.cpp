@@ -11,6 +11,7 @@
 #include "support/PdfFixture.h"
 #include "support/StandinDistribution.h"
 #include "support/TempDir.h"
+#include "support/UnshowableRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ using test::StandinTool;
 using test::StandinToolBehaviour;
 using test::TempDir;
 using test::TestData;
+using test::UnshowableRunner;
 
 const std::string Bom = "\xEF\xBB\xBF";
 
@@ -519,6 +521,41 @@ TEST(InvoiceTestRun, ExecuteFileSkipsTheDialogForOtherFrontEnds) {
                                                              p.layout.WebBrowserContentFilenameHtml,
                                                              p.layout.WebBrowserContentFilenamePdf}));
     EXPECT_FALSE(result.ValidationResultAsXML.empty());
+}
+
+// An invoice the sheets stopped on is said to be the invoice's fault, in German, in place of the
+// renderings and in the Info log beside the sheet's own words; a missing sheet stays the
+// installation's fault with its fallback page.
+TEST(InvoiceTestRun, ARenderingThatStoppedOnTheInvoiceIsNotBlamedOnTheInstallation) {
+    Program p;
+    InvoiceTestRun run{p.layout, p.view, [] { return std::make_shared<UnshowableRunner>(); }};
+    p.view.chosenFile = p.invoice("r.xml", UblInvoice);
+    auto result = run.Execute();
+    EXPECT_EQ(result.HtmlFailureKind, runner::RenderingFailure::InvoiceNotShown);
+    EXPECT_EQ(result.PdfFailureKind, runner::RenderingFailure::InvoiceNotShown);
+    for (const std::string* failure : {&result.HtmlFailure, &result.PdfFailure}) {
+        EXPECT_NE(failure->find("das liegt an der Rechnung, nicht an der Installation"), std::string::npos)
+            << *failure;
+        EXPECT_EQ(failure->find("Invalid date"), std::string::npos) << *failure;
+    }
+    for (const std::string& file :
+         {p.layout.WebBrowserContentFilenameHtml, p.layout.WebBrowserContentFilenamePdf}) {
+        const std::string page = ReadFile(file);
+        EXPECT_EQ(page.find("Read.Me"), std::string::npos) << page;
+        EXPECT_NE(page.find("Diese Rechnung lässt sich nicht darstellen"), std::string::npos) << page;
+    }
+    EXPECT_NE(std::find(p.view.log.begin(), p.view.log.end(),
+                        std::string("Meldung der Darstellung: ") + UnshowableRunner::Said),
+              p.view.log.end());
+
+    for (const char* version : {"23x", "30x"})
+        std::filesystem::remove(p.dist.visualizationPath(version) + "xsl/xrechnung-html.xsl");
+    result = p.run.Execute();
+    EXPECT_EQ(result.HtmlFailureKind, runner::RenderingFailure::ToolsMissing);
+    EXPECT_NE(result.HtmlFailure.find("Werkzeuge der Darstellung fehlen"), std::string::npos)
+        << result.HtmlFailure;
+    EXPECT_EQ(ReadFile(p.layout.WebBrowserContentFilenameHtml),
+              Bom + WithPolicy(VisualizationFallbackPage, StaticPagePolicy) + "\r\n");
 }
 
 TEST(InvoiceTestRun, SecondStartDuringARunIsRefused) {

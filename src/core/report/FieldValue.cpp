@@ -131,8 +131,11 @@ void ElementsAtLine(const xml::XmlNode& element, const std::string& path, long l
 } // namespace
 
 std::string ElementPathAtLine(const xml::XmlDocument& invoice, std::string_view place) {
-    const long line = LineOf(place);
-    if (line == 0 || !invoice || !invoice.Active())
+    return ElementPathAtLine(invoice, LineOf(place));
+}
+
+std::string ElementPathAtLine(const xml::XmlDocument& invoice, long line) {
+    if (line <= 0 || !invoice || !invoice.Active())
         return {};
     const xml::XmlNode root = invoice.DocumentElement();
     if (!root)

@@ -28,5 +28,7 @@ std::string FieldValueAt(const xml::XmlDocument& invoice, std::string_view place
 // element whose start tag is on that line, the innermost one around all of them when several
 // are, else the last one that starts before it. Empty for a place of another form.
 std::string ElementPathAtLine(const xml::XmlDocument& invoice, std::string_view place);
+// The same for a line number (1 for the first line; 0 or less: none).
+std::string ElementPathAtLine(const xml::XmlDocument& invoice, long line);
 
 } // namespace belegwart::report

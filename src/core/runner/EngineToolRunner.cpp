@@ -64,6 +64,13 @@ bool EngineToolRunner::toolsReady(ToolOperation operation, bool ubl, std::string
     return true;
 }
 
+void EngineToolRunner::noteInvoiceFault(const EngineReply& reply, bool done) {
+    // The engine had its sheets (else the request itself fails) and says the stage did not
+    // end: the sheets stopped on this invoice.
+    if (!done && reply.answered && EngineFlag(reply.message, "ok").value_or(false))
+        setRenderingFailure(RenderingFailure::InvoiceNotShown);
+}
+
 EngineReply EngineToolRunner::send(const std::string& op, const std::string& invoice, bool ubl) {
     EngineMessage request = {{"op", op}, {"file", fs::absolute(invoice).string()}};
     if (op == "validate") {
@@ -109,7 +116,9 @@ bool EngineToolRunner::visualizeInvoice(const std::string& invoice, bool ubl, st
     if (!reply.answered)
         return false;
     _VisualizationAsHTML = TakeTextFile(html);
-    return EngineFlag(reply.message, "html").value_or(false);
+    const bool done = EngineFlag(reply.message, "html").value_or(false);
+    noteInvoiceFault(reply, done);
+    return done;
 }
 
 bool EngineToolRunner::visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,
@@ -118,7 +127,11 @@ bool EngineToolRunner::visualizeInvoiceAsPdf(const std::string& invoice, bool ub
     DeleteOnExit pdfGoes(pdf);
     const EngineReply reply = send("pdf", invoice, ubl);
     _CmdOutput = OutputText(reply);
-    if (!reply.answered || !EngineFlag(reply.message, "pdf").value_or(false) || !FileExists(pdf))
+    if (!reply.answered)
+        return false;
+    const bool done = EngineFlag(reply.message, "pdf").value_or(false);
+    noteInvoiceFault(reply, done);
+    if (!done || !FileExists(pdf))
         return false;
     _VisualizationAsPdf = ReadBytes(pdf);
     return true;

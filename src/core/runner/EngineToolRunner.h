@@ -39,6 +39,8 @@ private:
     bool visualizeInvoiceAsPdf(const std::string& invoice, bool ubl, std::string& _CmdOutput,
                                std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) override;
     EngineReply send(const std::string& op, const std::string& invoice, bool ubl);
+    // Marks a stage the engine ran and did not finish (done false) as the invoice's fault.
+    void noteInvoiceFault(const EngineReply& reply, bool done);
 
     std::shared_ptr<ToolEngine> m_engine;
 };

@@ -7,6 +7,7 @@
 // (see each operation). Callers judge a run by its outputs.
 
 #include "core/runner/ProfileCheckResult.h"
+#include "core/runner/RenderingFailure.h"
 #include "core/text/ByteBuffer.h"
 
 #include <memory>
@@ -44,6 +45,9 @@ public:
     virtual bool VisualizeFileAsPdf(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
                                     std::string& _CmdOutput,
                                     std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) = 0;
+
+    // Why the last rendering of this runner failed; None after one that worked or before any.
+    virtual RenderingFailure LastRenderingFailure() const { return RenderingFailure::None; }
 
     // The ZUGFeRD/Factur-X profile check; only the resident engine has it.
     virtual ProfileCheckResult CheckProfile(const std::string& invoiceFilename, const ProfileRules& rules) {

@@ -51,7 +51,16 @@ bool ToolRunnerBase::refusedForRendering(const std::string& invoice, std::string
     if (!refusal)
         return false;
     _CmdOutput = *refusal + "\r\n";
+    m_renderingFailure = RenderingFailure::InvoiceRefused;
     return true;
+}
+
+bool ToolRunnerBase::rendered(bool ran) {
+    if (ran)
+        m_renderingFailure = RenderingFailure::None;
+    else if (m_renderingFailure == RenderingFailure::None)
+        m_renderingFailure = RenderingFailure::ToolsFailed;
+    return ran;
 }
 
 // Validation
@@ -84,56 +93,72 @@ bool ToolRunnerBase::ValidateFile(const std::string& _InvoiceXMLFilename, std::s
 
 // Visualisation
 
+bool ToolRunnerBase::renderingStarts(const std::string& input, ToolOperation operation, bool ubl,
+                                     std::string& _CmdOutput) {
+    m_renderingFailure = RenderingFailure::None;
+    if (input.empty())
+        return rendered(false);
+    if (!toolsReady(operation, ubl, _CmdOutput)) {
+        m_renderingFailure = RenderingFailure::ToolsMissing;
+        return false;
+    }
+    return true;
+}
+
 bool ToolRunnerBase::Visualize(const std::string& _InvoiceXMLData, bool _TrueIfUBL_FalseIfCII,
                                std::string& _CmdOutput, std::string& _VisualizationAsHTML) {
     _CmdOutput.clear();
     _VisualizationAsHTML.clear();
-    if (_InvoiceXMLData.empty() || !toolsReady(ToolOperation::Html, _TrueIfUBL_FalseIfCII, _CmdOutput))
+    if (!renderingStarts(_InvoiceXMLData, ToolOperation::Html, _TrueIfUBL_FalseIfCII, _CmdOutput))
         return false;
     PrivateFolder folder;
     const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
     if (refusedForRendering(invoice.string(), _CmdOutput))
         return false;
-    return visualizeInvoice(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
+    return rendered(
+        visualizeInvoice(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML));
 }
 
 bool ToolRunnerBase::VisualizeFile(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
                                    std::string& _CmdOutput, std::string& _VisualizationAsHTML) {
     _CmdOutput.clear();
     _VisualizationAsHTML.clear();
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
-        !toolsReady(ToolOperation::Html, _TrueIfUBL_FalseIfCII, _CmdOutput))
+    const std::string input = FileExists(_InvoiceXMLFilename) ? _InvoiceXMLFilename : std::string();
+    if (!renderingStarts(input, ToolOperation::Html, _TrueIfUBL_FalseIfCII, _CmdOutput))
         return false;
     const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.html"}, m_conventions);
     if (refusedForRendering(place.invoice(), _CmdOutput))
         return false;
-    return visualizeInvoice(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML);
+    return rendered(
+        visualizeInvoice(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsHTML));
 }
 
 bool ToolRunnerBase::VisualizeAsPdf(const std::string& _InvoiceXMLData, bool _TrueIfUBL_FalseIfCII,
                                     std::string& _CmdOutput,
                                     std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
     _CmdOutput.clear();
-    if (_InvoiceXMLData.empty() || !toolsReady(ToolOperation::Pdf, _TrueIfUBL_FalseIfCII, _CmdOutput))
+    if (!renderingStarts(_InvoiceXMLData, ToolOperation::Pdf, _TrueIfUBL_FalseIfCII, _CmdOutput))
         return false;
     PrivateFolder folder;
     const fs::path invoice = WriteInvoiceText(folder, _InvoiceXMLData);
     if (refusedForRendering(invoice.string(), _CmdOutput))
         return false;
-    return visualizeInvoiceAsPdf(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);
+    return rendered(
+        visualizeInvoiceAsPdf(invoice.string(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf));
 }
 
 bool ToolRunnerBase::VisualizeFileAsPdf(const std::string& _InvoiceXMLFilename, bool _TrueIfUBL_FalseIfCII,
                                         std::string& _CmdOutput,
                                         std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) {
     _CmdOutput.clear();
-    if (_InvoiceXMLFilename.empty() || !FileExists(_InvoiceXMLFilename) ||
-        !toolsReady(ToolOperation::Pdf, _TrueIfUBL_FalseIfCII, _CmdOutput))
+    const std::string input = FileExists(_InvoiceXMLFilename) ? _InvoiceXMLFilename : std::string();
+    if (!renderingStarts(input, ToolOperation::Pdf, _TrueIfUBL_FalseIfCII, _CmdOutput))
         return false;
     const RunPlace place(_InvoiceXMLFilename, {"-xr.xml", "-.fo", "-.pdf"}, m_conventions);
     if (refusedForRendering(place.invoice(), _CmdOutput))
         return false;
-    return visualizeInvoiceAsPdf(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf);
+    return rendered(
+        visualizeInvoiceAsPdf(place.invoice(), _TrueIfUBL_FalseIfCII, _CmdOutput, _VisualizationAsPdf));
 }
 
 } // namespace belegwart::runner

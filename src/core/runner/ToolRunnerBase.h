@@ -45,6 +45,8 @@ public:
                             std::string& _CmdOutput,
                             std::unique_ptr<text::ByteBuffer>& _VisualizationAsPdf) final;
 
+    RenderingFailure LastRenderingFailure() const final { return m_renderingFailure; }
+
     // The stored folders, each with its trailing separator; empty until set.
     const std::string& javaRuntimeEnvironmentPath() const { return JavaRuntimeEnvironmentPath; }
     const std::string& validatorLibPath() const { return ValidatorLibPath; }
@@ -71,11 +73,21 @@ protected:
 
     ToolScripts scripts() const;
     const platform::Conventions& conventions() const { return m_conventions; }
+    // A runner that can tell the invoice's fault from the tools' says so; a failed rendering it
+    // says nothing about counts as the tools'.
+    void setRenderingFailure(RenderingFailure failure) { m_renderingFailure = failure; }
 
 private:
     // True, with the refusal as the whole output, when the invoice has a DOCTYPE or a prolog
     // libxml2 cannot read.
     bool refusedForRendering(const std::string& invoice, std::string& _CmdOutput);
+    // The kind of a rendering's end: ran is what the operation returned.
+    bool rendered(bool ran);
+    // False, with the failure noted, when a rendering of input (empty: none) cannot start.
+    bool renderingStarts(const std::string& input, ToolOperation operation, bool ubl,
+                         std::string& _CmdOutput);
+
+    RenderingFailure m_renderingFailure = RenderingFailure::None;
 
     const platform::Conventions& m_conventions;
     std::string JavaRuntimeEnvironmentPath;

@@ -13,6 +13,7 @@
 #include "core/text/PrintableText.h"
 #include "core/workflow/HeadlessTestRunView.h"
 #include "core/workflow/InvoiceTestRun.h"
+#include "core/workflow/OwnProfileCheck.h"
 #include "core/xml/TXRechnungValidationHelper.h"
 #include "core/xml/XmlDocument.h"
 
@@ -35,21 +36,6 @@ constexpr const char* InfoLogName = "info.log";
 constexpr const char* ReportXmlName = "report.xml";
 constexpr const char* ReportHtmlName = "report.html";
 constexpr const char* ContentNames[] = {"content.html", "content2.html", "content.pdf", ExtractedInvoiceName};
-
-// The invoice the places of findings read their line identifiers and indicators from; none for a
-// file that is no XML or larger than the window reads for its values (the places then do without).
-xml::XmlDocument InvoiceForPlaces(const std::string& file) {
-    constexpr std::uintmax_t LargestInvoiceRead = 20 * 1024 * 1024;
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (file.empty() || error || size > LargestInvoiceRead)
-        return {};
-    try {
-        return xml::XmlDocument::LoadFromFile(file);
-    } catch (const Error&) {
-        return {};
-    }
-}
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
@@ -309,14 +295,7 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                 report::MakeReadablePlace(finding.location, finding.message, settings.Terms, invoice);
             outcome.Findings.push_back({std::move(finding), std::move(place)});
         }
-        for (auto& finding : profileFindings) {
-            // A schema error is placed by line: the element there names the place.
-            const std::string atLine = report::ElementPathAtLine(invoice, finding.Location);
-            const auto place = report::MakeReadablePlace(atLine.empty() ? finding.Location : atLine,
-                                                         finding.Message, settings.Terms, invoice);
-            if (place.Text() != place.path)
-                finding.Place = place.Text();
-        }
+        PlaceProfileFindings(profileFindings, settings.Terms, invoice);
         outcome.Profile = result.Profile;
         outcome.Document = result.Document;
         outcome.FromPdf = result.ExtractedFromPdf;
@@ -357,6 +336,8 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
             if (!result.PdfFailure.empty())
                 outcome.PdfFailure = names.text(result.PdfFailure);
             outcome.RenderingTooLarge = result.RenderingTooLarge;
+            outcome.HtmlFailureKind = result.HtmlFailureKind;
+            outcome.PdfFailureKind = result.PdfFailureKind;
         }
 
         if (settings.KeepReportXml && outcome.Report.verdict != report::Verdict::None)

@@ -76,6 +76,9 @@ struct CheckOutcome {
     std::string PdfFailure;                        // the same for the PDF rendering
     // Both renderings were left out for the invoice's size (the failures above say so too).
     std::optional<RenderingRefusal> RenderingTooLarge;
+    // Whose fault each failure was (None: no failure, or none known, as from a server).
+    runner::RenderingFailure HtmlFailureKind = runner::RenderingFailure::None;
+    runner::RenderingFailure PdfFailureKind = runner::RenderingFailure::None;
     // What the check waited for to be compiled (a first check of a rule set in a fresh engine),
     // each as "1234 ms auf die Übersetzung: Regelwerk …"; empty when nothing was compiled for it.
     std::vector<std::string> CompilationWaits;

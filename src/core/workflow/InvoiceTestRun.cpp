@@ -18,6 +18,7 @@
 #include "core/workflow/OwnProfileCheck.h"
 #include "core/workflow/PagePolicy.h"
 #include "core/workflow/RejectionReason.h"
+#include "core/workflow/RenderingFailureText.h"
 #include "core/workflow/ReportPageMessages.h"
 #include "core/workflow/ReportPageNotes.h"
 #include "core/workflow/StringHelpers.h"
@@ -232,14 +233,17 @@ void InvoiceTestRun::WriteContentPage(const std::string& html, const std::string
     m_result.FilesWritten.push_back(file);
 }
 
-void InvoiceTestRun::ReportRenderingFailure(std::string& failure, const std::string& title,
+void InvoiceTestRun::ReportRenderingFailure(std::string& failure, runner::RenderingFailure& kind,
+                                            runner::RenderingFailure runnerKind, const std::string& title,
                                             const std::string& output) {
-    failure = runner::ReasonLine(output);
-    if (runner::RanOutOfMemory(output))
-        failure = "Speicher reichte nicht (Grenze " + runner::JavaHeapLimitText() + "): " + failure;
-    if (failure.empty())
-        failure = "die Werkzeuge haben keine Darstellung geschrieben";
+    kind = runnerKind == runner::RenderingFailure::None ? runner::RenderingFailure::ToolsFailed : runnerKind;
+    failure = RenderingFailureReason(kind, output);
     m_view.AppendInfoLog(title + failure);
+    // The sheet's own words beside the German reason, for whoever mends the invoice.
+    if (kind == runner::RenderingFailure::InvoiceNotShown) {
+        if (const std::string said = runner::ReasonLine(output); !said.empty())
+            m_view.AppendInfoLog("Meldung der Darstellung: " + said);
+    }
 }
 
 void InvoiceTestRun::MeasureForRendering(const std::string& invoice) {
@@ -448,12 +452,15 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         if (tooLarge)
             m_result.HtmlFailure = RenderingRefusalText(*tooLarge);
         else if (asUbl && (!ran || html.empty()))
-            ReportRenderingFailure(m_result.HtmlFailure, "HTML-Darstellung fehlgeschlagen: ", output);
+            ReportRenderingFailure(m_result.HtmlFailure, m_result.HtmlFailureKind,
+                                   helper->LastRenderingFailure(),
+                                   "HTML-Darstellung fehlgeschlagen: ", output);
         const bool written = Writing(m_result.HtmlFailure, unwritten, [&] {
-            WriteContentPage(tooLarge       ? WithPolicy(RefusalPage(*tooLarge), StaticPagePolicy)
-                             : html.empty() ? WithPolicy(VisualizationFallbackPage, StaticPagePolicy)
-                                            : WithPolicy(html, RenderingPolicy(html)),
-                             m_layout.WebBrowserContentFilenameHtml);
+            WriteContentPage(
+                tooLarge       ? WithPolicy(RefusalPage(*tooLarge), StaticPagePolicy)
+                : html.empty() ? WithPolicy(RenderingFailurePage(m_result.HtmlFailureKind), StaticPagePolicy)
+                               : WithPolicy(html, RenderingPolicy(html)),
+                m_layout.WebBrowserContentFilenameHtml);
         });
         if (written && !html.empty()) {
             CopyViewerFiles();
@@ -481,7 +488,9 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
         if (tooLarge)
             m_result.PdfFailure = RenderingRefusalText(*tooLarge);
         else if (asUbl && (!ran || !pdf))
-            ReportRenderingFailure(m_result.PdfFailure, "PDF-Darstellung fehlgeschlagen: ", output);
+            ReportRenderingFailure(m_result.PdfFailure, m_result.PdfFailureKind,
+                                   helper->LastRenderingFailure(),
+                                   "PDF-Darstellung fehlgeschlagen: ", output);
         m_view.SetProgressPosition(95);
         m_view.ProcessPendingEvents();
 
@@ -491,7 +500,7 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                 m_result.FilesWritten.push_back(m_layout.WebBrowserContentFilenamePdf);
             } else {
                 m_result.PdfFallback = true;
-                WriteContentPage(tooLarge ? RefusalPage(*tooLarge) : VisualizationFallbackPage,
+                WriteContentPage(tooLarge ? RefusalPage(*tooLarge) : RenderingFailurePage(m_result.PdfFailureKind),
                                  m_layout.WebBrowserContentFilenamePdf);
             }
         });

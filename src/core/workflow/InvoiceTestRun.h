@@ -74,6 +74,9 @@ struct InvoiceTestRunResult {
     // The renderings were left out because the invoice is too large for them (HtmlFailure and
     // PdfFailure then say so); known before the validation, so the report page names it.
     std::optional<RenderingRefusal> RenderingTooLarge;
+    // Whose fault each failure was: the installation's or the invoice's (None: no failure).
+    runner::RenderingFailure HtmlFailureKind = runner::RenderingFailure::None;
+    runner::RenderingFailure PdfFailureKind = runner::RenderingFailure::None;
     std::vector<std::string> FilesWritten; // in the order written
     // The syntax the renderings went by (the root element); None also when nothing was rendered.
     xml::InvoiceSyntax RenderingSyntax = xml::InvoiceSyntax::None;
@@ -129,7 +132,11 @@ private:
     void AppendSection(const std::string& title, const std::string& output);
     void WriteContentPage(const std::string& html, const std::string& file);
     void CopyViewerFiles();
-    void ReportRenderingFailure(std::string& failure, const std::string& title, const std::string& output);
+    // Notes a failed rendering: its kind (a failure the runner does not name counts as the
+    // tools'), its reason, and both in the Info log.
+    void ReportRenderingFailure(std::string& failure, runner::RenderingFailure& kind,
+                                runner::RenderingFailure runnerKind, const std::string& title,
+                                const std::string& output);
     // Notes whether the invoice is too large for the renderings.
     void MeasureForRendering(const std::string& invoice);
     // True for a UBL document, false for CII; none (with a line in the Info log) for a

@@ -1,7 +1,12 @@
 #include "core/workflow/OwnProfileCheck.h"
 
+#include "core/Error.h"
+#include "core/report/FieldValue.h"
+#include "core/report/ReadablePlace.h"
 #include "core/report/RuleMessages.h"
 #include "core/report/ValidationReport.h"
+
+#include <filesystem>
 
 namespace belegwart::workflow {
 
@@ -24,6 +29,31 @@ std::string GermanFirst(const runner::ProfileFinding& finding) {
 
 } // namespace
 
+xml::XmlDocument InvoiceForPlaces(const std::string& file) {
+    constexpr std::uintmax_t LargestInvoiceRead = 20 * 1024 * 1024;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (file.empty() || error || size > LargestInvoiceRead)
+        return {};
+    try {
+        return xml::XmlDocument::LoadFromFile(file);
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+void PlaceProfileFindings(std::vector<runner::ProfileFinding>& findings, const report::BusinessTerms& terms,
+                          const xml::XmlDocument& invoice) {
+    for (auto& finding : findings) {
+        // A schema error is placed by line: the element there names the place.
+        const std::string atLine = report::ElementPathAtLine(invoice, finding.Location);
+        const auto place = report::MakeReadablePlace(atLine.empty() ? finding.Location : atLine,
+                                                     finding.Message, terms, invoice);
+        if (place.Text() != place.path)
+            finding.Place = place.Text();
+    }
+}
+
 void InvoiceTestRun::CheckOwnProfile(const std::string& invoice) {
     m_result.ProfileCheck = PrepareProfileVerdict(m_result.Document);
     auto& verdict = m_result.ProfileCheck;
@@ -34,6 +64,11 @@ void InvoiceTestRun::CheckOwnProfile(const std::string& invoice) {
             verdict.Result = NewRunner()->CheckProfile(invoice, *rules);
         for (auto& finding : verdict.Result.Findings)
             finding.MessageDe = report::GermanMessage(finding.Rule, finding.Message);
+        if (!verdict.Result.Findings.empty()) {
+            const auto terms = report::BusinessTerms::Load(
+                std::filesystem::path(m_layout.VisualizationLibPath) / report::BusinessTermsFileName);
+            PlaceProfileFindings(verdict.Result.Findings, terms, InvoiceForPlaces(invoice));
+        }
     }
     if (m_result.ExtractedFromPdf) {
         verdict.FromPdf = true;
@@ -77,15 +112,25 @@ void AddVerdictLines(ReportPageNotes& notes, const InvoiceTestRunResult& result,
     std::size_t shown = 0;
     for (const auto& finding : verdict.Result.Findings) {
         if (shown++ == MaxFindingLines) {
-            notes.Details.push_back("… " + std::to_string(verdict.Result.Findings.size() - MaxFindingLines) +
-                                    " weitere Befunde des Profils");
+            notes.Details.push_back({"… " + std::to_string(verdict.Result.Findings.size() - MaxFindingLines) +
+                                         " weitere Befunde des Profils",
+                                     {}});
             break;
         }
         std::string line = std::string("Profil: ") + LevelWord(finding.Level) + " " + finding.Rule + ": " +
                            GermanFirst(finding);
-        if (!finding.Location.empty())
-            line += " (Ort: " + finding.Location + ")";
-        notes.Details.push_back(line);
+        // The readable place in the line, the raw one as a second, smaller part.
+        if (!finding.Place.empty()) {
+            line += " – Ort: " + finding.Place;
+            // A path as element names; a place by line and column as it is.
+            notes.Details.push_back({line, finding.Location.starts_with('/')
+                                               ? report::SimplifyXPath(finding.Location)
+                                               : finding.Location});
+        } else {
+            if (!finding.Location.empty())
+                line += " (Ort: " + finding.Location + ")";
+            notes.Details.push_back({line, {}});
+        }
     }
 }
 

@@ -45,13 +45,17 @@ std::size_t NotesPosition(const std::string& html) {
     return 0;
 }
 
-std::string DetailList(const std::vector<std::string>& details) {
+std::string DetailList(const std::vector<ReportPageDetail>& details) {
     if (details.empty()) {
         return {};
     }
     std::string list = "<ul class=\"belegwart-details\">";
-    for (const auto& line : details) {
-        list += "<li>" + text::HtmlEscaped(line) + "</li>";
+    for (const auto& detail : details) {
+        list += "<li>" + text::HtmlEscaped(detail.Text);
+        if (!detail.RawPlace.empty())
+            list += "<br><small style=\"color:#666;overflow-wrap:anywhere\">" +
+                    text::HtmlEscaped(detail.RawPlace) + "</small>";
+        list += "</li>";
     }
     return list + "</ul>";
 }

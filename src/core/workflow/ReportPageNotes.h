@@ -7,14 +7,20 @@
 
 namespace belegwart::workflow {
 
+// One line of the list under the notes; a raw place (a path) goes under it, smaller.
+struct ReportPageDetail {
+    std::string Text;
+    std::string RawPlace;
+};
+
 struct ReportPageNotes {
     // Every element text that ends in ValidatedName (the page's title, its "Dokument" cell) is
     // made to end in ShownName instead; nothing is replaced while ShownName is empty. A path
     // ("…/zugfred.xml") is left alone.
     std::string ValidatedName;
     std::string ShownName;
-    std::vector<std::string> Lines;   // plain text, one paragraph each, after the first heading
-    std::vector<std::string> Details; // plain text, a list after the paragraphs
+    std::vector<std::string> Lines;        // plain text, one paragraph each, after the first heading
+    std::vector<ReportPageDetail> Details; // plain text, a list after the paragraphs
 };
 
 // The page with the notes applied; the page as it is when there is nothing to apply.
