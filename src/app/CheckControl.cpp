@@ -11,8 +11,8 @@
 #include "core/workflow/FileUrl.h"
 #include "core/workflow/InvoiceCheck.h"
 #include "core/workflow/OwnProfileCheck.h"
-#include "core/workflow/RenderingLimit.h"
 #include "core/workflow/RenderingFailureText.h"
+#include "core/workflow/RenderingLimit.h"
 #include "core/workflow/ReportPageNotes.h"
 #include "core/xml/XmlDocument.h"
 

@@ -128,8 +128,9 @@ int ExitStatusOf(const workflow::CheckOutcome& outcome) {
     const auto missing = [](const std::string& failure, runner::RenderingFailure kind) {
         return !failure.empty() && !runner::LiesWithInvoice(kind);
     };
-    const bool renderingFailed = !outcome.RenderingTooLarge && (missing(outcome.HtmlFailure, outcome.HtmlFailureKind) ||
-                                                                missing(outcome.PdfFailure, outcome.PdfFailureKind));
+    const bool renderingFailed =
+        !outcome.RenderingTooLarge && (missing(outcome.HtmlFailure, outcome.HtmlFailureKind) ||
+                                       missing(outcome.PdfFailure, outcome.PdfFailureKind));
     if (outcome.KeepFailed || renderingFailed)
         status = WorseExit(status, ExitImpossible);
     return status;

@@ -500,7 +500,8 @@ void InvoiceTestRun::RunFrom(const std::string& chosenFilename) {
                 m_result.FilesWritten.push_back(m_layout.WebBrowserContentFilenamePdf);
             } else {
                 m_result.PdfFallback = true;
-                WriteContentPage(tooLarge ? RefusalPage(*tooLarge) : RenderingFailurePage(m_result.PdfFailureKind),
+                WriteContentPage(tooLarge ? RefusalPage(*tooLarge)
+                                          : RenderingFailurePage(m_result.PdfFailureKind),
                                  m_layout.WebBrowserContentFilenamePdf);
             }
         });
