@@ -40,8 +40,8 @@ phase_install() {
     local_pkgs=$(apt list --installed 2>/dev/null | grep ',local\]' | cut -d/ -f1 | sort | tr '\n' ' ')
     check "nur unsere Pakete ohne Debian-Quelle (gefunden: $local_pkgs)" \
         test "$local_pkgs" = "belegwart belegwart-server belegwart-tools "
-    echo "installiert: $(grep -c '^Setting up\|^Richte' /test/out/install.out) Pakete eingerichtet," \
-        "$(du -sm /usr | cut -f1) MB unter /usr"
+    echo "installiert: $(grep -c '^Setting up' /test/out/install.out) Pakete;" \
+        "$(grep -o 'After this operation, .*' /test/out/install.out)"
 }
 
 phase_use() {
@@ -68,10 +68,11 @@ phase_use() {
         kill -0 $window 2>/dev/null || break
         sleep 1
     done
-    check "Fenster zeigt das Urteil im Titel ($title)" test "$title" = '"valid.xml – gültige E-Rechnung – Belegwart"'
+    check "Fenster zeigt das Urteil im Titel ($title)" test "$title" = '"valid.xml – E-Rechnung gültig – Belegwart"'
+    # SIGTERM closes the window as the user would; the status then names the signal.
     kill -TERM $window 2>/dev/null
     wait $window
-    check "Fenster endet auf SIGTERM" test $? -lt 128
+    check "Fenster endet auf SIGTERM (143)" test $? -eq 143
     kill $xvfb 2>/dev/null
     wait $xvfb 2>/dev/null
 
@@ -81,7 +82,7 @@ phase_use() {
     user=$(sed -n 's/^User=//p' $unit)
     check "Unit: ExecStart nennt /usr/bin/belegwart-server ($exec_start)" \
         sh -c 'case "$1" in /usr/bin/belegwart-server\ *) true ;; *) false ;; esac' _ "$exec_start"
-    check "Systembenutzer $user angelegt" getent passwd "$user"
+    check "Systembenutzer $user angelegt" sh -c 'getent passwd "$1" >/dev/null' _ "$user"
     address=$(echo "$exec_start" | sed -n 's/.*--listen \([^ ]*\).*/\1/p')
     # shellcheck disable=SC2086
     setpriv --reuid="$user" --regid="$user" --init-groups env -i PATH=/usr/bin:/bin TMPDIR=/tmp \
@@ -112,8 +113,10 @@ phase_purge() {
     check "apt-get purge: Rückgabewert 0" test $? -eq 0
     check "keines unserer Pakete mehr bekannt" sh -c '! dpkg -l "$@" 2>/dev/null | grep -q "^[a-z][a-z] "' _ $OURS
     all_paths >/test/out/after.paths
-    # Left: what our packages held and was not there before them (folders like /usr/bin were).
-    comm -12 /test/out/ours.paths /test/out/after.paths | comm -23 - /test/out/before.paths >/test/out/left.paths
+    # Left: what our packages held, was not there before them (folders like /usr/bin were) and
+    # no other package holds (hicolor-icon-theme, come in with Qt, holds the icon folders).
+    comm -12 /test/out/ours.paths /test/out/after.paths | comm -23 - /test/out/before.paths |
+        while read -r path; do dpkg -S "$path" >/dev/null 2>&1 || echo "$path"; done >/test/out/left.paths
     check "nichts der Pakete übrig ($(wc -l </test/out/left.paths) Pfade)" test ! -s /test/out/left.paths
     comm -13 /test/out/before.paths /test/out/after.paths | grep -i belegwart >/test/out/named.paths
     check "keine neue Datei mit unserem Namen ($(wc -l </test/out/named.paths))" test ! -s /test/out/named.paths
