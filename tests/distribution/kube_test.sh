@@ -4,7 +4,7 @@
 # "belegwart-server"): the pod runs as the manifest says (user 10001, read-only root, /tmp its
 # volume), its readiness probe passes through the pod's port, its liveness probe is the
 # container's health check, and a check is answered through that port.
-# What podman 4.3 cannot play of the manifest (docs/ARCHITECTURE.md, "Installed layout"):
+# What podman 4.3 cannot play of the manifest (docs/decisions.md, "Installed like real software"):
 # each replica is a pod that publishes containerPort 8080 on the host, so the copy played here
 # has one replica; readinessProbe is not acted on (the test asks it as a kubelet would); the
 # Service and the HorizontalPodAutoscaler are left out by podman.
