@@ -25,8 +25,16 @@ import_base "$ROOTTAR"
 check "Grundbild docker.io/library/debian:12 aus dem Debian-12-Wurzeldateisystem" test $? -eq 0
 echo "Import: $(($(date +%s) - start)) s"
 
+# Certificate authorities this machine adds (an HTTPS proxy before Maven Central) are trusted in
+# the build as outside it: update-ca-certificates and Java's trust store read them from there
+# when the build installs ca-certificates.
+CA=""
+if ls /usr/local/share/ca-certificates/*.crt >/dev/null 2>&1; then
+    CA="-v /usr/local/share/ca-certificates:/usr/local/share/ca-certificates:ro"
+fi
 start=$(date +%s)
-(cd "$SOURCES" && buildah bud --isolation chroot --layers --format docker -f deploy/Containerfile -t belegwart-server .) \
+# shellcheck disable=SC2086
+(cd "$SOURCES" && buildah bud $CA --isolation chroot --layers --format docker -f deploy/Containerfile -t belegwart-server .) \
     >"$WORK/build.out" 2>&1
 check "buildah bud -f deploy/Containerfile" test $? -eq 0 || { tail -n 40 "$WORK/build.out"; finish; }
 echo "Bau des Bildes: $(($(date +%s) - start)) s," \
