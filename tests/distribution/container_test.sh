@@ -36,7 +36,9 @@ start=$(date +%s)
 # shellcheck disable=SC2086
 (cd "$SOURCES" && buildah bud $CA --isolation chroot --layers --format docker -f deploy/Containerfile -t belegwart-server .) \
     >"$WORK/build.out" 2>&1
-check "buildah bud -f deploy/Containerfile" test $? -eq 0 || { tail -n 40 "$WORK/build.out"; finish; }
+status=$?
+check "buildah bud -f deploy/Containerfile" test $status -eq 0
+[ $status -eq 0 ] || { grep -v -e '^  ' -e warning "$WORK/build.out" | tail -n 40; finish; }
 echo "Bau des Bildes: $(($(date +%s) - start)) s," \
     "$(($(podman image inspect --format '{{.Size}}' belegwart-server) / 1048576)) MB"
 
@@ -46,7 +48,9 @@ start=$(date +%s)
 podman_runc run -d --name $NAME --ulimit nofile=1024:1024 --ulimit nproc=1024:1024 --network host \
     --read-only --read-only-tmpfs=false --tmpfs /tmp belegwart-server --listen 127.0.0.1:$PORT \
     >"$WORK/run.out" 2>&1
-check "podman run" test $? -eq 0 || { cat "$WORK/run.out"; finish; }
+status=$?
+check "podman run" test $status -eq 0
+[ $status -eq 0 ] || { cat "$WORK/run.out"; finish; }
 ready=$(wait_ready "http://127.0.0.1:$PORT/server/ready")
 check "bereit (/server/ready: $ready)" test "$ready" = 200
 echo "Start bis bereit: $(($(date +%s) - start)) s"

@@ -45,7 +45,9 @@ fi
 
 start=$(date +%s)
 podman kube play "$MANIFEST" >"$WORK/play.out" 2>&1
-check "podman kube play deployment.yaml" test $? -eq 0 || { cat "$WORK/play.out"; finish; }
+status=$?
+check "podman kube play deployment.yaml" test $status -eq 0
+[ $status -eq 0 ] || { cat "$WORK/play.out"; finish; }
 POD=belegwart-server-pod-0
 C=$POD-belegwart-server
 ready=$(wait_ready "http://127.0.0.1:$PORT$READY")
