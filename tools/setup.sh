@@ -9,7 +9,7 @@ PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libxml2-dev
   qt6-webengine-dev-tools qt6-translations-l10n libgl1-mesa-dri default-jre-headless maven
   poppler-utils xvfb xauth clang-format policykit-1 unzip python3 time
   nlohmann-json3-dev libboost-dev curl haproxy chromium chromium-driver python3-selenium
-  cups-daemon cups-client cups-core-drivers debhelper lintian"
+  cups-daemon cups-client cups-core-drivers debhelper lintian podman buildah runc debootstrap iproute2"
 
 # shellcheck disable=SC2086
 tools/install-packages.sh $PACKAGES
