@@ -1,6 +1,7 @@
 #include "app/ReportPage.h"
 
 #include "core/report/ReadablePlace.h"
+#include "core/report/ReportStyle.h"
 #include "core/report/RuleMessages.h"
 #include "core/workflow/BottomLineText.h"
 
@@ -180,53 +181,23 @@ QString InvoiceNumberOf(const QString& invoiceFile) {
     return {};
 }
 
+namespace {
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
 QString ReportPageHtml(const ReportData& report, const ReportPageContext& context) {
     QString html;
     html +=
         QStringLiteral(
             "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"UTF-8\"><title>Prüfbericht %1</title>\n"
-            "<style>\n"
-            "body { font-family: 'DejaVu Sans', sans-serif; margin: 0.8em 1.2em; color: #222; }\n"
-            "h1 { font-size: 1.4em; margin: 0.2em 0; }\n"
-            "h2 { font-size: 1.2em; margin: 0.8em 0 0.3em 0; }\n"
-            "p { margin: 0.35em 0; }\n"
-            "table { border-collapse: collapse; margin-top: 1em; }\n"
-            "th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; text-align: left; vertical-align: top; "
-            "}\n"
-            "th { background: #eee; }\n"
-            ".bottom-line { padding: 0.5em 0.9em; margin: 0.4em 0 0.6em 0; border-left: 0.4em solid; "
-            "display: inline-block; min-width: 24em; }\n"
-            ".bottom-line p { margin: 0.15em 0; }\n"
-            ".bottom-line .headline { font-size: 1.4em; font-weight: bold; }\n"
-            ".gueltig { background: #d8f0d8; color: #1b5e20; border-color: #2e7d32; }\n"
-            ".ungueltig { background: #f8d7d7; color: #8b0000; border-color: #c62828; }\n"
-            ".keine-e-rechnung, .keine-rechnung { background: #fdefc8; color: #6b4500; border-color: "
-            "#e0a000; }\n"
-            ".unmoeglich { background: #eee; color: #333; border-color: #888; }\n"
-            ".decided { margin: 0.3em 0; color: #444; }\n"
-            ".reason { margin: 0.4em 0; }\n"
-            ".verdict-line { font-weight: bold; margin: 0.3em 0; }\n"
-            ".xrechnung { margin-top: 0.8em; }\n"
-            ".verdict-details { margin: 0.2em 0 0.6em 0; padding-left: 1.4em; font-size: 0.9em; }\n"
-            ".value { display: block; margin-top: 0.2em; font-family: 'DejaVu Sans Mono', monospace; color: "
-            "#444; }\n"
-            ".next { font-weight: bold; margin: 0.6em 0; }\n"
-            ".ruleset { margin: 0.3em 0; }\n"
-            ".disagree { margin: 0.3em 0; color: #8a5a00; }\n"
-            ".rendering { margin: 0.4em 0; color: #8a5a00; }\n"
-            "td.level-error { color: #8b0000; font-weight: bold; }\n"
-            "td.level-warning { color: #8a5a00; }\n"
-            "tr.finding { cursor: pointer; }\n"
-            "tr.finding:hover { background: #eef4fb; }\n"
-            "td.place { font-size: 0.9em; }\n"
-            // A rule id is one token; a raw path may break anywhere rather than widen the table.
-            "td.rule { white-space: nowrap; }\n"
-            ".raw-place { overflow-wrap: anywhere; color: #666; }\n"
-            ".original { display: block; font-size: 0.85em; color: #555; margin-top: 0.2em; }\n"
-            ".hint { color: #555; font-size: 0.9em; }\n"
-            "@media print { tr.finding:hover { background: none; } .hint { display: none; } }\n"
+            "<style>\n%2\n%3"
             "</style></head><body>\n<h1>Prüfbericht</h1>\n")
-            .arg(Esc(context.fileName));
+            .arg(Esc(context.fileName), Utf8(belegwart::report::ReportStyleSheet()),
+                 Utf8(belegwart::report::WindowReportStyleSheet()));
     namespace wf = belegwart::workflow;
     const wf::BottomLine& bottom = context.bottom;
     const auto paragraph = [&html](const char* cssClass, const QString& text) {

@@ -8,6 +8,7 @@
 #include "core/platform/PrivateFolder.h"
 #include "core/platform/ProcessResources.h"
 #include "core/remote/RemoteInvoiceCheck.h"
+#include "core/runner/RenderingFailure.h"
 #include "core/runner/ToolEngine.h"
 #include "core/text/Base64.h"
 #include "core/text/PercentEncoding.h"
@@ -452,9 +453,16 @@ void ServerApp::Check(HttpRequest request, Responder respond) {
             response.contentType = "application/json";
             response.body = workflow::JsonText(body) + "\n";
         } else if (answer.failure == RemoteFailure::None && !rendered) {
-            const std::string why = !outcome.HtmlFailure.empty() ? outcome.HtmlFailure : outcome.PdfFailure;
-            response = Text(500, "Darstellung fehlgeschlagen: " +
-                                     text::OnOneLine(why.empty() ? "kein Ergebnis" : why));
+            const bool html = !outcome.HtmlFailure.empty();
+            const std::string why = html ? outcome.HtmlFailure : outcome.PdfFailure;
+            // Too large, or stopped the style sheets: the document cannot be rendered, the
+            // server is sound.
+            const bool invoicesFault =
+                outcome.RenderingTooLarge.has_value() ||
+                runner::LiesWithInvoice(html ? outcome.HtmlFailureKind : outcome.PdfFailureKind);
+            response =
+                Text(invoicesFault ? 422 : 500,
+                     "Darstellung fehlgeschlagen: " + text::OnOneLine(why.empty() ? "kein Ergebnis" : why));
         } else if (answer.failure == RemoteFailure::None) {
             if (check->html || check->report) {
                 response.contentType = "text/html; charset=utf-8";

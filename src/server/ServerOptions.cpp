@@ -109,7 +109,9 @@ wie beim KoSIT-Daemon dem Urteil der XRechnung-Regeln. Dazu:
                                 folgt auch der Status des XML-Berichts dem Gesamturteil
   ?xrechnung=2.3.1|3.0.1        Regelwerk fest vorgeben (sonst nach erkannter Version)
   ?darstellung=html|pdf|bericht die HTML- oder PDF-Darstellung bzw. den HTML-Prüfbericht statt
-                                des XML-Berichts (mehrere mit Komma nur mit JSON)
+                                des XML-Berichts (mehrere mit Komma nur mit JSON); lässt sich die
+                                Rechnung nicht darstellen (zu groß, oder die Darstellung scheitert
+                                an ihrem Inhalt), 422 mit dem Grund
   GET /                         deutsche Seite zum Prüfen im Browser
   GET /server/health            Zustand als XML wie beim KoSIT-Daemon (status UP; WARN, solange
                                 die Engine startet), ohne Anmeldung

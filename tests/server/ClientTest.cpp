@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 
 namespace belegwart::test {
 namespace {
@@ -34,7 +35,13 @@ public:
 
     std::string url() const { return "http://127.0.0.1:" + std::to_string(m_server.port()); }
     int connections() const { return m_connections; }
-    int clientLeft() const { return m_clientLeft; }
+    // The server sees a closed connection at its next poll, which on a busy machine may come
+    // after the client has ended: wait up to 5 s for it.
+    int clientLeft() const {
+        for (int i = 0; i < 250 && m_clientLeft == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return m_clientLeft;
+    }
 
 private:
     // True when the client closed first.

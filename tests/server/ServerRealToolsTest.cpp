@@ -258,6 +258,26 @@ TEST(ServerRealTools, CommandLineAsClientGivesBothVerdictsOfAZugferdPdf) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
+// An invoice the style sheets stop on (a date no calendar has) cannot be rendered: a request
+// for its rendering gets 422 with the German reason, not the 500 of a broken installation.
+TEST(ServerRealTools, ARenderingTheInvoiceStopsIsNoServerFault) {
+    const fs::path distribution = ServerExecutable().parent_path() / "Distribution";
+    if (!fs::exists(distribution / "engine/belegwart-engine.jar") || TestData().empty())
+        GTEST_SKIP() << "Werkzeug-Distribution oder Testdaten fehlen";
+    TempDir temp;
+    std::string invoice = ReadFile(TestData() / "xrechnung-3.0/ubl/01.01a-INVOICE_ubl.xml");
+    invoice = std::regex_replace(invoice, std::regex("<cbc:IssueDate>[^<]*</cbc:IssueDate>"),
+                                 "<cbc:IssueDate>2024-13-45</cbc:IssueDate>");
+    { std::ofstream(temp / "datum.xml", std::ios::binary) << invoice; }
+    RunningServer server({"--jobs", "1"}, temp.path());
+    const HttpResult r = PostFile(server.url() + "/datum.xml?darstellung=html", temp / "datum.xml");
+    EXPECT_EQ(r.status, 422) << r.body << server.log();
+    EXPECT_NE(r.body.find("Darstellung fehlgeschlagen: die Rechnung lässt sich nicht darstellen"),
+              std::string::npos)
+        << r.body;
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 // The engine killed while the server works: a request it cuts gets no verdict and no document
 // but 500 ("Prüfung nicht möglich" or "Darstellung fehlgeschlagen"); the next one a fresh engine
 // and its verdict.

@@ -17,5 +17,7 @@ const std::vector<text::EmbeddedFile>& ReportStyleFiles();
 std::string_view ReportStyleSheet();
 // The text of style/overview.css: what the command line's batch page adds to it.
 std::string_view OverviewStyleSheet();
+// The text of style/window-report.css: what the window's report page adds to it.
+std::string_view WindowReportStyleSheet();
 
 } // namespace belegwart::report

@@ -161,7 +161,7 @@
     findings.forEach((f) => {
       const row = document.createElement('tr');
       cell(row, 'Stufe', LEVELS[f.level] || f.level, f.level);
-      cell(row, 'Regel', f.rule);
+      cell(row, 'Regel', f.rule, 'regel');
       // The German text first, the original smaller below it (none when it is German).
       const text = cell(row, 'Meldung', f.messageDe || f.message);
       if (f.messageDe) {
