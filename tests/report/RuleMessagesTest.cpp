@@ -97,6 +97,16 @@ TEST(RuleMessages, FormsMatchTheWholeOriginal) {
          std::string(GermanMessage("CII-SR-463"))},
         {"BR-66", "[BR-66]-An Invoice shall contain maximum one Payment Card account (BG-18).",
          std::string(GermanMessage("BR-66"))},
+        // The XML parser's and schema validator's messages, whatever their key.
+        {"generic-error", "Content is not allowed in prolog.",
+         "Vor dem ersten Element steht Inhalt, der dort nicht stehen darf: die Datei ist kein wohlgeformtes "
+         "XML-Dokument."},
+        {"cvc-datatype-valid.1.2.1",
+         "cvc-datatype-valid.1.2.1: '2024-13-45' is not a valid value for 'date'.",
+         "Der Wert „2024-13-45“ ist kein gültiger Wert des Datentyps „date“ (XML-Schema)."},
+        {"cvc-complex-type.3.2.2",
+         "cvc-complex-type.3.2.2: Attribute 'x' is not allowed to appear in element 'cbc:ID'.",
+         "Das Attribut „x“ ist am Element „cbc:ID“ nicht erlaubt (XML-Schema)."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GermanMessage(c.rule, c.original), c.german) << c.original;
