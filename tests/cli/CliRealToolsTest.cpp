@@ -252,6 +252,11 @@ TEST(CliRealTools, AnInvoiceTheStyleSheetsStopOnIsNotBlamedOnTheInstallation) {
     EXPECT_EQ(r.out.find("Invalid date"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Read.Me"), std::string::npos) << r.out;
     EXPECT_NE(ReadFile(work / "aus/datum.xml/info.log").find("Meldung der Darstellung: "), std::string::npos);
+    // The schema's finding in German, placed at the element of its line.
+    EXPECT_NE(r.out.find("Der Wert „2024-13-45“ ist kein gültiger Wert des Datentyps „date“"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("(Ort: Rechnungsdatum (BT-2)"), std::string::npos) << r.out;
 }
 
 // A folder of a valid, an invalid and a PDF invoice through the real validator: the findings

@@ -59,6 +59,18 @@ Finding FindingOf(xmlNode* node) {
         LevelOf(effective ? Take(std::move(effective)) : Take(XmlCharPtr(xmlGetNoNsProp(node, X("level")))));
     f.message = Folded(Take(XmlCharPtr(xmlNodeGetContent(node))));
     f.messageDe = GermanMessage(f.rule, f.message);
+    const auto number = [&](const char* name) {
+        const std::string text = Take(XmlCharPtr(xmlGetNoNsProp(node, X(name))));
+        int value = 0;
+        for (const char c : text) {
+            if (c < '0' || c > '9' || value > 10'000'000)
+                return 0;
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    f.line = number("lineNumber");
+    f.column = number("columnNumber");
     return f;
 }
 
@@ -111,6 +123,12 @@ const char* LevelKey(FindingLevel level) {
         break;
     }
     return "information";
+}
+
+std::string Finding::LineText() const {
+    if (line <= 0)
+        return {};
+    return "Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column);
 }
 
 } // namespace belegwart::report

@@ -291,8 +291,12 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                                              ? xml::XmlDocument()
                                              : InvoiceForPlaces(result.InvoiceFilename);
         for (auto& finding : findings) {
-            auto place =
-                report::MakeReadablePlace(finding.location, finding.message, settings.Terms, invoice);
+            // A schema or parse error has a line, no path: the element there stands for it.
+            const std::string atLine = finding.location.empty()
+                                           ? report::ElementPathAtLine(invoice, finding.LineText())
+                                           : std::string();
+            auto place = report::MakeReadablePlace(atLine.empty() ? finding.location : atLine,
+                                                   finding.message, settings.Terms, invoice);
             outcome.Findings.push_back({std::move(finding), std::move(place)});
         }
         PlaceProfileFindings(profileFindings, settings.Terms, invoice);

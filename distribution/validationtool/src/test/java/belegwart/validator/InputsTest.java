@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -57,7 +58,12 @@ class InputsTest {
     // out percent-encoded, and only the last extension goes.
     @Test
     void reportNamesComeFromTheFilesAddress() {
-        assertEquals("Rechnung%20M%C3%BCller", Check.reportBaseName(dir.resolve("Rechnung Müller.xml")));
+        // A JVM under the C locale cannot name "ü" in a path at all; the umlaut case needs one
+        // whose file names take it.
+        final String umlauts = "Rechnung Müller.xml";
+        if (Charset.forName(System.getProperty("sun.jnu.encoding", "UTF-8")).newEncoder().canEncode(umlauts))
+            assertEquals("Rechnung%20M%C3%BCller", Check.reportBaseName(dir.resolve(umlauts)));
+        assertEquals("Rechnung%20Mueller", Check.reportBaseName(dir.resolve("Rechnung Mueller.xml")));
         assertEquals("r.v2", Check.reportBaseName(dir.resolve("r.v2.xml")));
         assertEquals("ohne", Check.reportBaseName(dir.resolve("ohne")));
         assertEquals(".xml", Check.reportBaseName(dir.resolve(".xml")));
