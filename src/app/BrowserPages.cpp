@@ -28,10 +28,10 @@ BrowserPages::BrowserPages(QWidget* window, WindowHooks& hooks, Guard guard, Sta
 
 BrowserPages::~BrowserPages() = default;
 
-QWebEngineView* BrowserPages::Create(const QString& name) {
+QWebEngineView* BrowserPages::Create(const QString& name, Role role) {
     auto* browser = new QWebEngineView(m_window);
     browser->setObjectName(name);
-    if (name == QLatin1String("EdgeBrowser1")) {
+    if (role == Role::Report) {
         // The report page: a click on a finding shows its field.
         auto* page = new ReportWebPage(browser);
         browser->setPage(page);

@@ -30,9 +30,10 @@ public:
     BrowserPages(QWidget* window, WindowHooks& hooks, Guard guard, Status status);
     ~BrowserPages() override;
 
-    // A browser named "EdgeBrowser1" is the report page; a click on one of its findings is
-    // reported through FindingClicked. The others show the invoice's renderings, locked down.
-    QWebEngineView* Create(const QString& name);
+    // The report page, whose findings report a click through FindingClicked, or one of the
+    // invoice's renderings, locked down.
+    enum class Role { Report, Rendering };
+    QWebEngineView* Create(const QString& name, Role role);
     // Shows the address; a local file as described above.
     static void Show(QWebEngineView* browser, QUrl target);
 

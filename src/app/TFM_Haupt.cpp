@@ -412,7 +412,8 @@ void TFM_Haupt::FormCreate(QObject* Sender) {
     for (int i = 0; i < 3; ++i) {
         const QString name = QStringLiteral("EdgeBrowser%1").arg(i + 1);
         if (Sender != nullptr && *browsers[i] == nullptr) {
-            *browsers[i] = m_browsers->Create(name);
+            *browsers[i] =
+                m_browsers->Create(name, i == 0 ? BrowserPages::Role::Report : BrowserPages::Role::Rendering);
         }
         QWebEngineView* browser = *browsers[i];
         if (browser == nullptr) {
