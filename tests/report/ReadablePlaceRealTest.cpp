@@ -7,6 +7,7 @@
 #include "core/report/BusinessTerms.h"
 #include "core/report/ReadablePlace.h"
 #include "core/xml/XmlDocument.h"
+#include "support/InstalledDistribution.h"
 
 #include "support/TempDir.h"
 
@@ -22,9 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path TermTable() {
-    const char* given = std::getenv("BELEGWART_DISTRIBUTION");
-    const fs::path dist = given && *given ? fs::path(given) : fs::path(BELEGWART_BIN_DIR) / "Distribution";
-    return dist / "visualization30x" / BusinessTermsFileName;
+    return test::InstalledDistribution() / "visualization30x" / BusinessTermsFileName;
 }
 
 // The invoice of an XML file, or the invoice attachment of a ZUGFeRD/Factur-X PDF.

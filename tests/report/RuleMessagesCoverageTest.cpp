@@ -7,6 +7,7 @@
 // where BELEGWART_DISTRIBUTION points).
 
 #include "core/report/RuleMessages.h"
+#include "support/InstalledDistribution.h"
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -27,11 +28,6 @@ namespace belegwart::report {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Distribution() {
-    const char* given = std::getenv("BELEGWART_DISTRIBUTION");
-    return given && *given ? fs::path(given) : fs::path(BELEGWART_BIN_DIR) / "Distribution";
-}
 
 struct Rule {
     std::string id;   // as the finding names it
@@ -130,7 +126,7 @@ std::set<std::string> Terms(const std::string& text) {
 }
 
 TEST(RuleMessagesCoverage, EveryShippedRuleHasItsGermanText) {
-    const fs::path dist = Distribution();
+    const fs::path dist = test::InstalledDistribution();
     if (!fs::is_directory(dist / "validator-configuration30x"))
         GTEST_SKIP() << "keine Werkzeug-Distribution unter " << dist;
     std::vector<Rule> rules;

@@ -2,6 +2,7 @@
 // executables, or where BELEGWART_DISTRIBUTION points). Skipped when it is not installed.
 
 #include "core/runner/TXRechnungValidationHelperJava.h"
+#include "support/InstalledDistribution.h"
 
 #include "core/platform/Files.h"
 #include "support/TempDir.h"
@@ -18,15 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Distribution() {
-    const char* given = std::getenv("BELEGWART_DISTRIBUTION");
-    return given && *given ? fs::path(given) : fs::path(BELEGWART_BIN_DIR) / "Distribution";
-}
-
 class RealTools : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path d = Distribution();
+        const fs::path d = test::InstalledDistribution();
         if (!platform::FileExists(d / "java/bin/java") ||
             !platform::FileExists(d / "validator/validationtool-1.5.0-java8-standalone.jar") ||
             !platform::FileExists(d / "validator-configuration30x/scenarios.xml"))
@@ -36,7 +32,7 @@ protected:
     }
 
     XRechnungValidationHelperJavaPtr runner() const {
-        const std::string d = Distribution().string() + "/";
+        const std::string d = test::InstalledDistribution().string() + "/";
         return GetXRechnungValidationHelperJava()
             ->SetJavaRuntimeEnvironmentPath(d + "java")
             ->SetValidatorLibPath(d + "validator")

@@ -9,6 +9,7 @@
 #include "core/runner/JavaOptions.h"
 #include "core/runner/TXRechnungValidationHelperJava.h"
 #include "core/runner/ToolScripts.h"
+#include "support/InstalledDistribution.h"
 #include "support/LoopbackListener.h"
 #include "support/TempDir.h"
 
@@ -27,11 +28,6 @@ using test::LoopbackListener;
 
 constexpr const char* kSecret = "GEHEIM-4711-Inhalt";
 
-fs::path Distribution() {
-    const char* given = std::getenv("BELEGWART_DISTRIBUTION");
-    return given && *given ? fs::path(given) : fs::path(BELEGWART_BIN_DIR) / "Distribution";
-}
-
 struct Case {
     const char* name;
     std::string doctype; // for the root element "ROOT"
@@ -47,9 +43,9 @@ std::string Replace(std::string text, const std::string& what, const std::string
 class SecureRendering : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!platform::FileExists(Distribution() / "java/bin/java") ||
-            !platform::FileExists(Distribution() / "apache-fop/fop/build/fop.jar"))
-            GTEST_SKIP() << "keine Werkzeug-Distribution unter " << Distribution();
+        if (!platform::FileExists(test::InstalledDistribution() / "java/bin/java") ||
+            !platform::FileExists(test::InstalledDistribution() / "apache-fop/fop/build/fop.jar"))
+            GTEST_SKIP() << "keine Werkzeug-Distribution unter " << test::InstalledDistribution();
         if (test::TestData().empty())
             GTEST_SKIP() << "keine Testdaten";
         ASSERT_NE(m_listener.port(), 0);
@@ -77,7 +73,7 @@ protected:
     }
 
     ToolScripts scripts() const {
-        const std::string d = Distribution().string() + "/";
+        const std::string d = test::InstalledDistribution().string() + "/";
         return ToolScripts(platform::Conventions::Posix(),
                            {d + "java/", d + "validator/", "", d + "visualization30x/", d + "apache-fop/"});
     }
@@ -107,7 +103,7 @@ protected:
 };
 
 TEST_F(SecureRendering, TheRunnerRefusesADocumentTypeDeclarationBeforeAnyToolRuns) {
-    const std::string d = Distribution().string() + "/";
+    const std::string d = test::InstalledDistribution().string() + "/";
     const auto runner = GetXRechnungValidationHelperJava()
                             ->SetJavaRuntimeEnvironmentPath(d + "java")
                             ->SetValidatorLibPath(d + "validator")
