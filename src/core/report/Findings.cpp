@@ -70,7 +70,6 @@ Finding FindingOf(xmlNode* node) {
         return value;
     };
     f.line = number("lineNumber");
-    f.column = number("columnNumber");
     return f;
 }
 
@@ -123,12 +122,6 @@ const char* LevelKey(FindingLevel level) {
         break;
     }
     return "information";
-}
-
-std::string Finding::LineText() const {
-    if (line <= 0)
-        return {};
-    return "Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column);
 }
 
 } // namespace belegwart::report

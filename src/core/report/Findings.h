@@ -20,13 +20,8 @@ struct Finding {
     std::string message;   // the message text, blanks and line breaks folded to single blanks
     std::string location;  // @xpathLocation as written by the validator; may be empty
     std::string messageDe; // the rule's German text (RuleMessages); empty when the original is German
-    // Where a schema or parse error lies, as the validator counts (@lineNumber, @columnNumber);
-    // 0 when not given.
+    // The line of a schema or parse error, as the validator counts (@lineNumber); 0 when not given.
     int line = 0;
-    int column = 0;
-
-    // "Zeile 160, Spalte 74" for a finding placed by line; empty for another.
-    std::string LineText() const;
 };
 
 // The attribute that carries the level after the scenario's customLevel, on rep:message.

@@ -292,9 +292,9 @@ CheckOutcome CheckInvoice(const std::string& file, const CheckSettings& settings
                                              : InvoiceForPlaces(result.InvoiceFilename);
         for (auto& finding : findings) {
             // A schema or parse error has a line, no path: the element there stands for it.
-            const std::string atLine = finding.location.empty()
-                                           ? report::ElementPathAtLine(invoice, finding.LineText())
-                                           : std::string();
+            const std::string atLine =
+                finding.location.empty() ? report::ElementPathAtLine(invoice, static_cast<long>(finding.line))
+                                         : std::string();
             auto place = report::MakeReadablePlace(atLine.empty() ? finding.location : atLine,
                                                    finding.message, settings.Terms, invoice);
             outcome.Findings.push_back({std::move(finding), std::move(place)});
