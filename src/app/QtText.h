@@ -4,11 +4,12 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 namespace belegwart::app {
 
-inline QString Q(const std::string& text) {
-    return QString::fromStdString(text);
+inline QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 inline std::string S(const QString& text) {

@@ -1,5 +1,6 @@
 #include "app/ReportPage.h"
 
+#include "app/QtText.h"
 #include "core/report/ReadablePlace.h"
 #include "core/report/ReportStyle.h"
 #include "core/report/RuleMessages.h"
@@ -113,7 +114,7 @@ ReportData ReadReport(const QByteArray& bytes) {
             finding.text = xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
             const std::string german =
                 belegwart::report::GermanMessage(finding.code.toStdString(), finding.text.toStdString());
-            finding.textDe = QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
+            finding.textDe = belegwart::app::Q(german);
             report.findings << finding;
             continue;
         }
@@ -181,14 +182,6 @@ QString InvoiceNumberOf(const QString& invoiceFile) {
     return {};
 }
 
-namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
-
 QString ReportPageHtml(const ReportData& report, const ReportPageContext& context) {
     QString html;
     html +=
@@ -196,8 +189,8 @@ QString ReportPageHtml(const ReportData& report, const ReportPageContext& contex
             "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"UTF-8\"><title>Prüfbericht %1</title>\n"
             "<style>\n%2\n%3"
             "</style></head><body>\n<h1>Prüfbericht</h1>\n")
-            .arg(Esc(context.fileName), Utf8(belegwart::report::ReportStyleSheet()),
-                 Utf8(belegwart::report::WindowReportStyleSheet()));
+            .arg(Esc(context.fileName), belegwart::app::Q(belegwart::report::ReportStyleSheet()),
+                 belegwart::app::Q(belegwart::report::WindowReportStyleSheet()));
     namespace wf = belegwart::workflow;
     const wf::BottomLine& bottom = context.bottom;
     const auto paragraph = [&html](const char* cssClass, const QString& text) {
